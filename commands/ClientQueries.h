@@ -1,0 +1,33 @@
+// The small queries of the configuration dialog: client version, connection, workspace of a path.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "shell/Outcome.h"
+#include "shell/ShellSession.h"
+
+// A dotted client version; parts missing from the text are 0.
+struct ClientVersion {
+  std::int32_t major = 0;
+  std::int32_t minor = 0;
+  std::int32_t patch = 0;
+  std::int32_t build = 0;
+};
+
+// True when `text` is one to four dot-separated decimal numbers, each fitting a signed 32-bit number;
+// `versionOut` is filled only then.
+[[nodiscard]] bool ParseVersionText(std::wstring_view text, ClientVersion& versionOut);
+
+// "version"; on success `versionOut` holds the client's version.
+[[nodiscard]] Outcome QueryClientVersion(ShellSession& session, ClientVersion& versionOut);
+
+// "checkconnection": ok with the client's first line, whatever the result code.
+[[nodiscard]] Outcome CheckConnection(ShellSession& session);
+
+// The getworkspacefrompath command for `path` (checked with CheckCommandValue by the caller).
+[[nodiscard]] std::wstring WorkspaceFromPathCommandText(std::wstring_view path);
+
+// On success the message is the path of the workspace that holds `path`.
+[[nodiscard]] Outcome QueryWorkspaceFromPath(ShellSession& session, std::wstring_view path);

@@ -1,0 +1,30 @@
+// The one way a value enters a command line, following the client's shell quoting: blanks separate
+// arguments, a double-quoted part may hold blanks and joins the text around it, inside quotes "" is
+// one double quote and a backslash is literal, and inside the value of -c="..." the escapes \\, \n
+// and \r stand for backslash, LF and CR.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/Outcome.h"
+
+// Appends `value` enclosed in double quotes, each double quote inside it doubled, so that it stays one
+// argument whatever it holds. The caller has checked it with CheckCommandValue.
+void AppendQuoted(std::wstring& text, std::wstring_view value);
+[[nodiscard]] std::wstring Quoted(std::wstring_view value);
+
+// Appends the checkin comment enclosed in double quotes, with backslash, LF and CR written as \\, \n
+// and \r and each double quote doubled, so that a comment of many lines travels as one argument of
+// one command line. The caller has checked it with CheckComment.
+void AppendQuotedComment(std::wstring& text, std::wstring_view comment);
+
+// A file name, path or other value that a command line cannot carry: one holding CR, LF or NUL would
+// end the command line early. Ok for every other value; otherwise a failure whose message names the
+// value, with the refused characters shown as <CR>, <LF> and <NUL>.
+[[nodiscard]] Outcome CheckCommandValue(std::wstring_view value);
+// The first refused value of the list, as CheckCommandValue words it; ok when all can be sent.
+[[nodiscard]] Outcome CheckCommandValues(const std::vector<std::wstring>& values);
+// The checkin comment keeps its line breaks through the escapes; only a NUL is refused.
+[[nodiscard]] Outcome CheckComment(std::wstring_view comment);
