@@ -1,0 +1,13 @@
+// The user settings of the source-control object, edited in the configuration dialog.
+#pragma once
+
+#include <string>
+
+struct PluginSettings {
+  std::wstring trcPath;        // the client program; empty means "trc" from the search path
+  std::wstring workspacePath;  // the workspace: working directory of the client
+  std::wstring projectPath;    // the project root: root of the status queries
+  std::wstring extraArguments; // appended to the client's shell command line; nothing fills it
+  std::wstring mergetoolPath;  // the merge tool used for diffs
+  bool useWaveViewer = false;  // .wav files are compared in WaveViewer
+};

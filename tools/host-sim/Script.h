@@ -1,0 +1,66 @@
+// The host stand-in's script language: one command per line, arguments separated by blanks, and
+// command handlers that each file of the stand-in registers for itself.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HostUtilities.h"
+#include "PluginLibrary.h"
+#include "host/ISourceControl.h"
+
+namespace hostsim {
+
+using Arguments = std::vector<std::wstring>;
+
+struct ScriptContext {
+  ScriptContext();
+
+  // Prints one line of output: the prefix, a colon, a blank and the text.
+  void Print(const std::wstring& prefix, const std::wstring& text);
+  // Prints an error line and marks the run as failed.
+  void Error(const std::wstring& text);
+
+  std::unique_ptr<PluginLibrary> library;
+  AK::Wwise::ISourceControl* plugin = nullptr;
+  std::unique_ptr<HostUtilities> utilities;
+  std::map<std::wstring, std::wstring> variables;
+  bool failed = false;
+  // Every printed line, also kept for callers that run scripts in-process.
+  std::vector<std::wstring> output;
+  bool echoToStdout = true;
+
+  // The utilities of the host, made on first use.
+  HostUtilities& Utilities();
+  // The current source-control object, or an error line when there is none.
+  AK::Wwise::ISourceControl* RequirePlugin();
+};
+
+using CommandHandler = std::function<void(ScriptContext&, const Arguments&)>;
+
+struct CommandInfo {
+  std::wstring usage;
+  CommandHandler handler;
+};
+
+// The table of all commands; each source file of the stand-in adds its own through a registrar.
+std::map<std::wstring, CommandInfo>& CommandTable();
+
+struct CommandRegistrar {
+  CommandRegistrar(const wchar_t* name, const wchar_t* usage, CommandHandler handler);
+};
+
+// Splits a script line into arguments; false when a quote is not closed.
+bool SplitScriptLine(const std::wstring& line, Arguments& arguments);
+// Replaces ${NAME} by the script variable NAME, or else the environment variable NAME.
+std::wstring ExpandVariables(const ScriptContext& context, const std::wstring& text);
+// Runs every line of a script; false when any command failed.
+bool RunScript(ScriptContext& context, const std::wstring& text);
+
+// Reads an unsigned number argument; false (with an error line) when it is not one.
+bool ParseNumber(ScriptContext& context, const std::wstring& text, unsigned long long& value);
+
+} // namespace hostsim
