@@ -3,11 +3,19 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "commands/LockQuery.h"
+#include "commands/StatusFlags.h"
 #include "dialogs/PluginSettings.h"
 #include "host/ISourceControl.h"
 #include "host_types.h"
+#include "shell/ShellSession.h"
+
+class FileOperationResult;
 
 class TrellicSourceControl final : public AK::Wwise::ISourceControl {
 public:
@@ -46,7 +54,8 @@ public:
                                   FilenameToStatusMap& statusMap) override;
   OperationResult GetControlledStates(const StringList& files, BooleanList& controlled) override;
 
-  // Operations (Operations.cpp) and the hooks around the host's own modifications (Hooks.cpp).
+  // Operations (Operations.cpp and the files it dispatches to) and the hooks around the host's own
+  // modifications (Hooks.cpp).
   IOperationResult* PerformOperation(unsigned int operationId, const StringList& files,
                                      const StringList* targets) override;
   OperationResult PreModificationHook(const StringList& files, unsigned int changeKind,
@@ -55,8 +64,71 @@ public:
                                        bool& proceed) override;
 
 private:
+  // --- status and caches (FileStatus.cpp) ---
+  // One flags value per file into flags (when given) and one entry per file into statusMap (when given).
+  OperationResult CollectFileStatus(const StringList& files, FilenameToStatusMap* statusMap,
+                                    std::vector<StatusFlags>* flags);
+  [[nodiscard]] std::wstring LockOwnerText(const std::wstring& relativePath) const;
+  void RefreshLocks();
+  void RefreshStatusCache();
+  void InvalidateCaches();
+
+  // --- the host's operation log (Operations.cpp) ---
+  void BeginLog();
+  void AddLogLine(const std::wstring& text);
+  void EndLog();
+  // Every line of a multi-line text as its own log line, without opening or closing a block.
+  void WriteToHostLog(const std::wstring& text);
+
+  // --- the log dialog for the commands that are only sent (LogDialog.cpp) ---
+  void RunInLogDialog(const Outcome& sendOutcome);
+
+  // --- file operations (FileOperations.cpp) ---
+  void AddFiles(const StringList& files);
+  void CheckinFiles(const StringList& files);
+  bool CheckoutFiles(const StringList& files);
+  bool CheckoutList(const std::vector<std::wstring>& files);
+  void UpdateWorkspace();
+  void UndoFiles(const StringList& files);
+  void ShowHistory(const StringList& files);
+  FileOperationResult* DeleteFiles(const StringList& files, bool confirm);
+  void RemoveOneFile(const std::wstring& file, FileOperationResult& result);
+  [[nodiscard]] bool Confirm(const wchar_t* text, const wchar_t* caption);
+
+  // --- move and rename (MoveRename.cpp) ---
+  FileOperationResult* MoveFiles(const StringList& files);
+  FileOperationResult* RenameFile(const StringList& files);
+  FileOperationResult* MoveToTargets(const StringList& files, const StringList* targets);
+  void MoveOneFile(const std::wstring& from, const std::wstring& to, FileOperationResult& result);
+  void MovePrivateFile(const std::wstring& from, const std::wstring& to, FileOperationResult& result);
+  void MoveControlledFile(const std::wstring& from, const std::wstring& to, FileOperationResult& result);
+  [[nodiscard]] std::wstring ChooseMoveDestination(const std::vector<std::wstring>& files);
+  [[nodiscard]] bool PlanMoveDestinations(const std::vector<std::wstring>& files, const std::wstring& folder,
+                                          std::vector<std::wstring>& destinations);
+
+  // --- diff (Diff.cpp) ---
+  void DiffFile(const StringList& files);
+  [[nodiscard]] bool LaunchCompareTool(const std::wstring& revisionFile, const std::wstring& workspaceFile,
+                                       std::wstring& errorText);
+  [[nodiscard]] bool LaunchWaveViewer(const std::wstring& revisionFile, const std::wstring& workspaceFile,
+                                      std::wstring& errorText);
+
+  // --- hooks (Hooks.cpp) ---
+  [[nodiscard]] bool FilesNeedingCheckout(const StringList& files, std::vector<std::wstring>& list);
+
+  // Data members, in the order of the object's description.
   AK::Wwise::ISourceControlUtilities* hostUtilities = nullptr;
   bool partialWorkspace = false;
   std::array<HICON, 6> statusIcons{};
+  std::unique_ptr<ShellSession> session;
   PluginSettings settings;
+  LockMap lockMap;
+  bool lockMapStale = true;
+  std::map<std::wstring, StatusFlags> statusCache;
+  bool statusCacheStale = true;
+  // Revision files that diffs fetched, removed at termination where the system lets them go.
+  std::vector<std::wstring> diffRevisionFiles;
 };
+
+// The host's string list as an array of wide strings, in list order.
+std::vector<std::wstring> ToArray(const AK::Wwise::IStringList& list);

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what the builds and tests need on a Debian or Ubuntu machine, when it is missing.
+# Usage: scripts/setup.sh [demo|test]
+set -euo pipefail
+
+kind=${1:-test}
+packages=(cmake ninja-build g++ googletest libgtest-dev)
+if [ "$kind" = test ]; then
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth clang libclang-rt-dev imagemagick)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+  fi
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
