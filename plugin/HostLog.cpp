@@ -1,0 +1,46 @@
+// The host's operation log as the operations use it, and the host's lists as plain arrays.
+#include "commands/TextLines.h"
+#include "plugin/TrellicSourceControl.h"
+
+void TrellicSourceControl::BeginLog() {
+  if (hostUtilities == nullptr) {
+    return;
+  }
+  if (auto* log = hostUtilities->GetOperationLog()) {
+    log->Begin();
+  }
+}
+
+void TrellicSourceControl::AddLogLine(const std::wstring& text) {
+  if (hostUtilities == nullptr) {
+    return;
+  }
+  if (auto* log = hostUtilities->GetOperationLog()) {
+    log->AddLine(text.c_str());
+  }
+}
+
+void TrellicSourceControl::EndLog() {
+  if (hostUtilities == nullptr) {
+    return;
+  }
+  if (auto* log = hostUtilities->GetOperationLog()) {
+    log->End(1);
+  }
+}
+
+void TrellicSourceControl::WriteToHostLog(const std::wstring& text) {
+  for (const auto& line : SplitLines(text)) {
+    AddLogLine(line);
+  }
+}
+
+std::vector<std::wstring> ToArray(const AK::Wwise::IStringList& list) {
+  std::vector<std::wstring> values;
+  values.reserve(list.GetCount());
+  for (AK::Wwise::Position position = list.GetHeadPosition(); position != nullptr;) {
+    const wchar_t* value = list.GetNext(position);
+    values.emplace_back(value == nullptr ? L"" : value);
+  }
+  return values;
+}
