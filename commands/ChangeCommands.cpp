@@ -1,0 +1,48 @@
+// The change commands through the session.
+#include "commands/ChangeCommands.h"
+
+#include "commands/Exchange.h"
+#include "commands/Quoting.h"
+
+Outcome StartAdd(ShellSession& session, bool partial, const std::vector<std::wstring>& files) {
+  Outcome checked = CheckCommandValues(files);
+  if (!checked.ok) {
+    return checked;
+  }
+  return SendCommand(session, AddCommandText(partial, files));
+}
+
+Outcome StartCheckin(ShellSession& session, bool partial, const std::vector<std::wstring>& files,
+                     std::wstring_view comment) {
+  Outcome checked = CheckCommandValues(files);
+  if (!checked.ok) {
+    return checked;
+  }
+  checked = CheckComment(comment);
+  if (!checked.ok) {
+    return checked;
+  }
+  return SendCommand(session, CheckinCommandText(partial, files, comment));
+}
+
+Outcome StartUndo(ShellSession& session, bool partial, const std::vector<std::wstring>& files) {
+  Outcome checked = CheckCommandValues(files);
+  if (!checked.ok) {
+    return checked;
+  }
+  return SendCommand(session, UndoCommandText(partial, files));
+}
+
+Outcome RunCheckout(ShellSession& session, bool partial, const std::vector<std::wstring>& files) {
+  Outcome checked = CheckCommandValues(files);
+  if (!checked.ok) {
+    return checked;
+  }
+  CommandAnswer answer;
+  Outcome ran = SendAndRead(session, CheckoutCommandText(partial, files), answer);
+  if (!ran.ok) {
+    return ran;
+  }
+  // The caller shows the client's own explanation, so the output travels on a failure as well.
+  return Outcome{answer.resultCode == 0, JoinLines(answer.lines)};
+}

@@ -1,0 +1,28 @@
+// The lock list answer: command text and line parsing. Pure text functions.
+#include "commands/LockQuery.h"
+
+#include <algorithm>
+
+#include "commands/Quoting.h"
+#include "commands/TextLines.h"
+
+const std::wstring& LockListCommandText() {
+  static const std::wstring text = [] {
+    std::wstring built = L"lock list --machinereadable --fieldseparator=";
+    AppendQuoted(built, FieldSeparator);
+    return built;
+  }();
+  return text;
+}
+
+void ParseLockLines(const std::vector<std::wstring>& lines, LockMap& lockMap) {
+  for (const std::wstring& line : lines) {
+    std::vector<std::wstring> fields = SplitFields(line, FieldSeparator);
+    if (fields.size() < 4) {
+      continue;
+    }
+    std::wstring& key = fields[3];
+    std::replace(key.begin(), key.end(), L'/', L'\\');
+    lockMap.try_emplace(std::move(key), std::move(fields[1]));
+  }
+}
