@@ -53,7 +53,8 @@ std::wstring CheckoutCommandText(bool partial, const std::vector<std::wstring>& 
   return WordAndFiles(partial, L"checkout", files);
 }
 
-std::wstring CheckinCommandText(bool partial, const std::vector<std::wstring>& files, std::wstring_view comment) {
+std::wstring CheckinCommandText(bool partial, const std::vector<std::wstring>& files,
+                                std::wstring_view comment) {
   std::wstring text = partial ? std::wstring(PartialPrefix) : std::wstring();
   text += L"checkin --all";
   if (!partial) {

@@ -27,10 +27,11 @@
 // Send only: the answer belongs to the log dialog. A file name holding CR, LF or NUL (or a comment
 // holding NUL) is refused before anything is sent.
 [[nodiscard]] Outcome StartAdd(ShellSession& session, bool partial, const std::vector<std::wstring>& files);
-[[nodiscard]] Outcome StartCheckin(ShellSession& session, bool partial, const std::vector<std::wstring>& files,
-                                   std::wstring_view comment);
+[[nodiscard]] Outcome StartCheckin(ShellSession& session, bool partial,
+                                   const std::vector<std::wstring>& files, std::wstring_view comment);
 [[nodiscard]] Outcome StartUndo(ShellSession& session, bool partial, const std::vector<std::wstring>& files);
 
 // Read to completion: ok when the result code is 0; the message is every output line followed by
 // CR LF, on success and on a non-zero result code alike.
-[[nodiscard]] Outcome RunCheckout(ShellSession& session, bool partial, const std::vector<std::wstring>& files);
+[[nodiscard]] Outcome RunCheckout(ShellSession& session, bool partial,
+                                  const std::vector<std::wstring>& files);

@@ -5,7 +5,9 @@ namespace {
 
 constexpr wchar_t Quote = L'"';
 
-bool IsRefused(wchar_t c) { return c == L'\r' || c == L'\n' || c == L'\0'; }
+bool IsRefused(wchar_t c) {
+  return c == L'\r' || c == L'\n' || c == L'\0';
+}
 
 // The value as the user can read it in one line of the log: the refused characters spelled out.
 std::wstring Visible(std::wstring_view value) {
@@ -79,9 +81,10 @@ void AppendQuotedComment(std::wstring& text, std::wstring_view comment) {
 Outcome CheckCommandValue(std::wstring_view value) {
   for (const wchar_t c : value) {
     if (IsRefused(c)) {
-      return Outcome::Failure(std::wstring(RefusedHeadline),
-                              L"The name \"" + Visible(value) +
-                                  L"\" holds a line break or NUL character, which no command line can carry.");
+      return Outcome::Failure(
+          std::wstring(RefusedHeadline),
+          L"The name \"" + Visible(value) +
+              L"\" holds a line break or NUL character, which no command line can carry.");
     }
   }
   return Outcome::Success();

@@ -7,7 +7,8 @@
 
 // A 32-bit set of state bits; 0 is a controlled, unchanged item (and what a file gets when the status
 // answer does not list it). It converts to and from std::uint32_t, so bits test and combine as plain
-// integers: `(flags & StatusFlags::Private) != 0`, `StatusFlags{StatusFlags::CheckedOut | StatusFlags::Changed}`.
+// integers: `(flags & StatusFlags::Private) != 0`, `StatusFlags{StatusFlags::CheckedOut |
+// StatusFlags::Changed}`.
 struct StatusFlags {
   // The bit values are shared with the catalogue, the status texts and the file operations.
   static constexpr std::uint32_t Private = 0x1;            // "PR"
@@ -37,7 +38,9 @@ struct StatusFlags {
 };
 
 // True when at least one bit of `mask` is set.
-[[nodiscard]] constexpr bool HasAny(StatusFlags flags, std::uint32_t mask) { return (flags.bits & mask) != 0; }
+[[nodiscard]] constexpr bool HasAny(StatusFlags flags, std::uint32_t mask) {
+  return (flags.bits & mask) != 0;
+}
 
 // One status code of the client and the bit it sets.
 struct StatusCode {

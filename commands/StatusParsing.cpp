@@ -105,8 +105,9 @@ std::uint64_t HashLowered(std::wstring_view text) {
   std::uint64_t hash = 0x243F6A8885A308D3ull ^ text.size();
   std::size_t i = 0;
   for (; i + 1 < text.size(); i += 2) {
-    const std::uint64_t word = static_cast<std::uint32_t>(LowerChar(text[i])) |
-                               (static_cast<std::uint64_t>(static_cast<std::uint32_t>(LowerChar(text[i + 1]))) << 32);
+    const std::uint64_t word =
+        static_cast<std::uint32_t>(LowerChar(text[i])) |
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(LowerChar(text[i + 1]))) << 32);
     hash = (hash ^ word) * multiplier;
     hash ^= hash >> 29;
   }
@@ -206,7 +207,9 @@ StatusFlags ParseStatusCodes(std::wstring_view line) {
   return flags;
 }
 
-std::wstring StatusLinePath(std::wstring_view line, StatusFlags flags) { return std::wstring(LinePath(line, flags)); }
+std::wstring StatusLinePath(std::wstring_view line, StatusFlags flags) {
+  return std::wstring(LinePath(line, flags));
+}
 
 std::wstring LowerCasePath(std::wstring_view path) {
   std::wstring lowered(path);

@@ -33,7 +33,8 @@ bool QueryPartialWorkspace(ShellSession& session) {
   if (!SendAndRead(session, PartialWorkspaceCommand, answer).ok) {
     return false;
   }
-  return answer.resultCode == 0 && !answer.lines.empty() && answer.lines.front().starts_with(PartialChangeset);
+  return answer.resultCode == 0 && !answer.lines.empty() &&
+         answer.lines.front().starts_with(PartialChangeset);
 }
 
 StatusFlags QueryPathStatus(ShellSession& session, std::wstring_view path) {
@@ -45,8 +46,8 @@ StatusFlags QueryPathStatus(ShellSession& session, std::wstring_view path) {
   return ParseStatusCodes(answer.lines.back());
 }
 
-Outcome QueryFilesStatus(ShellSession& session, std::wstring_view rootPath, const std::vector<std::wstring>& files,
-                         std::vector<StatusFlags>& flagsOut) {
+Outcome QueryFilesStatus(ShellSession& session, std::wstring_view rootPath,
+                         const std::vector<std::wstring>& files, std::vector<StatusFlags>& flagsOut) {
   CommandAnswer answer;
   Outcome ran = RunStatus(session, rootPath, answer);
   if (!ran.ok) {
@@ -56,8 +57,8 @@ Outcome QueryFilesStatus(ShellSession& session, std::wstring_view rootPath, cons
   return Outcome::Success();
 }
 
-Outcome QueryChangedItems(ShellSession& session, std::wstring_view rootPath, std::vector<std::wstring>& pathsOut,
-                          std::vector<StatusFlags>& flagsOut) {
+Outcome QueryChangedItems(ShellSession& session, std::wstring_view rootPath,
+                          std::vector<std::wstring>& pathsOut, std::vector<StatusFlags>& flagsOut) {
   CommandAnswer answer;
   Outcome ran = RunStatus(session, rootPath, answer);
   if (!ran.ok) {

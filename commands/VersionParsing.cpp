@@ -8,7 +8,9 @@
 
 namespace {
 
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsDigit(wchar_t c) {
+  return c >= L'0' && c <= L'9';
+}
 
 // A non-empty run of digits that fits a signed 32-bit number; leading zeros are fine.
 bool ReadPart(std::wstring_view part, std::int32_t& value) {

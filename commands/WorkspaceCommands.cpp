@@ -54,7 +54,8 @@ Outcome RunRemoveControlled(ShellSession& session, std::wstring_view path) {
   if (!checked.ok) {
     return checked;
   }
-  return RunFirstLine(session, RemoveControlledCommandText(path), L"No output from remove controlled command");
+  return RunFirstLine(session, RemoveControlledCommandText(path),
+                      L"No output from remove controlled command");
 }
 
 Outcome RunRemovePrivate(ShellSession& session, std::wstring_view path) {

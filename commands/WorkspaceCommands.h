@@ -41,4 +41,5 @@ inline constexpr std::wstring_view HistoryFormat = L"{0} cs:{1} User:{5} '{4}'";
 [[nodiscard]] Outcome RunRemovePrivate(ShellSession& session, std::wstring_view path);
 
 // Ok when the client wrote the revision of `path` into `destinationFile`; the message is always empty.
-[[nodiscard]] Outcome RunGetFile(ShellSession& session, std::wstring_view path, std::wstring_view destinationFile);
+[[nodiscard]] Outcome RunGetFile(ShellSession& session, std::wstring_view path,
+                                 std::wstring_view destinationFile);

@@ -13,7 +13,8 @@ TEST(FileListTest, BlankAndQuotedNameForEachFile) {
   EXPECT_EQ(BuildFileList({}), L"");
   EXPECT_EQ(BuildFileList({L"C:\\a"}), L" \"C:\\a\"");
   EXPECT_EQ(BuildFileList(TwoFiles), L" \"C:\\WS\\Audio\\a.wav\" \"C:\\WS\\My Audio\\b.wav\"");
-  EXPECT_EQ(BuildFileList({L"C:\\say \"hi\".wav", L"C:\\dir\\"}), L" \"C:\\say \"\"hi\"\".wav\" \"C:\\dir\\\"");
+  EXPECT_EQ(BuildFileList({L"C:\\say \"hi\".wav", L"C:\\dir\\"}),
+            L" \"C:\\say \"\"hi\"\".wav\" \"C:\\dir\\\"");
 }
 
 TEST(AddPartialPrefixTest, PrefixOnlyWhenPartial) {
@@ -29,14 +30,16 @@ TEST(ChangeCommandTextTest, FullAndPartialForms) {
   } cases[] = {
       {AddCommandText(false, TwoFiles), L"add \"C:\\WS\\Audio\\a.wav\" \"C:\\WS\\My Audio\\b.wav\""},
       {AddCommandText(true, TwoFiles), L"partial add \"C:\\WS\\Audio\\a.wav\" \"C:\\WS\\My Audio\\b.wav\""},
-      {CheckoutCommandText(false, TwoFiles), L"checkout \"C:\\WS\\Audio\\a.wav\" \"C:\\WS\\My Audio\\b.wav\""},
+      {CheckoutCommandText(false, TwoFiles),
+       L"checkout \"C:\\WS\\Audio\\a.wav\" \"C:\\WS\\My Audio\\b.wav\""},
       {CheckoutCommandText(true, {L"C:\\a"}), L"partial checkout \"C:\\a\""},
       {UndoCommandText(false, TwoFiles), L"undo -r  \"C:\\WS\\Audio\\a.wav\" \"C:\\WS\\My Audio\\b.wav\""},
       {UndoCommandText(true, {L"C:\\a"}), L"partial undo -r  \"C:\\a\""},
       {CheckinCommandText(false, TwoFiles, L""),
        L"checkin --all --private \"C:\\WS\\Audio\\a.wav\" \"C:\\WS\\My Audio\\b.wav\""},
       {CheckinCommandText(true, {L"C:\\a"}, L""), L"partial checkin --all \"C:\\a\""},
-      {CheckinCommandText(false, {L"C:\\a"}, L"Louder steps"), L"checkin --all --private \"C:\\a\" -c=\"Louder steps\""},
+      {CheckinCommandText(false, {L"C:\\a"}, L"Louder steps"),
+       L"checkin --all --private \"C:\\a\" -c=\"Louder steps\""},
       {CheckinCommandText(true, {L"C:\\a"}, L"x"), L"partial checkin --all \"C:\\a\" -c=\"x\""},
       {CheckinCommandText(false, {L"C:\\a"}, L"Two\r\nlines \"quoted\" C:\\dir\\"),
        L"checkin --all --private \"C:\\a\" -c=\"Two\\r\\nlines \"\"quoted\"\" C:\\\\dir\\\\\""},
@@ -55,7 +58,9 @@ TEST(UpdateCommandTextTest, OptionsInTheirCommandOrder) {
   } cases[] = {
       {false, {false, false, false, false}, L"update \"C:\\WS\""},
       {false, {false, true, true, false}, L"update \"C:\\WS\" --dontmerge --ignorechanges"},
-      {false, {true, true, true, true}, L"update \"C:\\WS\" --dontmerge --ignorechanges --cloaked --override"},
+      {false,
+       {true, true, true, true},
+       L"update \"C:\\WS\" --dontmerge --ignorechanges --cloaked --override"},
       {false, {true, false, false, true}, L"update \"C:\\WS\" --cloaked --override"},
       {false, {false, false, true, false}, L"update \"C:\\WS\" --ignorechanges"},
       {true, {true, true, true, true}, L"partial update \"C:\\WS\""},
@@ -71,15 +76,18 @@ TEST(WorkspaceCommandTextTest, QuotedPathsInTheirPlaces) {
     std::wstring actual;
     std::wstring_view expected;
   } cases[] = {
-      {HistoryCommandText(L"C:\\WS\\a.wav"), L"history --format=\"{0} cs:{1} User:{5} '{4}'\" \"C:\\WS\\a.wav\""},
+      {HistoryCommandText(L"C:\\WS\\a.wav"),
+       L"history --format=\"{0} cs:{1} User:{5} '{4}'\" \"C:\\WS\\a.wav\""},
       {MoveCommandText(L"C:\\WS\\a.wav", L"C:\\WS\\New Folder\\a.wav"),
        L"move \"C:\\WS\\a.wav\" \"C:\\WS\\New Folder\\a.wav\""},
       {RemoveControlledCommandText(L"C:\\WS\\a.wav"), L"remove controlled \"C:\\WS\\a.wav\""},
       {RemovePrivateCommandText(L"C:\\WS\\a.wav"), L"remove private --verbose \"C:\\WS\\a.wav\""},
       {GetFileCommandText(L"C:\\WS\\a.wav", L"C:\\Temp\\trc1.tmp"),
        L"getfile \"C:\\WS\\a.wav\" --file=\"C:\\Temp\\trc1.tmp\""},
-      {WorkspaceFromPathCommandText(L"C:\\WS\\Project"), L"getworkspacefrompath \"C:\\WS\\Project\" --format={1}"},
-      {MoveCommandText(L"C:\\WS\\\"odd\".wav", L"C:\\WS\\"), L"move \"C:\\WS\\\"\"odd\"\".wav\" \"C:\\WS\\\""},
+      {WorkspaceFromPathCommandText(L"C:\\WS\\Project"),
+       L"getworkspacefrompath \"C:\\WS\\Project\" --format={1}"},
+      {MoveCommandText(L"C:\\WS\\\"odd\".wav", L"C:\\WS\\"),
+       L"move \"C:\\WS\\\"\"odd\"\".wav\" \"C:\\WS\\\""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.actual, c.expected);

@@ -16,8 +16,8 @@ TEST(ParseLockLinesTest, OwnerUnderTheBackslashPath) {
       {
           L"1#~#~#alice#~#~#x#~#~#/Audio/a.wav",
           L"2#~#~#bob#~#~#x#~#~#/Audio/A.wav#~#~#more#~#~#fields",
-          L"3#~#~#carol#~#~#x#~#~#/Audio/a.wav",          // same path: the first owner stays
-          L"4#~#~#dave#~#~#/Audio/three-fields.wav",        // three fields: nothing
+          L"3#~#~#carol#~#~#x#~#~#/Audio/a.wav",     // same path: the first owner stays
+          L"4#~#~#dave#~#~#/Audio/three-fields.wav", // three fields: nothing
           L"no separator",
           L"",
           L"5#~#~#J\u00fcrgen#~#~##~#~#/M\u00fasica/\u65e5.wav",

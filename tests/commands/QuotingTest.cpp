@@ -67,7 +67,7 @@ TEST(QuotedTest, AwkwardValuesStayOneArgument) {
       {L"C:\\WS\\a.wav", L"\"C:\\WS\\a.wav\""},
       {L"", L"\"\""},
       {L"C:\\My Project\\a b.wav", L"\"C:\\My Project\\a b.wav\""},
-      {L"C:\\WS\\", L"\"C:\\WS\\\""},                    // a trailing backslash escapes nothing
+      {L"C:\\WS\\", L"\"C:\\WS\\\""}, // a trailing backslash escapes nothing
       {L"C:\\WS\\\\", L"\"C:\\WS\\\\\""},
       {L"say \"hi\".wav", L"\"say \"\"hi\"\".wav\""},
       {L"\"", L"\"\"\"\""},

@@ -42,12 +42,12 @@ TEST(ParseStatusCodesTest, FindsEveryCodeOfTheStatusFieldOnly) {
       {L"LDC#~#~#C:\\WS\\a", StatusFlags::LocallyDeleted | StatusFlags::ContainsChanges}, // overlapping
       {L"PR IG#~#~#C:\\WS\\a", StatusFlags::Private | StatusFlags::Ignored},
       {L"  MV  #~#~#C:\\WS\\a#~#~#x#~#~#C:\\WS\\b", StatusFlags::Moved},
-      {L"XX#~#~#C:\\WS\\a", 0},          // unknown code
-      {L"co ch#~#~#C:\\WS\\a", 0},       // codes are upper case
-      {L"C#~#~#HC", 0},                  // a code after the separator is not a status
-      {L"#~#~#C:\\WS\\a", 0},            // empty status field
-      {L"CO CH C:\\WS\\a.wav", 0},       // no separator at all
-      {L"CO#~#~", 0},                    // a separator cut short
+      {L"XX#~#~#C:\\WS\\a", 0},    // unknown code
+      {L"co ch#~#~#C:\\WS\\a", 0}, // codes are upper case
+      {L"C#~#~#HC", 0},            // a code after the separator is not a status
+      {L"#~#~#C:\\WS\\a", 0},      // empty status field
+      {L"CO CH C:\\WS\\a.wav", 0}, // no separator at all
+      {L"CO#~#~", 0},              // a separator cut short
       {L"", 0},
   };
   for (const auto& c : cases) {
@@ -66,16 +66,15 @@ TEST(StatusLinePathTest, FieldOneOrFieldThreeForMovedItems) {
       {L"MV#~#~#C:\\WS\\old.wav#~#~#x#~#~#C:\\WS\\new.wav", L"C:\\WS\\new.wav"},
       {L"LM#~#~#C:\\WS\\old.wav#~#~#x#~#~#C:\\WS\\new.wav#~#~#more", L"C:\\WS\\new.wav"},
       {L"MV CH#~#~#C:\\WS\\old.wav#~#~#x#~#~#C:\\WS\\new.wav", L"C:\\WS\\new.wav"},
-      {L"MV#~#~#C:\\WS\\old.wav#~#~#x", L""},        // moved, three fields
-      {L"MV#~#~#C:\\WS\\old.wav", L""},              // moved, two fields
-      {L"MV#~#~#C:\\WS\\old.wav#~#~#x#~#~#", L""},   // moved, empty field 3
-      {L"CH#~#~#", L""},                             // empty field 1
-      {L"CH C:\\WS\\a.wav", L""},                    // no separator
+      {L"MV#~#~#C:\\WS\\old.wav#~#~#x", L""},      // moved, three fields
+      {L"MV#~#~#C:\\WS\\old.wav", L""},            // moved, two fields
+      {L"MV#~#~#C:\\WS\\old.wav#~#~#x#~#~#", L""}, // moved, empty field 3
+      {L"CH#~#~#", L""},                           // empty field 1
+      {L"CH C:\\WS\\a.wav", L""},                  // no separator
       {L"", L""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(StatusLinePath(c.line, ParseStatusCodes(c.line)), c.path)
-        << std::wstring(c.line);
+    EXPECT_EQ(StatusLinePath(c.line, ParseStatusCodes(c.line)), c.path) << std::wstring(c.line);
   }
 }
 
@@ -108,7 +107,8 @@ TEST(StatusCommandTextTest, AsksForEveryKindWithTheSeparator) {
             L"--hiddenchanged --dirwithchanges --cloaked --fieldseparator=\"#~#~#\" \"C:\\WS\\Project\"");
 }
 
-std::vector<StatusFlags> Match(const std::vector<std::wstring>& lines, const std::vector<std::wstring>& files) {
+std::vector<StatusFlags> Match(const std::vector<std::wstring>& lines,
+                               const std::vector<std::wstring>& files) {
   std::vector<StatusFlags> flags;
   MatchFilesStatus(lines, files, flags);
   return flags;
@@ -124,11 +124,12 @@ TEST(MatchFilesStatusTest, OneEntryPerRequestedFileInRequestOrder) {
       L"MV#~#~#C:\\WS\\Audio\\gone.wav#~#~#x",
   };
   const std::vector<std::wstring> files = {
-      L"C:\\WS\\Audio\\B.WAV",      L"C:\\WS\\Audio\\A.WAV", L"C:\\WS\\Audio\\c.wav",  L"C:\\WS\\Audio\\new.wav",
-      L"C:\\WS\\Audio\\old.wav",    L"C:\\WS\\Audio\\gone.wav", L"D:\\Elsewhere\\a.wav", L"C:\\WS\\Audio\\a.wav ",
-      L"C:\\WS\\Audio\\a.wav",
+      L"C:\\WS\\Audio\\B.WAV",   L"C:\\WS\\Audio\\A.WAV",   L"C:\\WS\\Audio\\c.wav",
+      L"C:\\WS\\Audio\\new.wav", L"C:\\WS\\Audio\\old.wav", L"C:\\WS\\Audio\\gone.wav",
+      L"D:\\Elsewhere\\a.wav",   L"C:\\WS\\Audio\\a.wav ",  L"C:\\WS\\Audio\\a.wav",
   };
-  const std::vector<StatusFlags> expected = {StatusFlags::Private, 0x30, 0, StatusFlags::Moved, 0, 0, 0, 0, 0x30};
+  const std::vector<StatusFlags> expected = {
+      StatusFlags::Private, 0x30, 0, StatusFlags::Moved, 0, 0, 0, 0, 0x30};
   EXPECT_EQ(Match(lines, files), expected);
 }
 
@@ -153,13 +154,18 @@ TEST(MatchFilesStatusTest, ReplacesWhatTheVectorHeldAndSizesItToTheRequest) {
 
 TEST(MatchFilesStatusTest, NonAsciiNamesMatchExactlyAsLowerCasedTexts) {
   const std::vector<std::wstring> names = {
-      L"C:\\WS\\M\u00fasica\\\u00c4rger.wav", L"c:\\ws\\m\u00fasica\\\u00c4RGER.WAV", L"C:\\WS\\M\u00fasica\\\u00e4rger.wav",
-      L"C:\\WS\\\u65e5\u672c\\\U0001F3B5.wav", L"c:\\ws\\\u65e5\u672c\\\U0001F3B5.WAV", L"C:\\WS\\\u0130.wav",
+      L"C:\\WS\\M\u00fasica\\\u00c4rger.wav",
+      L"c:\\ws\\m\u00fasica\\\u00c4RGER.WAV",
+      L"C:\\WS\\M\u00fasica\\\u00e4rger.wav",
+      L"C:\\WS\\\u65e5\u672c\\\U0001F3B5.wav",
+      L"c:\\ws\\\u65e5\u672c\\\U0001F3B5.WAV",
+      L"C:\\WS\\\u0130.wav",
       L"C:\\WS\\i.wav",
   };
   for (const std::wstring& printed : names) {
     for (const std::wstring& requested : names) {
-      const std::uint32_t expected = LowerCasePath(printed) == LowerCasePath(requested) ? StatusFlags::Changed : 0;
+      const std::uint32_t expected =
+          LowerCasePath(printed) == LowerCasePath(requested) ? StatusFlags::Changed : 0;
       EXPECT_EQ(Match({L"CH#~#~#" + printed}, {requested}), std::vector<StatusFlags>{expected});
     }
   }
@@ -228,8 +234,9 @@ TEST(CollectChangedItemsTest, KeepsDuplicatesAndThePrintedCase) {
       paths, flags);
   EXPECT_EQ(paths, (std::vector<std::wstring>{L"kept", L"C:\\WS\\A.wav", L"c:\\ws\\a.WAV", L"C:\\WS\\New.wav",
                                               L"C:\\WS\\A.wav"}));
-  EXPECT_EQ(flags, (std::vector<StatusFlags>{StatusFlags::Private, StatusFlags::Changed, StatusFlags::CheckedOut,
-                                             StatusFlags::Moved, StatusFlags::Changed}));
+  EXPECT_EQ(flags,
+            (std::vector<StatusFlags>{StatusFlags::Private, StatusFlags::Changed, StatusFlags::CheckedOut,
+                                      StatusFlags::Moved, StatusFlags::Changed}));
 }
 
 } // namespace

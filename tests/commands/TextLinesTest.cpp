@@ -18,7 +18,7 @@ TEST(SplitLinesTest, CutsAtCrLfOnly) {
       {L"a\r\n\r\nb", {L"a", L"", L"b"}},
       {L"\r\n", {L""}},
       {L"\r\n\r\n", {L"", L""}},
-      {L"a\nb\rc", {L"a\nb\rc"}},          // a lone LF or CR stays inside its line
+      {L"a\nb\rc", {L"a\nb\rc"}}, // a lone LF or CR stays inside its line
       {L"a\r\r\nb", {L"a\r", L"b"}},
       {L"a\r\n\nb\r", {L"a", L"\nb\r"}},
       {L"M\u00fasica\r\n\u65e5\u672c", {L"M\u00fasica", L"\u65e5\u672c"}},
