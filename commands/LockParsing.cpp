@@ -5,6 +5,7 @@
 
 #include "commands/Quoting.h"
 #include "commands/TextLines.h"
+#include "path_style.h"
 
 const std::wstring& LockListCommandText() {
   static const std::wstring text = [] {
@@ -22,7 +23,8 @@ void ParseLockLines(const std::vector<std::wstring>& lines, LockMap& lockMap) {
       continue;
     }
     std::wstring& key = fields[3];
-    std::replace(key.begin(), key.end(), L'/', L'\\');
+    // The client writes '/'; the key takes this build's separator, the form of the host's own paths.
+    std::replace(key.begin(), key.end(), L'/', platform::PathSeparator);
     lockMap.try_emplace(std::move(key), std::move(fields[1]));
   }
 }

@@ -1,9 +1,10 @@
-// Lock list answers: every key is field 3 in backslash form, first line wins, nothing else is added.
+// Lock list answers: every key is field 3 in this build's path form, first line wins, nothing else is added.
 #include <algorithm>
 
 #include "FuzzInput.h"
 #include "commands/LockQuery.h"
 #include "commands/TextLines.h"
+#include "path_style.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using fuzzinput::Require;
@@ -18,14 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     std::wstring key = fields[3];
-    std::replace(key.begin(), key.end(), L'/', L'\\');
+    std::replace(key.begin(), key.end(), L'/', platform::PathSeparator);
     if (reference.find(key) == reference.end()) {
       reference[key] = fields[1];
     }
   }
   Require(locks == reference, "ParseLockLines");
-  for (const auto& [key, owner] : locks) {
-    Require(key.find(L'/') == std::wstring::npos, "no slash in a key");
-  }
   return 0;
 }

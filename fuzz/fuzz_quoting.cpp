@@ -54,7 +54,9 @@ std::wstring DecodeComment(std::wstring_view value) {
   return text;
 }
 
-bool Refused(std::wstring_view value) { return value.find_first_of(std::wstring_view(L"\r\n\0", 3)) != value.npos; }
+bool Refused(std::wstring_view value) {
+  return value.find_first_of(std::wstring_view(L"\r\n\0", 3)) != value.npos;
+}
 
 } // namespace
 
@@ -75,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::wstring> arguments;
     const std::wstring line = L"move " + Quoted(value) + L" --file=" + Quoted(value);
     Require(SplitArguments(line, arguments), "balanced quotes");
-    Require(arguments.size() == 3 && arguments[1] == value && arguments[2] == L"--file=" + value, "one argument");
+    Require(arguments.size() == 3 && arguments[1] == value && arguments[2] == L"--file=" + value,
+            "one argument");
   }
 
   const Outcome comment = CheckComment(value);

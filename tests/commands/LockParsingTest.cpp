@@ -1,16 +1,25 @@
 // Lock list lines filed by workspace-relative path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "commands/LockQuery.h"
+#include "path_style.h"
 
 namespace {
+
+// A key as the Windows build files it, in this build's path form.
+std::wstring Key(std::wstring key) {
+  std::replace(key.begin(), key.end(), L'\\', platform::PathSeparator);
+  return key;
+}
 
 TEST(LockListCommandTextTest, IsMachineReadableWithTheSeparator) {
   EXPECT_EQ(LockListCommandText(), L"lock list --machinereadable --fieldseparator=\"#~#~#\"");
   EXPECT_EQ(&LockListCommandText(), &LockListCommandText());
 }
 
-TEST(ParseLockLinesTest, OwnerUnderTheBackslashPath) {
+TEST(ParseLockLinesTest, OwnerUnderThePathInThisBuildsForm) {
   LockMap locks;
   ParseLockLines(
       {
@@ -24,18 +33,18 @@ TEST(ParseLockLinesTest, OwnerUnderTheBackslashPath) {
       },
       locks);
   const LockMap expected = {
-      {L"\\Audio\\a.wav", L"alice"},
-      {L"\\Audio\\A.wav", L"bob"},
-      {L"\\M\u00fasica\\\u65e5.wav", L"J\u00fcrgen"},
+      {Key(L"\\Audio\\a.wav"), L"alice"},
+      {Key(L"\\Audio\\A.wav"), L"bob"},
+      {Key(L"\\M\u00fasica\\\u65e5.wav"), L"J\u00fcrgen"},
   };
   EXPECT_EQ(locks, expected);
-  EXPECT_EQ(locks.count(L"\\audio\\a.wav"), 0u); // keys are case-sensitive
+  EXPECT_EQ(locks.count(Key(L"\\audio\\a.wav")), 0u); // keys are case-sensitive
 }
 
 TEST(ParseLockLinesTest, OnlyAddsToWhatTheMapHolds) {
-  LockMap locks = {{L"\\Audio\\a.wav", L"earlier"}};
+  LockMap locks = {{Key(L"\\Audio\\a.wav"), L"earlier"}};
   ParseLockLines({L"1#~#~#alice#~#~#x#~#~#/Audio/a.wav", L"1#~#~#bob#~#~#x#~#~#/b.wav"}, locks);
-  EXPECT_EQ(locks, (LockMap{{L"\\Audio\\a.wav", L"earlier"}, {L"\\b.wav", L"bob"}}));
+  EXPECT_EQ(locks, (LockMap{{Key(L"\\Audio\\a.wav"), L"earlier"}, {Key(L"\\b.wav"), L"bob"}}));
   ParseLockLines({}, locks);
   EXPECT_EQ(locks.size(), 2u);
 }
