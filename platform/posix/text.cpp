@@ -1,0 +1,93 @@
+// POSIX build: UTF-8 and the 32-bit wide characters of this system, converted here (no system call).
+#include "platform/text.h"
+
+namespace platform {
+namespace {
+
+constexpr wchar_t Replacement = 0xFFFD;
+
+void AppendUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+} // namespace
+
+std::string ToUtf8(std::wstring_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const wchar_t wc : text) {
+    auto c = static_cast<char32_t>(wc);
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+      c = Replacement;
+    }
+    AppendUtf8(c, out);
+  }
+  return out;
+}
+
+// Invalid input is replaced by one U+FFFD per maximal invalid part, as the Windows converter does.
+void AppendFromUtf8(std::string_view bytes, std::wstring& text) {
+  text.reserve(text.size() + bytes.size());
+  const std::size_t size = bytes.size();
+  std::size_t i = 0;
+  while (i < size) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80) {
+      text.push_back(static_cast<wchar_t>(lead));
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    char32_t c = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+      c = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      c = lead & 0x0Fu;
+      low = lead == 0xE0 ? 0xA0 : 0x80;
+      high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      c = lead & 0x07u;
+      low = lead == 0xF0 ? 0x90 : 0x80;
+      high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+      text.push_back(Replacement);
+      ++i;
+      continue;
+    }
+    std::size_t j = i + 1;
+    bool complete = true;
+    for (std::size_t k = 1; k < length; ++k, ++j) {
+      const auto byte = j < size ? static_cast<unsigned char>(bytes[j]) : 0;
+      if (j >= size || byte < low || byte > high) {
+        complete = false;
+        break;
+      }
+      c = (c << 6) | (byte & 0x3Fu);
+      low = 0x80;
+      high = 0xBF;
+    }
+    text.push_back(complete ? static_cast<wchar_t>(c) : Replacement);
+    i = j;
+  }
+}
+
+} // namespace platform

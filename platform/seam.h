@@ -1,0 +1,49 @@
+// The system calls of processes, pipes and files that fail in interesting ways pass through here, so
+// that a test can make one of them fail with a chosen error without breaking the machine.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "platform/error.h"
+
+namespace platform::seam {
+
+enum class Call {
+  PipeCreate,       // CreatePipe / pipe2
+  HandleDuplicate,  // DuplicateHandle (Windows)
+  HandleFlags,      // fcntl (POSIX)
+  HandleClose,      // CloseHandle / close
+  StdHandleQuery,   // GetStdHandle (Windows)
+  ProcessCreate,    // CreateProcess / fork
+  ExitCodeQuery,    // GetExitCodeProcess / waitpid
+  ProcessTerminate, // TerminateProcess / kill
+  PipePeek,         // PeekNamedPipe (Windows)
+  PipeRead,         // ReadFile / read
+  PipeWrite,        // WriteFile / write
+  TempDirectory,    // GetTempPath / the TMPDIR lookup
+  TempFileCreate,   // GetTempFileName / mkstemp
+  AttributeQuery,   // GetFileAttributes / stat
+};
+
+// The next call of kind `call` after `skip` more successful ones fails with `code`, once.
+void FailCall(Call call, SystemErrorCode code, int skip = 0);
+void ClearFailures();
+
+// For the implementations, before the real call: true when this call is to fail; the calling
+// thread's last system error is then the planned code.
+[[nodiscard]] bool ShouldFail(Call call);
+
+// The name that this build's failure texts give the call.
+[[nodiscard]] std::wstring_view CallName(Call call);
+
+// The calls that LaunchProcess makes on this build, in order: the kind, and how many calls of that kind
+// came before it in the launch.
+struct LaunchStep {
+  Call call;
+  int ordinal;
+};
+[[nodiscard]] std::span<const LaunchStep> LaunchSteps();
+
+} // namespace platform::seam

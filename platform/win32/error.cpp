@@ -1,0 +1,31 @@
+// Windows build: GetLastError, SetLastError and the system message table (FormatMessage).
+#include "platform/error.h"
+
+#include <windows.h>
+
+namespace platform {
+
+SystemErrorCode LastSystemError() { return GetLastError(); }
+
+void SetLastSystemError(SystemErrorCode code) { SetLastError(code); }
+
+std::wstring SystemMessage(SystemErrorCode code) {
+  wchar_t buffer[256] = {};
+  const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                                      0x400, buffer, 256, nullptr);
+  return std::wstring(buffer, length);
+}
+
+StepResult SystemErrorText(std::wstring_view functionName) {
+  return SystemErrorText(functionName, LastSystemError());
+}
+
+StepResult SystemErrorText(std::wstring_view functionName, SystemErrorCode code) {
+  std::wstring text = L"Method ";
+  text.append(functionName);
+  text.append(L" failed. ");
+  text.append(SystemMessage(code));
+  return StepResult::Failure(std::move(text));
+}
+
+} // namespace platform
