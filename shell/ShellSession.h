@@ -2,12 +2,16 @@
 // the exchange of one command line and its answer at a time.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/process.h"
 #include "platform/step_result.h"
+#include "platform/text.h"
 #include "shell/Outcome.h"
+#include "shell/Protocol.h"
 #include "shell/Timings.h"
 
 class ShellSession {
@@ -33,8 +37,36 @@ public:
   std::wstring extraArguments;
 
 private:
+  friend Outcome SendCommand(ShellSession& session, std::wstring_view command);
+  friend Outcome ReadResponse(ShellSession& session, int& resultCode, std::vector<std::wstring>& lines);
+  friend Outcome ReadLive(ShellSession& session, std::wstring& chunk, bool& done);
+  friend bool PrepareForCommand(ShellSession& session, FailureText& failure);
+
+  [[nodiscard]] bool WaitForCommFileDeletion(const std::wstring& path);
+  // Gives up the pipes and process of the last client (one that ended by itself too) and everything
+  // the exchange knew about it.
+  void ReleaseClient();
+
+  StepResult WriteLine(std::wstring_view command);
+  // Takes what is waiting, decoded, without waiting; `arrived` tells whether any byte came.
+  StepResult ReadChunk(std::wstring& text, bool& arrived);
+  StepResult ReadUntilMarker(AnswerCollector& answer);
+  // After a lost answer: reads what is waiting and drops what belongs to owed answers. `drained` tells
+  // whether anything was waiting, `sawMarker` whether an owed answer ended (or its marker is arriving).
+  StepResult Drain(bool& drained, bool& sawMarker);
+  // Whether the text handed out by live reads since the last answer ended now ends with a marker line.
+  bool LiveAnswerEnded(std::wstring_view chunk);
+
   Timings timings_;
-  // process and pipe handles live here (RAII wrappers of platform/)
+  platform::Process process;       // kept after the client ends, replaced by the next launch
+  platform::PipeReader outputRead; // the client's standard output and standard error
+  platform::PipeWriter inputWrite; // the client's standard input
+  platform::Utf8Decoder decoder_;
+  OwedAnswers owed_;
+  MarkerLineRest markerRest_;
+  std::wstring liveTail_; // the end of the live text since the last marker, for a marker cut in two
+  std::wstring chunk_;
+  std::array<char, 4096> readBuffer_{};
 };
 
 // Prepares the session (recovery after a lost answer) and writes one command line.
