@@ -1,0 +1,37 @@
+// The shell commands of the simulated client and the subcommands that set up its state.
+#pragma once
+
+#include "Output.h"
+#include "Quoting.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trcsim {
+
+struct Context {
+  std::string cwd;                 // absolute, platform form: the workspace of path-less commands
+  std::string user;                // who acts, when not the workspace's owner
+  std::string version;             // what "version" prints, when set
+  long long synthStatusLines = -1; // status answers this many made-up lines, when set
+};
+
+enum class Ending { Marker, NoMarker, Exit };
+
+struct Answer {
+  int code = 0;
+  Ending ending = Ending::Marker;
+};
+
+// One shell command line: split by the quoting rules, run, answered into `out`.
+Answer RunCommandLine(const Context& context, std::string_view line, Sink& out);
+Answer RunCommand(const Context& context, const std::vector<Argument>& arguments, Sink& out);
+
+// The subcommands outside the shell ("repository create", "workspace create", ...): arguments
+// after the program name. Output lines go to `out`; the result is the process exit code.
+int RunSetup(const Context& context, const std::vector<std::string>& arguments, Sink& out);
+
+inline constexpr std::string_view DefaultVersion = "8.1.2.4000";
+
+} // namespace trcsim
