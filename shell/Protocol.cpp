@@ -60,6 +60,9 @@ std::optional<int> MarkerLineCode(std::wstring_view line, bool lineEnded) {
     return std::nullopt;
   }
   const std::wstring_view code = rest.empty() ? rest : rest.substr(1);
+  if (code.find_first_of(L" \t") != std::wstring_view::npos) {
+    return std::nullopt; // a code is one word; more words make an output line that names the marker
+  }
   if (!lineEnded) {
     // Without its CR LF only a complete-looking code ends the line: the marker, a separator, digits.
     if (code.empty() || CodeValue(code) == NoResultCode) {
