@@ -50,12 +50,13 @@ std::wstring BuildShellCommandLine(std::wstring_view program, std::wstring_view 
 }
 
 std::optional<int> MarkerLineCode(std::wstring_view line, bool lineEnded) {
-  const std::size_t windowStart = line.size() > MarkerWindow ? line.size() - MarkerWindow : 0;
-  const std::size_t position = line.rfind(ResultMarker);
-  if (position == std::wstring_view::npos || position < windowStart) {
+  // Only the end is searched, so that a long line arriving in many reads is not searched again and again.
+  const std::wstring_view window = line.size() > MarkerWindow ? line.substr(line.size() - MarkerWindow) : line;
+  const std::size_t position = window.rfind(ResultMarker);
+  if (position == std::wstring_view::npos) {
     return std::nullopt;
   }
-  const std::wstring_view rest = line.substr(position + ResultMarker.size());
+  const std::wstring_view rest = window.substr(position + ResultMarker.size());
   if (rest.find_first_of(L"\r\n") != std::wstring_view::npos) {
     return std::nullopt;
   }

@@ -1,0 +1,304 @@
+// The command exchange against the simulated client: framing, live reads, the idle limit, the recovery
+// after a lost answer, and clients that have ended.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SessionFixture.h"
+#include "platform/clock.h"
+#include "platform/diagnostics.h"
+#include "platform/seam.h"
+
+using platform::seam::Call;
+
+namespace {
+
+const std::wstring ReadFailed = L"Failed to read from Trellic SCM Shell Process.";
+const std::wstring WriteFailed = L"Failed to write to Trellic SCM Shell Process.";
+
+
+std::wstring ReadCallName() {
+  const auto peek = platform::seam::CallName(Call::PipePeek);
+  return std::wstring(peek.empty() ? platform::seam::CallName(Call::PipeRead) : peek);
+}
+
+bool StartsWith(const std::wstring& text, const std::wstring& prefix) { return text.rfind(prefix, 0) == 0; }
+
+class Exchanges : public SessionTest {
+protected:
+  void StartWith(Timings timings = Fast()) {
+    session = std::make_unique<ShellSession>(timings);
+    FailureText failure;
+    ASSERT_TRUE(StartClient(*session, failure)) << Shown(failure.headline + L" " + failure.detail);
+  }
+  std::unique_ptr<ShellSession> session;
+};
+
+struct FramingCase {
+  std::wstring command;
+  std::vector<std::wstring> lines;
+  int code;
+};
+
+// The answers as they come through real pipes, cut where the client flushed them.
+TEST_F(Exchanges, AnswersAreCutIntoLinesAndEndAtTheirMarkerLine) {
+  StartWith();
+  const FramingCase cases[] = {
+      {RawCommand(LR"(a\r\n\r\nb\r\nCommandResult 0\r\n)"), {L"a", L"", L"b"}, 0},
+      {RawCommand(LR"(x\r\nCommandResult 1)"), {L"x"}, 1}, // no CR LF after the marker line
+      {L"_chunks 30 \"x\\r\\nComm\" \"andResult 0\\r\\n\"", {L"x"}, 0},
+      {L"_chunks 30 \"caf\\xC3\" \"\\xA9\\r\\nCommandResult 0\\r\\n\"", {L"caf\u00E9"}, 0},
+      {RawCommand(LR"(\xE6\x97\xA5\xE6\x9C\xAC a\rb\nc\r\nCommandResult 42\r\n)"), {L"\u65E5\u672C a\rb\nc"}, 42},
+      {RawCommand(LR"(CommandResult\r\n)"), {}, NoResultCode},
+      {RawCommand(LR"(out\r\nCommandResult x\r\n)"), {L"out"}, NoResultCode},
+      {L"_sleep 0", {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Shown(c.command));
+    const Exchange exchange = RunCommand(*session, c.command);
+    ASSERT_TRUE(exchange.sent.ok);
+    ASSERT_TRUE(exchange.read.ok) << Shown(exchange.read.message);
+    EXPECT_EQ(exchange.lines, c.lines);
+    EXPECT_EQ(exchange.resultCode, c.code);
+    EXPECT_FALSE(session->responsePending);
+  }
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    expected.push_back(Shown(c.command));
+  }
+  EXPECT_EQ(TranscriptLines(), expected); // one line per command, exactly as sent
+}
+
+// Switches of the client that change every answer.
+TEST_F(Exchanges, ClientsThatSplitTheirWritesOrMangleTheirMarker) {
+  struct Case {
+    const wchar_t* variable;
+    const wchar_t* value;
+    std::wstring command;
+    std::vector<std::wstring> lines;
+    int code;
+  };
+  const Case cases[] = {
+      {L"TRCSIM_SPLIT_WRITES", L"1", RawCommand(LR"(\xE6\x97\xA5\xE6\x9C\xAC\r\nCommandResult 3\r\n)"),
+       {L"\u65E5\u672C"}, 3},
+      {L"TRCSIM_MARKER", L"nodigit", L"_sleep 0", {}, NoResultCode},
+      {L"TRCSIM_MARKER", L"123", L"_sleep 0", {}, 123},
+      {L"TRCSIM_INVALID_UTF8", L"1", L"_sleep 0", {L"\uFFFD\uFFFD"}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Shown(std::wstring(c.variable) + L"=" + c.value));
+    SetVariable(c.variable, c.value);
+    StartWith();
+    const Exchange exchange = RunCommand(*session, c.command);
+    ASSERT_TRUE(exchange.read.ok) << Shown(exchange.read.message);
+    EXPECT_EQ(exchange.lines, c.lines);
+    EXPECT_EQ(exchange.resultCode, c.code);
+    SetVariable(c.variable, std::nullopt);
+  }
+}
+
+TEST_F(Exchanges, LiveReadsEndWithAMarkerCutAcrossChunks) {
+  StartWith();
+  const std::wstring commands[] = {
+      L"_chunks 30 \"one\\r\\nComm\" \"andResult 0\\r\\n\"",
+      L"_chunks 30 \"two\\r\\nCommandResult\" \" 0\\r\\n\"",
+      L"_chunks 30 \"caf\\xC3\" \"\\xA9\\r\\nCommandResult 0\\r\\n\"",
+  };
+  const std::wstring expected[] = {
+      L"one\r\nCommandResult 0\r\n",
+      L"two\r\nCommandResult 0\r\n",
+      L"caf\u00E9\r\nCommandResult 0\r\n",
+  };
+  for (std::size_t i = 0; i < std::size(commands); ++i) {
+    ASSERT_TRUE(SendCommand(*session, commands[i]).ok);
+    std::wstring text;
+    bool done = false;
+    ASSERT_TRUE(ReadLiveToEnd(*session, text, done).ok);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(text, expected[i]);
+  }
+}
+
+TEST_F(Exchanges, ALongCommandAndALongAnswerGoThroughWhole) {
+  StartWith();
+  const std::wstring longLine(3 * 1024 * 1024, L'x');
+  const Exchange exchange = RunCommand(*session, RawCommand(longLine + LR"(\r\nCommandResult 0\r\n)"));
+  ASSERT_TRUE(exchange.read.ok) << Shown(exchange.read.message);
+  ASSERT_EQ(exchange.lines.size(), 1u);
+  EXPECT_EQ(exchange.lines[0], longLine);
+  ASSERT_EQ(TranscriptLines().size(), 1u);
+  EXPECT_EQ(TranscriptLines()[0].size(), longLine.size() + std::string("_raw \"\\r\\nCommandResult 0\\r\\n\"").size());
+}
+
+TEST_F(Exchanges, AnEmptyCommandIsJustALineEnd) {
+  StartWith();
+  ASSERT_TRUE(SendCommand(*session, L"").ok);
+  std::vector<std::wstring> lines;
+  int code = 0;
+  ASSERT_TRUE(ReadResponse(*session, code, lines).ok);
+  EXPECT_EQ(TranscriptLines(), std::vector<std::string>{""});
+}
+
+TEST_F(Exchanges, TheIdleLimitFailsTheReadAndLeavesTheCallersValues) {
+  SetVariable(L"TRCSIM_HANG_ON", L"hang");
+  StartWith(Fast(100));
+  ASSERT_TRUE(SendCommand(*session, L"hang").ok);
+  std::vector<std::wstring> lines{L"kept"};
+  int code = 77;
+  const Outcome read = ReadResponse(*session, code, lines);
+  EXPECT_FALSE(read.ok);
+  EXPECT_EQ(read.message, ReadFailed + L"\r\nRead timeout");
+  EXPECT_TRUE(session->responsePending);
+  EXPECT_EQ(lines, std::vector<std::wstring>{L"kept"});
+  EXPECT_EQ(code, 77);
+
+  // Nothing is waiting: the client goes on and the next command is written behind the unfinished one.
+  EXPECT_TRUE(SendCommand(*session, L"_sleep 0").ok);
+  EXPECT_FALSE(session->responsePending);
+  EXPECT_TRUE(session->IsRunning());
+}
+
+// The client's version tells an old client from a restarted one.
+class Recovery : public Exchanges {
+protected:
+  void SetUp() override {
+    Exchanges::SetUp();
+    SetVariable(L"TRCSIM_VERSION", L"first client");
+    StartWith();
+    SetVariable(L"TRCSIM_VERSION", L"restarted client");
+  }
+  std::wstring Version() {
+    const Exchange exchange = RunCommand(*session, L"version");
+    EXPECT_TRUE(exchange.read.ok) << Shown(exchange.sent.message + exchange.read.message);
+    return exchange.lines.empty() ? std::wstring() : exchange.lines.front();
+  }
+  // What the log dialog does on cancel.
+  void LoseTheAnswer() { session->responsePending = true; }
+};
+
+TEST_F(Recovery, AnAnswerThatHasEndedMeanwhileIsDrainedAndTheClientGoesOn) {
+  ASSERT_TRUE(SendCommand(*session, RawCommand(LR"(lost\r\nCommandResult 0\r\n)")).ok);
+  platform::SleepMilliseconds(300); // the whole answer is waiting
+  LoseTheAnswer();
+  EXPECT_EQ(Version(), L"first client");
+}
+
+TEST_F(Recovery, OutputWithoutItsMarkerMeansARestart) {
+  ASSERT_TRUE(SendCommand(*session, L"_chunks 5000 \"partial\\r\\n\" \"rest\\r\\nCommandResult 0\\r\\n\"").ok);
+  platform::SleepMilliseconds(300); // the first part is waiting
+  LoseTheAnswer();
+  session->started = true;
+  EXPECT_EQ(Version(), L"restarted client");
+  EXPECT_TRUE(session->started); // the restart leaves the caller's flag alone
+}
+
+TEST_F(Recovery, ARestartThatFailsGivesTheStartsTexts) {
+  ASSERT_TRUE(SendCommand(*session, L"_chunks 5000 \"partial\\r\\n\" \"rest\\r\\nCommandResult 0\\r\\n\"").ok);
+  platform::SleepMilliseconds(300);
+  LoseTheAnswer();
+  platform::seam::FailCall(Call::TempFileCreate, 5);
+  const Outcome sent = SendCommand(*session, L"version");
+  EXPECT_FALSE(sent.ok);
+  EXPECT_EQ(sent.message, L"Failed to start Trellic SCM Shell Process. Could not create comm file.\r\n");
+}
+
+// A command written behind an unfinished answer gets its own answer, not the unfinished one.
+TEST_F(Recovery, TheAnswerOwedByAnEarlierCommandIsSkippedByTheNextRead) {
+  ASSERT_TRUE(SendCommand(*session, L"_sleep 300").ok);
+  LoseTheAnswer(); // nothing of it is waiting yet
+  const Exchange second = RunCommand(*session, RawCommand(LR"(second\r\nCommandResult 0\r\n)"));
+  ASSERT_TRUE(second.read.ok) << Shown(second.read.message);
+  EXPECT_EQ(second.lines, std::vector<std::wstring>{L"second"});
+  EXPECT_EQ(Version(), L"first client"); // and every later command keeps its own answer
+}
+
+TEST_F(Recovery, TheAnswerOwedByAnEarlierCommandIsSkippedByLiveReads) {
+  ASSERT_TRUE(SendCommand(*session, L"_sleep 300").ok);
+  LoseTheAnswer();
+  ASSERT_TRUE(SendCommand(*session, L"_chunks 30 \"live\\r\\nComm\" \"andResult 0\\r\\n\"").ok);
+  std::wstring text;
+  bool done = false;
+  ASSERT_TRUE(ReadLiveToEnd(*session, text, done).ok);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(text, L"live\r\nCommandResult 0\r\n");
+  EXPECT_EQ(Version(), L"first client");
+}
+
+TEST_F(Recovery, AClientThatEndedWithAnAnswerLostIsRestarted) {
+  ASSERT_TRUE(SendCommand(*session, L"_exit 0").ok);
+  platform::SleepMilliseconds(300);
+  LoseTheAnswer();
+  EXPECT_EQ(Version(), L"restarted client");
+}
+
+TEST_F(Exchanges, AClientThatHasEndedFailsEveryReadAndWriteAndIsNotRestarted) {
+  StartWith();
+  ASSERT_TRUE(SendCommand(*session, L"_exit 3").ok);
+  std::vector<std::wstring> lines;
+  int code = 0;
+  const Outcome read = ReadResponse(*session, code, lines);
+  EXPECT_FALSE(read.ok);
+  EXPECT_TRUE(StartsWith(read.message, ReadFailed + L"\r\nMethod " + ReadCallName() + L" failed. "))
+      << Shown(read.message);
+  EXPECT_FALSE(session->responsePending);
+  for (int i = 0; i < 500 && session->IsRunning(); ++i) {
+    platform::SleepMilliseconds(10);
+  }
+  EXPECT_FALSE(session->IsRunning());
+  EXPECT_EQ(platform::ZombieChildCount(), 0u);
+
+  // On POSIX this write raises SIGPIPE, which must not end the test program.
+  const Outcome sent = SendCommand(*session, L"_sleep 0");
+  EXPECT_FALSE(sent.ok);
+  EXPECT_TRUE(StartsWith(sent.message,
+                         WriteFailed + L"\r\nMethod " + std::wstring(platform::seam::CallName(Call::PipeWrite)) +
+                             L" failed. "))
+      << Shown(sent.message);
+  EXPECT_GT(sent.message.size(), (WriteFailed + L"\r\nMethod WriteFile failed. ").size());
+
+  std::wstring chunk = L"old";
+  bool done = true;
+  const Outcome live = ReadLive(*session, chunk, done);
+  EXPECT_FALSE(live.ok);
+  EXPECT_TRUE(StartsWith(live.message, ReadFailed + L"\r\n"));
+  EXPECT_TRUE(done); // left as it was
+  EXPECT_FALSE(session->IsRunning());
+}
+
+TEST_F(Exchanges, ASessionThatNeverStartedFailsWithTheSystemsInvalidHandleMessage) {
+  ShellSession never(Fast());
+  const Outcome sent = SendCommand(never, L"version");
+  EXPECT_FALSE(sent.ok);
+  EXPECT_TRUE(StartsWith(sent.message, WriteFailed + L"\r\nMethod ")) << Shown(sent.message);
+  std::vector<std::wstring> lines;
+  int code = 0;
+  const Outcome read = ReadResponse(never, code, lines);
+  EXPECT_FALSE(read.ok);
+  EXPECT_TRUE(StartsWith(read.message, ReadFailed + L"\r\nMethod " + ReadCallName() + L" failed. "))
+      << Shown(read.message);
+}
+
+TEST_F(Exchanges, FailingPipeCallsGiveTheirNamesInTheTexts) {
+  StartWith();
+  platform::seam::FailCall(Call::PipeWrite, 5);
+  const Outcome sent = SendCommand(*session, L"_sleep 0");
+  EXPECT_EQ(sent.message,
+            WriteFailed + L"\r\n" + platform::SystemErrorText(platform::seam::CallName(Call::PipeWrite), 5).text);
+
+  for (const Call call : {Call::PipePeek, Call::PipeRead}) {
+    if (platform::seam::CallName(call).empty()) {
+      continue; // the POSIX build peeks by reading
+    }
+    ASSERT_TRUE(SendCommand(*session, L"_sleep 0").ok);
+    platform::SleepMilliseconds(200); // the answer is waiting, so the read is reached too
+    platform::seam::FailCall(call, 5);
+    std::vector<std::wstring> lines;
+    int code = 0;
+    const Outcome read = ReadResponse(*session, code, lines);
+    EXPECT_EQ(read.message,
+              ReadFailed + L"\r\n" + platform::SystemErrorText(platform::seam::CallName(call), 5).text);
+    ASSERT_TRUE(ReadResponse(*session, code, lines).ok); // the answer is still there
+  }
+}
+
+} // namespace

@@ -1,0 +1,258 @@
+// Starting and stopping the client: the start paths, every start failure with its exact texts, and
+// that nothing of a client is left behind.
+#include <algorithm>
+#include <cwchar>
+#include <filesystem>
+#include <string>
+
+#include "BuildPaths.h"
+#include "SessionFixture.h"
+#include "platform/diagnostics.h"
+#include "platform/environment.h"
+#include "platform/error.h"
+#include "platform/seam.h"
+
+namespace fs = std::filesystem;
+using platform::seam::Call;
+
+namespace {
+
+const std::wstring StartFailed = L"Failed to start Trellic SCM Shell Process.";
+const std::wstring StopFailed = L"Failed to start Trellic SCM Shell Process. Could not stop existing process.";
+const std::wstring NoCommFile = L"Failed to start Trellic SCM Shell Process. Could not create comm file.";
+const std::wstring EndedAfterStart = L"Process was terminated after starting.";
+const std::wstring CommFileKept = L"The comm file was not deleted by the trc process.";
+constexpr platform::SystemErrorCode AnError = 5;
+
+std::wstring Expected(Call call) {
+  return platform::SystemErrorText(platform::seam::CallName(call), AnError).text;
+}
+
+// A copy of the simulated client under another name, for the paths a user may configure.
+fs::path CopyOfSimulator(const fs::path& directory, const std::string& stem) {
+  fs::create_directories(directory);
+  const fs::path original(buildpaths::TrcSimPath());
+  const fs::path copy = directory / (stem + original.extension().string());
+  fs::copy_file(original, copy, fs::copy_options::overwrite_existing);
+  return copy;
+}
+
+void ExpectAnswers(ShellSession& session) {
+  const Exchange exchange = RunCommand(session, RawCommand(LR"(caf\xC3\xA9\r\nCommandResult 0\r\n)"));
+  ASSERT_TRUE(exchange.sent.ok) << Shown(exchange.sent.message);
+  ASSERT_TRUE(exchange.read.ok);
+  EXPECT_EQ(exchange.lines, std::vector<std::wstring>{L"caf\u00E9"});
+  EXPECT_EQ(exchange.resultCode, 0);
+}
+
+TEST_F(SessionTest, StartsFromEveryKindOfProgramPathAndCommFileDirectory) {
+  enum class Kind { Plain, ProgramWithBlanks, EmptyProgramFromSearchPath, CommFileDirectoryWithBlanks };
+  for (const Kind kind : {Kind::Plain, Kind::ProgramWithBlanks, Kind::EmptyProgramFromSearchPath,
+                          Kind::CommFileDirectoryWithBlanks}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    std::wstring program = SimPath();
+    switch (kind) {
+    case Kind::Plain:
+      break;
+    case Kind::ProgramWithBlanks:
+      program = CopyOfSimulator(root / "program files", "trc sim").wstring();
+      break;
+    case Kind::EmptyProgramFromSearchPath: {
+      const fs::path bin = CopyOfSimulator(root / "bin", "trc").parent_path();
+      SetVariable(L"PATH", bin.wstring() + platform::SearchPathSeparator() +
+                               platform::EnvironmentValue(L"PATH").value_or(L""));
+      program.clear();
+      break;
+    }
+    case Kind::CommFileDirectoryWithBlanks:
+      UseTemporaryDirectory(root / "temp dir with blanks");
+      break;
+    }
+    ShellSession session(Fast());
+    FailureText failure;
+    ASSERT_TRUE(StartClient(session, failure, program)) << Shown(failure.detail);
+    EXPECT_TRUE(session.IsRunning());
+    EXPECT_EQ(CommFilesLeft(), 0u);
+    ExpectAnswers(session);
+    EXPECT_TRUE(session.Stop().ok);
+    EXPECT_FALSE(session.IsRunning());
+  }
+}
+
+TEST_F(SessionTest, RestartStopsTheRunningClientAndLeavesNothingOfIt) {
+  ShellSession session(Fast());
+  FailureText failure;
+  ASSERT_TRUE(StartClient(session, failure));
+  const std::size_t handles = platform::OpenHandleCount();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(StartClient(session, failure));
+  }
+  EXPECT_EQ(platform::OpenHandleCount(), handles);
+  EXPECT_EQ(platform::ZombieChildCount(), 0u);
+  EXPECT_EQ(CommFilesLeft(), 0u);
+  ExpectAnswers(session);
+}
+
+// Every call of the launch, made to fail in turn: the exact texts, and nothing left behind.
+TEST_F(SessionTest, EachFailingLaunchCallFailsTheStartAndReleasesWhatItMade) {
+  const std::size_t handles = platform::OpenHandleCount();
+  for (const auto& step : platform::seam::LaunchSteps()) {
+    SCOPED_TRACE(Shown(std::wstring(platform::seam::CallName(step.call))) + " #" + std::to_string(step.ordinal));
+    {
+      ShellSession session(Fast());
+      platform::seam::FailCall(step.call, AnError, step.ordinal);
+      FailureText failure;
+      EXPECT_FALSE(StartClient(session, failure));
+      platform::seam::ClearFailures();
+      EXPECT_EQ(failure.headline, StartFailed);
+      EXPECT_EQ(failure.detail, Expected(step.call));
+      EXPECT_EQ(CommFilesLeft(), 0u);
+      EXPECT_FALSE(session.IsRunning());
+    }
+    EXPECT_EQ(platform::OpenHandleCount(), handles);
+    EXPECT_EQ(platform::ZombieChildCount(), 0u);
+  }
+}
+
+TEST_F(SessionTest, AProgramOrFolderThatCannotBeUsedIsALaunchFailureWithTheSystemsMessage) {
+  struct Case {
+    fs::path program;
+    fs::path workingDirectory;
+  };
+  const Case cases[] = {
+      {root / "no such folder" / "trc", root},
+      {SimPath(), root / "no such working directory"},
+  };
+  const std::size_t handles = platform::OpenHandleCount();
+  for (const auto& c : cases) {
+    ShellSession session(Fast());
+    FailureText failure;
+    EXPECT_FALSE(session.Start(c.program.wstring(), c.workingDirectory.wstring(), L"", failure));
+    EXPECT_EQ(failure.headline, StartFailed);
+    // The Windows build names CreateProcess, the POSIX build the call of the child that failed.
+    EXPECT_TRUE(failure.detail.rfind(L"Method CreateProcess failed. ", 0) == 0 ||
+                failure.detail.rfind(L"Method execve failed. ", 0) == 0 ||
+                failure.detail.rfind(L"Method chdir failed. ", 0) == 0)
+        << Shown(failure.detail);
+    EXPECT_GT(failure.detail.size(), std::wstring(L"Method execve failed. ").size());
+    EXPECT_EQ(CommFilesLeft(), 0u);
+  }
+  EXPECT_EQ(platform::OpenHandleCount(), handles);
+  EXPECT_EQ(platform::ZombieChildCount(), 0u);
+}
+
+TEST_F(SessionTest, NoCommFileWhenTheSystemGivesNoTemporaryDirectoryOrFile) {
+  for (const Call call : {Call::TempDirectory, Call::TempFileCreate}) {
+    ShellSession session(Fast());
+    platform::seam::FailCall(call, AnError);
+    FailureText failure;
+    EXPECT_FALSE(StartClient(session, failure));
+    EXPECT_EQ(failure.headline, NoCommFile);
+    EXPECT_EQ(failure.detail, L"");
+    EXPECT_FALSE(session.IsRunning());
+  }
+}
+
+TEST_F(SessionTest, AClientGoneRightAfterTheLaunchIsTerminatedAfterStarting) {
+  const std::size_t handles = platform::OpenHandleCount();
+  {
+    ShellSession session(Fast());
+    platform::seam::FailCall(Call::ExitCodeQuery, AnError); // the running check right after the launch
+    FailureText failure;
+    EXPECT_FALSE(StartClient(session, failure));
+    EXPECT_EQ(failure.headline, StartFailed);
+    EXPECT_EQ(failure.detail, EndedAfterStart);
+    EXPECT_EQ(CommFilesLeft(), 0u);
+  }
+  EXPECT_EQ(platform::OpenHandleCount(), handles);
+  EXPECT_EQ(platform::ZombieChildCount(), 0u);
+}
+
+// The client that ends at once is either found gone by the running check or outlasts it; the comm
+// file tells which, and both fail the start with the fixed headline.
+TEST_F(SessionTest, ClientsThatNeverGetReadyFailTheStartAndAreCleanedUp) {
+  struct Case {
+    const wchar_t* variable;
+    const wchar_t* value;
+    std::vector<std::wstring> details;
+  };
+  const Case cases[] = {
+      {L"TRCSIM_EXIT_AT_START", L"3", {EndedAfterStart, CommFileKept}},
+      {L"TRCSIM_EXIT_BEFORE_READY_MS", L"30", {CommFileKept}},
+      {L"TRCSIM_NEVER_DELETE", L"1", {CommFileKept}},
+  };
+  const std::size_t handles = platform::OpenHandleCount();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Shown(c.variable));
+    SetVariable(c.variable, c.value);
+    {
+      ShellSession session(Fast(3000, 40));
+      FailureText failure;
+      EXPECT_FALSE(StartClient(session, failure));
+      EXPECT_EQ(failure.headline, StartFailed);
+      EXPECT_NE(std::find(c.details.begin(), c.details.end(), failure.detail), c.details.end());
+      EXPECT_EQ(CommFilesLeft(), 0u);
+      EXPECT_FALSE(session.IsRunning());
+    }
+    SetVariable(c.variable, std::nullopt);
+    EXPECT_EQ(platform::OpenHandleCount(), handles);
+    EXPECT_EQ(platform::ZombieChildCount(), 0u);
+  }
+}
+
+TEST_F(SessionTest, AStopThatFailsBeforeARestartIsReportedAndTheSessionStaysUsable) {
+  for (const Call call : {Call::HandleClose, Call::ProcessTerminate}) {
+    ShellSession session(Fast());
+    FailureText failure;
+    ASSERT_TRUE(StartClient(session, failure));
+    platform::seam::FailCall(call, AnError);
+    EXPECT_FALSE(StartClient(session, failure));
+    EXPECT_EQ(failure.headline, StopFailed);
+    EXPECT_EQ(failure.detail, Expected(call));
+    ASSERT_TRUE(StartClient(session, failure));
+    ExpectAnswers(session);
+  }
+}
+
+TEST_F(SessionTest, StopOfASessionWithoutARunningClientSucceeds) {
+  ShellSession never(Fast());
+  EXPECT_TRUE(never.Stop().ok);
+  EXPECT_FALSE(never.IsRunning());
+
+  ShellSession ended(Fast());
+  FailureText failure;
+  ASSERT_TRUE(StartClient(ended, failure));
+  ASSERT_TRUE(SendCommand(ended, L"_exit 0").ok);
+  std::vector<std::wstring> lines;
+  int code = 0;
+  EXPECT_FALSE(ReadResponse(ended, code, lines).ok); // the client has gone
+  EXPECT_TRUE(ended.Stop().ok);
+  EXPECT_FALSE(ended.IsRunning());
+  EXPECT_EQ(platform::ZombieChildCount(), 0u);
+}
+
+// A long session of restarts, some of clients that ended by themselves, holds nothing more at the end.
+TEST_F(SessionTest, TwoHundredStartsAndStopsLeakNothing) {
+  ShellSession session(Fast());
+  FailureText failure;
+  // The session keeps the handle of its last client after a stop, so count with one client behind it.
+  ASSERT_TRUE(StartClient(session, failure));
+  ASSERT_TRUE(session.Stop().ok);
+  const std::size_t handles = platform::OpenHandleCount();
+  for (int cycle = 0; cycle < 200; ++cycle) {
+    ASSERT_TRUE(StartClient(session, failure)) << cycle;
+    if (cycle % 4 == 0) {
+      ASSERT_TRUE(SendCommand(session, L"_exit 0").ok);
+      continue; // the next start releases a client that ended by itself
+    }
+    ASSERT_TRUE(session.Stop().ok) << cycle;
+  }
+  (void)session.Stop();
+  ASSERT_TRUE(StartClient(session, failure));
+  ASSERT_TRUE(session.Stop().ok);
+  EXPECT_EQ(platform::OpenHandleCount(), handles);
+  EXPECT_EQ(platform::ZombieChildCount(), 0u);
+  EXPECT_EQ(CommFilesLeft(), 0u);
+}
+
+} // namespace
