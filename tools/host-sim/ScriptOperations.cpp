@@ -1,0 +1,134 @@
+// Script commands for the operations and the modification hooks: perform an operation by id or name,
+// print every pair of the result object the plug-in returns, then destroy it as the host does.
+#include "HostContainers.h"
+#include "Script.h"
+
+#include <array>
+#include <optional>
+
+namespace hostsim {
+
+namespace {
+
+using SourceControl = AK::Wwise::ISourceControl;
+
+// The operation names of the scripts, indexed by operation id.
+constexpr std::array<const wchar_t*, 13> OperationNames{
+    L"add",  L"checkin", L"checkout", L"update",  L"move",        L"rename",       L"delete",
+    L"diff", L"undo",    L"history",  L"move-no-ui", L"rename-no-ui", L"delete-no-ui",
+};
+
+// The host's paths pass through buffers of this many characters.
+constexpr unsigned int PathBufferSize = 260;
+
+bool OperationIdArgument(ScriptContext& context, const std::wstring& text, unsigned int& id) {
+  for (std::size_t i = 0; i < OperationNames.size(); ++i) {
+    if (text == OperationNames[i]) {
+      id = static_cast<unsigned int>(i);
+      return true;
+    }
+  }
+  unsigned long long number = 0;
+  if (!ParseNumber(context, text, number) || number > 0xFFFFFFFFull) {
+    return false;
+  }
+  id = static_cast<unsigned int>(number);
+  return true;
+}
+
+void PrintResultObject(ScriptContext& context, unsigned int id, SourceControl::IOperationResult* result) {
+  const std::wstring label = L"perform " + std::to_wstring(id);
+  if (result == nullptr) {
+    context.Print(L"result", label + L" null");
+    return;
+  }
+  // Only the moves, renames and deletes return an object, and theirs has the file pairs.
+  auto* files = static_cast<SourceControl::IFileOperationResult*>(result);
+  const unsigned int count = files->GetFileCount();
+  for (unsigned int i = 0; i < count; ++i) {
+    std::array<wchar_t, PathBufferSize> from{};
+    std::array<wchar_t, PathBufferSize> to{};
+    files->GetFilePair(i, from.data(), to.data(), PathBufferSize);
+    context.Print(L"pair", std::wstring(from.data()) + L" -> " + std::wstring(to.data()));
+  }
+  context.Print(L"result", label + L" count=" + std::to_wstring(count) + L" code=" +
+                               std::to_wstring(result->GetResultCode()));
+  result->Destroy();
+}
+
+void Perform(ScriptContext& context, const Arguments& arguments) {
+  auto* plugin = context.RequirePlugin();
+  unsigned int id = 0;
+  if (plugin == nullptr) {
+    return;
+  }
+  if (arguments.empty() || !OperationIdArgument(context, arguments[0], id)) {
+    context.Error(L"usage: perform <id|name> <file>... [--targets <path>...]");
+    return;
+  }
+  Arguments files;
+  std::optional<Arguments> targets;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    if (arguments[i] == L"--targets" && !targets) {
+      targets.emplace();
+      continue;
+    }
+    (targets ? *targets : files).push_back(arguments[i]);
+  }
+  StringList fileList(files);
+  std::optional<StringList> targetList;
+  if (targets) {
+    targetList.emplace(*targets);
+  }
+  SourceControl::IOperationResult* result = plugin->PerformOperation(id, fileList, targetList ? &*targetList : nullptr);
+  PrintResultObject(context, id, result);
+}
+
+// pre-modify and post-modify: the change kind, then the files; the host's flag starts as --proceed says.
+void ModifyHook(ScriptContext& context, const Arguments& arguments, bool before) {
+  auto* plugin = context.RequirePlugin();
+  if (plugin == nullptr) {
+    return;
+  }
+  const wchar_t* usage = before ? L"usage: pre-modify <kind> [--proceed 0|1] <file>..."
+                                : L"usage: post-modify <kind> [--proceed 0|1] <file>...";
+  unsigned long long kind = 0;
+  if (arguments.empty() || !ParseNumber(context, arguments[0], kind)) {
+    context.Error(usage);
+    return;
+  }
+  bool proceed = true;
+  std::size_t first = 1;
+  if (arguments.size() >= 3 && arguments[1] == L"--proceed") {
+    unsigned long long initial = 0;
+    if (!ParseNumber(context, arguments[2], initial) || initial > 1) {
+      context.Error(usage);
+      return;
+    }
+    proceed = initial == 1;
+    first = 3;
+  }
+  StringList files(Arguments(arguments.begin() + static_cast<std::ptrdiff_t>(first), arguments.end()));
+  const auto changeKind = static_cast<unsigned int>(kind);
+  const int result = before ? plugin->PreModificationHook(files, changeKind, proceed)
+                            : plugin->PostModificationHook(files, changeKind, proceed);
+  context.Print(L"result", std::wstring(before ? L"PreModificationHook " : L"PostModificationHook ") +
+                               std::to_wstring(result) + L" proceed=" + (proceed ? L"1" : L"0"));
+}
+
+void PreModify(ScriptContext& context, const Arguments& arguments) { ModifyHook(context, arguments, true); }
+
+void PostModify(ScriptContext& context, const Arguments& arguments) { ModifyHook(context, arguments, false); }
+
+const CommandRegistrar registrars[] = {
+    {L"perform",
+     L"<id|name> <file>... [--targets <path>...] - perform an operation (add, checkin, checkout, update, move, "
+     L"rename, delete, diff, undo, history, move-no-ui, rename-no-ui, delete-no-ui) and print its result pairs",
+     Perform},
+    {L"pre-modify", L"<kind> [--proceed 0|1] <file>... - the hook before the host modifies files", PreModify},
+    {L"post-modify", L"<kind> [--proceed 0|1] <file>... - the hook after the host modified files", PostModify},
+};
+
+} // namespace
+
+} // namespace hostsim
