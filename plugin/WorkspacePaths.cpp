@@ -1,0 +1,62 @@
+// Workspace-relative paths and path depth. Pure text functions.
+#include "plugin/WorkspacePaths.h"
+
+#include <cwctype>
+
+#include "path_style.h"
+
+namespace {
+
+constexpr std::wstring_view SeparatorOnly{platform::PathSeparatorText};
+
+// The same folding as the status match of the command layer, so that a file that matches its status
+// line also finds its workspace-relative key.
+wchar_t FoldCase(wchar_t c) {
+  if (c < 0x80) {
+    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + (L'a' - L'A')) : c;
+  }
+  return static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c)));
+}
+
+bool StartsWithIgnoringCase(std::wstring_view text, std::wstring_view prefix) {
+  if (text.size() < prefix.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (text[i] != prefix[i] && FoldCase(text[i]) != FoldCase(prefix[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+} // namespace
+
+std::wstring_view WorkspaceRelativeView(std::wstring_view path, std::wstring_view root) {
+  if (path.empty() || root.empty()) {
+    return SeparatorOnly;
+  }
+  std::wstring_view base = root;
+  if (base.back() == platform::PathSeparator) {
+    base.remove_suffix(1);
+  }
+  if (!StartsWithIgnoringCase(path, base)) {
+    return SeparatorOnly;
+  }
+  const std::wstring_view rest = path.substr(base.size());
+  return rest.empty() ? SeparatorOnly : rest;
+}
+
+std::wstring WorkspaceRelativePath(std::wstring_view path, std::wstring_view root) {
+  return std::wstring(WorkspaceRelativeView(path, root));
+}
+
+std::size_t BackslashDepth(std::wstring_view path) {
+  std::size_t depth = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (path[i] == platform::PathSeparator && (i == 0 || path[i - 1] != platform::PathSeparator)) {
+      ++depth;
+    }
+  }
+  return depth;
+}
