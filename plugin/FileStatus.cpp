@@ -1,21 +1,181 @@
 // File status texts, lock owners and overlay icons, with the lock and status caches.
+#include "commands/LockQuery.h"
+#include "commands/StatusQuery.h"
+#include "platform/system_string.h"
+#include "plugin/Guard.h"
+#include "plugin/StatusText.h"
 #include "plugin/TrellicSourceControl.h"
+#include "plugin/WorkspacePaths.h"
 
-TrellicSourceControl::OperationResult TrellicSourceControl::GetFileStatus(const StringList&,
-                                                                          FilenameToStatusMap&,
-                                                                          unsigned int) {
-  return OperationResult_Failed;
+namespace {
+constexpr const wchar_t* NoFileWarning = L"Warning: no file in the list";
+} // namespace
+
+bool TrellicSourceControl::SessionStarted() const {
+  return session != nullptr && session->started;
 }
 
-TrellicSourceControl::OperationResult TrellicSourceControl::GetFileStatusIcons(const StringList&,
-                                                                               FilenameToIconMap&,
-                                                                               unsigned int) {
-  return OperationResult_Failed;
+std::wstring TrellicSourceControl::LockOwnerText(const std::wstring& relativePath) const {
+  const auto found = lockMap.find(relativePath);
+  return found == lockMap.end() ? std::wstring() : LockedByText(found->second);
 }
 
-TrellicSourceControl::OperationResult TrellicSourceControl::GetFileStatusAndIcons(const StringList&,
-                                                                                  FilenameToStatusMap&,
-                                                                                  FilenameToIconMap&,
-                                                                                  unsigned int) {
-  return OperationResult_Failed;
+std::wstring TrellicSourceControl::FileOwnerText(std::wstring_view file, std::wstring& key) const {
+  // Most workspaces hold no lock at all; then no file needs its relative path.
+  if (lockMap.empty()) {
+    return {};
+  }
+  key.assign(WorkspaceRelativeView(file, settings.workspacePath));
+  return LockOwnerText(key);
+}
+
+void TrellicSourceControl::PutStatusEntry(FilenameToStatusMap& statusMap, const std::wstring& file,
+                                          StatusFlags flags, std::wstring& key) const {
+  // The host owns both texts from here on.
+  const StatusEntry entry{AllocSystemString(StatusText(flags)), AllocSystemString(FileOwnerText(file, key))};
+  statusMap.SetAt(file.c_str(), entry);
+}
+
+TrellicSourceControl::IconEntry TrellicSourceControl::MakeIconEntry(StatusFlags flags) const {
+  const auto choice = StatusIcon(flags);
+  if (!choice) {
+    return IconEntry{nullptr, nullptr};
+  }
+  return IconEntry{statusIcons[choice->index], AllocSystemString(choice->tooltip)};
+}
+
+bool TrellicSourceControl::QueryProjectStatus(const std::vector<std::wstring>& files,
+                                              std::vector<StatusFlags>& values) {
+  return session != nullptr && QueryFilesStatus(*session, settings.projectPath, files, values).ok;
+}
+
+void TrellicSourceControl::RefreshLocks() {
+  if (!lockMapStale) {
+    return;
+  }
+  // Fresh even when the query fails: files then show no owner until the next invalidation, rather
+  // than every request asking again.
+  lockMapStale = false;
+  lockMap.clear();
+  if (session != nullptr) {
+    (void)QueryLocks(*session, lockMap);
+  }
+}
+
+void TrellicSourceControl::RefreshStatusCache() {
+  if (!statusCacheStale || session == nullptr) {
+    return;
+  }
+  std::vector<std::wstring> paths;
+  std::vector<StatusFlags> flags;
+  if (!QueryChangedItems(*session, settings.projectPath, paths, flags).ok) {
+    return;
+  }
+  statusCacheStale = false;
+  statusCache.clear();
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    statusCache.try_emplace(WorkspaceRelativePath(paths[i], settings.workspacePath), flags[i]);
+  }
+}
+
+void TrellicSourceControl::InvalidateCaches() {
+  lockMap.clear();
+  statusCache.clear();
+  lockMapStale = true;
+  statusCacheStale = true;
+}
+
+TrellicSourceControl::OperationResult
+TrellicSourceControl::CollectFileStatus(const StringList& files, FilenameToStatusMap* statusMap,
+                                        std::vector<StatusFlags>* flags) {
+  if (!SessionStarted()) {
+    return OperationResult_Failed;
+  }
+  RefreshLocks();
+  const unsigned int count = files.GetCount();
+  std::wstring key;
+  if (count > 1) {
+    const std::vector<std::wstring> names = ToArray(files);
+    std::vector<StatusFlags> local;
+    std::vector<StatusFlags>& values = flags != nullptr ? *flags : local;
+    if (!QueryProjectStatus(names, values)) {
+      return OperationResult_Failed;
+    }
+    if (statusMap == nullptr) {
+      return OperationResult_Succeed;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      PutStatusEntry(*statusMap, names[i], values[i], key);
+    }
+    return OperationResult_Succeed;
+  }
+  if (count == 0) {
+    AddLogLine(NoFileWarning);
+    return OperationResult_Succeed;
+  }
+
+  const wchar_t* head = files.GetHead();
+  const std::wstring file = head == nullptr ? L"" : head;
+  key = WorkspaceRelativePath(file, settings.workspacePath);
+  StatusFlags value;
+  if (const auto cached = statusCache.find(key); cached != statusCache.end()) {
+    value = cached->second;
+  } else if (statusCacheStale) {
+    value = QueryPathStatus(*session, file);
+  }
+  // A fresh cache lists every item that has a state, so a file it lacks is controlled and unchanged.
+  if (flags != nullptr) {
+    flags->push_back(value);
+  }
+  if (statusMap != nullptr) {
+    statusMap->SetAt(file.c_str(), StatusEntry{AllocSystemString(StatusText(value)),
+                                               AllocSystemString(LockOwnerText(key))});
+  }
+  return OperationResult_Succeed;
+}
+
+TrellicSourceControl::OperationResult
+TrellicSourceControl::GetFileStatus(const StringList& files, FilenameToStatusMap& statusMap, unsigned int) {
+  return Guarded(OperationResult_Failed, [&] { return CollectFileStatus(files, &statusMap, nullptr); });
+}
+
+TrellicSourceControl::OperationResult
+TrellicSourceControl::GetFileStatusIcons(const StringList& files, FilenameToIconMap& iconMap, unsigned int) {
+  return Guarded(OperationResult_Failed, [&] {
+    if (!SessionStarted()) {
+      return OperationResult_Failed;
+    }
+    // Always the project root, also for one file: the status cache is not consulted here.
+    const std::vector<std::wstring> names = ToArray(files);
+    std::vector<StatusFlags> values;
+    if (!QueryProjectStatus(names, values)) {
+      return OperationResult_Failed;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      iconMap.SetAt(names[i].c_str(), MakeIconEntry(values[i]));
+    }
+    return OperationResult_Succeed;
+  });
+}
+
+TrellicSourceControl::OperationResult
+TrellicSourceControl::GetFileStatusAndIcons(const StringList& files, FilenameToStatusMap& statusMap,
+                                            FilenameToIconMap& iconMap, unsigned int) {
+  return Guarded(OperationResult_Failed, [&] {
+    if (!SessionStarted()) {
+      return OperationResult_Failed;
+    }
+    const std::vector<std::wstring> names = ToArray(files);
+    std::vector<StatusFlags> values;
+    if (!QueryProjectStatus(names, values)) {
+      return OperationResult_Failed;
+    }
+    // The lock map is read as it stands: this request never refreshes it.
+    std::wstring key;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      iconMap.SetAt(names[i].c_str(), MakeIconEntry(values[i]));
+      PutStatusEntry(statusMap, names[i], values[i], key);
+    }
+    return OperationResult_Succeed;
+  });
 }

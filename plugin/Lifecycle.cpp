@@ -1,17 +1,120 @@
-// Construction, initialisation, termination and destruction of the source-control object.
+// Construction, initialisation, termination and destruction of the source-control object, and its
+// five preferences.
+#include <array>
+#include <string_view>
+
+#include "commands/StatusQuery.h"
+#include "platform/files.h"
+#include "platform/icons.h"
 #include "plugin/Guard.h"
+#include "plugin/StatusText.h"
 #include "plugin/TrellicSourceControl.h"
 
-TrellicSourceControl::TrellicSourceControl() = default;
+namespace {
 
-TrellicSourceControl::~TrellicSourceControl() = default;
+constexpr std::wstring_view PreferencePrefix = L"Version 1\\";
+constexpr std::size_t PreferenceCapacity = 260;
+// Written into the buffer before each read: a host that has no value leaves it there.
+constexpr wchar_t NoValueMark = L'\xFFFF';
+
+std::wstring PreferenceKey(std::wstring_view name) {
+  std::wstring key(PreferencePrefix);
+  key += name;
+  return key;
+}
+
+struct StringPreference {
+  std::wstring_view name;
+  std::wstring PluginSettings::*member;
+};
+
+// Read and written in this order.
+constexpr std::array<StringPreference, 4> StringPreferences{{
+    {L"Workspace", &PluginSettings::workspacePath},
+    {L"Project", &PluginSettings::projectPath},
+    {L"TrcPath", &PluginSettings::trcPath},
+    {L"MergetoolPath", &PluginSettings::mergetoolPath},
+}};
+constexpr std::wstring_view WaveViewerPreference = L"UseWaveViewer";
+
+void ReadPreferences(AK::Wwise::ISourceControlUtilities& utilities, PluginSettings& settings) {
+  std::array<wchar_t, PreferenceCapacity> buffer{};
+  for (const StringPreference& preference : StringPreferences) {
+    buffer[0] = NoValueMark;
+    utilities.GetUserPreferenceString(PreferenceKey(preference.name).c_str(), buffer.data(),
+                                      static_cast<unsigned int>(buffer.size()));
+    if (buffer[0] == NoValueMark) {
+      continue;
+    }
+    // A host that fills the whole buffer without a terminating zero still gives at most 259 characters.
+    buffer.back() = L'\0';
+    settings.*preference.member = buffer.data();
+  }
+  int useWaveViewer = 0;
+  utilities.GetUserPreferenceInt(PreferenceKey(WaveViewerPreference).c_str(), &useWaveViewer);
+  settings.useWaveViewer = useWaveViewer == 1;
+}
+
+void WritePreferences(AK::Wwise::ISourceControlUtilities& utilities, const PluginSettings& settings) {
+  for (const StringPreference& preference : StringPreferences) {
+    utilities.SetUserPreferenceString(PreferenceKey(preference.name).c_str(),
+                                      (settings.*preference.member).c_str());
+  }
+  utilities.SetUserPreferenceInt(PreferenceKey(WaveViewerPreference).c_str(), settings.useWaveViewer ? 1 : 0);
+}
+
+} // namespace
+
+TrellicSourceControl::TrellicSourceControl() {
+  for (std::size_t index = 0; index < statusIcons.size(); ++index) {
+    statusIcons[index] = platform::LoadSharedIcon(StatusIconResourceIds[index]);
+  }
+}
+
+// A session that Terminate did not remove is stopped here, so that no client outlives its object.
+TrellicSourceControl::~TrellicSourceControl() {
+  if (session) {
+    session->started = false;
+    (void)session->Stop();
+  }
+}
 
 void TrellicSourceControl::Initialize(AK::Wwise::ISourceControlUtilities* utilities) {
-  GuardedVoid([&] { hostUtilities = utilities; });
+  GuardedVoid([&] {
+    hostUtilities = utilities;
+    if (hostUtilities != nullptr) {
+      ReadPreferences(*hostUtilities, settings);
+    }
+    session = std::make_unique<ShellSession>();
+    session->programPath = settings.trcPath;
+    session->workingDirectory = settings.workspacePath;
+    session->extraArguments = settings.extraArguments;
+    // A client that cannot be started is not reported here: every later request consults `started`.
+    FailureText failure;
+    session->started =
+        session->Start(settings.trcPath, settings.workspacePath, settings.extraArguments, failure);
+    partialWorkspace = QueryPartialWorkspace(*session);
+  });
 }
 
 void TrellicSourceControl::Terminate() {
-  GuardedVoid([] {});
+  GuardedVoid([&] {
+    if (hostUtilities != nullptr) {
+      WritePreferences(*hostUtilities, settings);
+    }
+    if (session) {
+      session->started = false;
+      (void)session->Stop();
+      session.reset();
+    }
+    // Revision files of diffs that a compare tool still holds open stay behind in the temporary folder.
+    for (const std::wstring& file : diffRevisionFiles) {
+      (void)platform::RemoveFile(file);
+    }
+    diffRevisionFiles.clear();
+  });
 }
 
-void TrellicSourceControl::Destroy() { delete this; }
+void TrellicSourceControl::Destroy() {
+  delete this;
+}

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/LockQuery.h"
@@ -72,6 +73,17 @@ private:
   void RefreshLocks();
   void RefreshStatusCache();
   void InvalidateCaches();
+  [[nodiscard]] bool SessionStarted() const;
+  // The owner text of a file named as the host or the client wrote it; `key` is scratch space for
+  // its workspace-relative path, reused across a list.
+  [[nodiscard]] std::wstring FileOwnerText(std::wstring_view file, std::wstring& key) const;
+  // Puts the status entry of one file into the host's map, under the name as given.
+  void PutStatusEntry(FilenameToStatusMap& statusMap, const std::wstring& file, StatusFlags flags,
+                      std::wstring& key) const;
+  [[nodiscard]] IconEntry MakeIconEntry(StatusFlags flags) const;
+  // The status of the project root for `files`: one value per file; false when the query failed.
+  [[nodiscard]] bool QueryProjectStatus(const std::vector<std::wstring>& files,
+                                        std::vector<StatusFlags>& values);
 
   // --- the host's operation log (Operations.cpp) ---
   void BeginLog();
