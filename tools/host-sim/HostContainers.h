@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,7 +63,8 @@ private:
   unsigned int count_ = 0;
 };
 
-// A list of records kept in a vector; positions are 1-based indexes.
+// A list of records; positions are 1-based indexes. A deque, because std::vector<bool> hands out no
+// references to its elements and GetNext returns one.
 template <typename T> class List final : public AK::Wwise::IList<T> {
 public:
   bool IsEmpty() const override { return items_.empty(); }
@@ -82,11 +84,11 @@ public:
     position = index < items_.size() ? ToPosition(index + 1) : nullptr;
     return items_[index - 1];
   }
-  const std::vector<T>& Items() const { return items_; }
+  std::vector<T> Items() const { return {items_.begin(), items_.end()}; }
 
 private:
   static AK::Wwise::Position ToPosition(std::size_t index) { return reinterpret_cast<AK::Wwise::Position>(index); }
-  std::vector<T> items_;
+  std::deque<T> items_;
 };
 
 // A map from file name to record that remembers the order in which names were first set.
