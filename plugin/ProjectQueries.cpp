@@ -2,6 +2,7 @@
 #include "commands/StatusQuery.h"
 #include "platform/files.h"
 #include "plugin/Guard.h"
+#include "plugin/ProjectRules.h"
 #include "plugin/TrellicSourceControl.h"
 #include "plugin/WorkspacePaths.h"
 
@@ -9,20 +10,6 @@ namespace {
 
 bool IsExistingDirectory(const std::wstring& path) {
   return platform::QueryPath(path) == platform::PathState::Directory;
-}
-
-bool IsMissingState(StatusFlags flags) {
-  return flags.bits == StatusFlags::Deleted || flags.bits == StatusFlags::LocallyDeleted;
-}
-
-// States that are no pending change of the project on their own.
-bool IsUnchangedState(StatusFlags flags) {
-  return flags.bits == 0 || flags.bits == StatusFlags::Ignored || flags.bits == StatusFlags::Cloaked ||
-         flags.bits == StatusFlags::HiddenChanged;
-}
-
-bool IsUncontrolledState(StatusFlags flags) {
-  return flags.bits == StatusFlags::Private || flags.bits == StatusFlags::Ignored;
 }
 
 } // namespace

@@ -1,0 +1,63 @@
+// Workspace-relative paths and the depth of a path, in this build's path form.
+#include <gtest/gtest.h>
+
+#include "NativePath.h"
+#include "plugin/WorkspacePaths.h"
+
+namespace {
+
+TEST(WorkspaceRelativePath, Table) {
+  struct Case {
+    const wchar_t* path;
+    const wchar_t* root;
+    const wchar_t* relative;
+  };
+  const Case cases[] = {
+      {L"C:\\WS\\Audio\\a.wav", L"C:\\WS", L"\\Audio\\a.wav"},
+      {L"c:\\ws\\Audio\\a.wav", L"C:\\WS\\", L"\\Audio\\a.wav"},
+      // The rest keeps its letter case; only the root part is compared without it.
+      {L"C:\\ws\\AUDIO\\A.wav", L"c:\\WS", L"\\AUDIO\\A.wav"},
+      {L"C:\\WS\\M\u00fcsik\\caf\u00e9 \u65e5\u672c.wav", L"C:\\WS",
+       L"\\M\u00fcsik\\caf\u00e9 \u65e5\u672c.wav"},
+      // No check that the root ends at a path boundary.
+      {L"C:\\WSX\\a.wav", L"C:\\WS", L"X\\a.wav"},
+      {L"D:\\a.wav", L"C:\\WS", L"\\"},
+      {L"C:\\WS", L"C:\\WS\\", L"\\"},
+      {L"C:\\WS", L"C:\\WS", L"\\"},
+      {L"C:\\W", L"C:\\WS", L"\\"},
+      {L"", L"C:\\WS", L"\\"},
+      {L"C:\\WS\\a.wav", L"", L"\\"},
+      // Only one trailing separator of the root is dropped.
+      {L"C:\\WS\\\\a.wav", L"C:\\WS\\\\", L"\\a.wav"},
+  };
+  for (const auto& c : cases) {
+    const std::wstring path = Native(c.path);
+    const std::wstring root = Native(c.root);
+    SCOPED_TRACE(testing::Message() << "case of relative "
+                                    << testing::PrintToString(std::wstring(c.relative)));
+    EXPECT_EQ(WorkspaceRelativePath(path, root), Native(c.relative));
+    EXPECT_EQ(WorkspaceRelativeView(path, root), Native(c.relative));
+  }
+}
+
+TEST(BackslashDepth, Table) {
+  struct Case {
+    const wchar_t* path;
+    std::size_t depth;
+  };
+  const Case cases[] = {
+      {L"C:\\WS\\Audio", 2},
+      {L"C:\\WS\\Audio\\a.wav", 3},
+      {L"C:\\WS\\\\Audio", 2},
+      {L"\\\\server\\share", 2},
+      {L"C:\\WS\\Audio\\", 3},
+      {L"C:", 0},
+      {L"", 0},
+      {L"\\", 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BackslashDepth(Native(c.path)), c.depth) << testing::PrintToString(std::wstring(c.path));
+  }
+}
+
+} // namespace
