@@ -1,9 +1,10 @@
 // The status answer: command text, line parsing and the two views over all lines. Pure text functions.
 #include "commands/StatusParsing.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <cwctype>
-#include <limits>
 
 #include "commands/Quoting.h"
 
@@ -87,37 +88,125 @@ wchar_t LowerChar(wchar_t c) {
   return static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c)));
 }
 
+// Paths are hashed and compared a machine word at a time: a word of ASCII characters is lower-cased
+// with a few integer operations, any other word one character at a time. The words of two texts agree
+// exactly when their lower-cased characters do.
+using Word = std::uint64_t;
+constexpr std::size_t CharsPerWord = sizeof(Word) / sizeof(wchar_t);
+constexpr Word EveryByte = 0x0101010101010101ull;
+constexpr Word EveryChar = sizeof(wchar_t) == 2 ? 0x0001000100010001ull : 0x0000000100000001ull;
+constexpr Word CharMask = sizeof(wchar_t) == 2 ? 0xFFFFull : 0xFFFFFFFFull;
+constexpr Word NonAscii = (CharMask & ~Word{0x7F}) * EveryChar;
+static_assert(sizeof(wchar_t) == 2 || sizeof(wchar_t) == 4);
+
+Word LowerCharsOf(const wchar_t* chars) {
+  Word word = 0;
+  wchar_t lowered[CharsPerWord];
+  for (std::size_t i = 0; i < CharsPerWord; ++i) {
+    lowered[i] = LowerChar(chars[i]);
+  }
+  std::memcpy(&word, lowered, sizeof(word));
+  return word;
+}
+
+// The word of CharsPerWord characters at `chars`, lower-cased.
+Word LowerWord(const wchar_t* chars) {
+  Word word = 0;
+  std::memcpy(&word, chars, sizeof(word));
+  if ((word & NonAscii) != 0) {
+    return LowerCharsOf(chars);
+  }
+  // Every byte is below 0x80 here, so the sums carry into no other byte: bit 7 of a byte tells
+  // "at least 'A'" and "beyond 'Z'".
+  const Word atLeastA = word + EveryByte * (0x80 - 'A');
+  const Word beyondZ = word + EveryByte * (0x80 - 'Z' - 1);
+  const Word upper = atLeastA & ~beyondZ & (EveryByte * 0x80);
+  return word | (upper >> 2);
+}
+
+// The last, shorter word of a text, padded with NUL characters.
+Word LowerTail(const wchar_t* chars, std::size_t count) {
+  wchar_t padded[CharsPerWord] = {};
+  for (std::size_t i = 0; i < count; ++i) {
+    padded[i] = chars[i];
+  }
+  return LowerCharsOf(padded);
+}
+
 bool EqualLowered(std::wstring_view a, std::wstring_view b) {
   if (a.size() != b.size()) {
     return false;
   }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i] && LowerChar(a[i]) != LowerChar(b[i])) {
+  const std::size_t whole = a.size() - a.size() % CharsPerWord;
+  for (std::size_t i = 0; i < whole; i += CharsPerWord) {
+    if (std::memcmp(a.data() + i, b.data() + i, sizeof(Word)) != 0 &&
+        LowerWord(a.data() + i) != LowerWord(b.data() + i)) {
       return false;
     }
   }
-  return true;
+  return whole == a.size() ||
+         LowerTail(a.data() + whole, a.size() - whole) == LowerTail(b.data() + whole, b.size() - whole);
 }
 
-// Hash of the lower-cased text, two characters a step.
-std::uint64_t HashLowered(std::wstring_view text) {
-  constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ull;
-  std::uint64_t hash = 0x243F6A8885A308D3ull ^ text.size();
-  std::size_t i = 0;
-  for (; i + 1 < text.size(); i += 2) {
-    const std::uint64_t word =
-        static_cast<std::uint32_t>(LowerChar(text[i])) |
-        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(LowerChar(text[i + 1]))) << 32);
-    hash = (hash ^ word) * multiplier;
-    hash ^= hash >> 29;
+// The hash needs less than the lower-cased text: any folding under which texts that lower-case alike
+// stay alike will do. Setting bit 5 of every character is one such folding for ASCII (it takes 'A' to
+// 'a' and changes nothing else that a path can tell apart), done for a whole word in one operation;
+// a word with other characters folds each one after lower-casing it.
+Word FoldCharsOf(const wchar_t* chars) {
+  Word word = 0;
+  wchar_t folded[CharsPerWord];
+  for (std::size_t i = 0; i < CharsPerWord; ++i) {
+    folded[i] = static_cast<wchar_t>(LowerChar(chars[i]) | 0x20);
   }
-  if (i < text.size()) {
-    hash = (hash ^ static_cast<std::uint32_t>(LowerChar(text[i]))) * multiplier;
-  }
-  hash ^= hash >> 32;
-  hash *= multiplier;
-  return hash ^ (hash >> 29);
+  std::memcpy(&word, folded, sizeof(word));
+  return word;
 }
+
+Word FoldWord(const wchar_t* chars) {
+  Word word = 0;
+  std::memcpy(&word, chars, sizeof(word));
+  if ((word & NonAscii) != 0) {
+    return FoldCharsOf(chars);
+  }
+  return word | (EveryChar * 0x20);
+}
+
+std::uint64_t HashFolded(std::wstring_view text) {
+  constexpr std::uint64_t k1 = 0x9E3779B97F4A7C15ull;
+  constexpr std::uint64_t k2 = 0xC2B2AE3D27D4EB4Full;
+  std::uint64_t h1 = 0x243F6A8885A308D3ull ^ text.size();
+  std::uint64_t h2 = 0x13198A2E03707344ull;
+  const wchar_t* chars = text.data();
+  const std::size_t whole = text.size() - text.size() % CharsPerWord;
+  std::size_t i = 0;
+  // Two independent chains, so that their multiplications overlap.
+  for (; i + 2 * CharsPerWord <= whole; i += 2 * CharsPerWord) {
+    h1 = (h1 ^ FoldWord(chars + i)) * k1;
+    h2 = (h2 ^ FoldWord(chars + i + CharsPerWord)) * k2;
+  }
+  if (i < whole) {
+    h1 = (h1 ^ FoldWord(chars + i)) * k1;
+  }
+  if (whole < text.size()) {
+    wchar_t padded[CharsPerWord] = {};
+    for (std::size_t j = whole; j < text.size(); ++j) {
+      padded[j - whole] = chars[j];
+    }
+    h2 = (h2 ^ FoldCharsOf(padded)) * k2;
+  }
+  // The final mix spreads the high bits that the multiplications filled into the low bits of the index.
+  std::uint64_t hash = h1 ^ ((h2 << 35) | (h2 >> 29));
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCDull;
+  hash ^= hash >> 33;
+  hash *= 0xC4CEB9FE1A85EC53ull;
+  return hash ^ (hash >> 33);
+}
+
+// Lines and requests go through the map in small batches: all hashes of a batch first, then all
+// probes, so that the memory reads of the probes of one batch overlap instead of waiting in turn.
+constexpr std::size_t BatchSize = 16;
+constexpr std::size_t CharsPerCacheLine = 64 / sizeof(wchar_t);
 
 // The map of QueryFilesStatus: lower-cased item path to the flags of its first line, with unique keys.
 // Keys are compared as lower-cased texts without being copied (they stay views into the answer's
@@ -132,55 +221,78 @@ public:
     }
     slots_.assign(capacity, Slot{});
     mask_ = capacity - 1;
-    entries_.reserve(expected);
   }
 
-  void InsertFirst(std::wstring_view key, StatusFlags flags) {
-    const std::uint64_t hash = HashLowered(key);
-    const std::uint32_t tag = Tag(hash);
+  // The probes of a batch read memory that nothing else reads soon: the home slot of each hash, and the
+  // key that waits there under the same tag. These reads are made a step ahead of the probes, slots
+  // first and keys a step later, in loops of independent reads whose cache misses overlap; the probes
+  // then find their memory in the cache instead of waiting for it one after the other.
+  void TouchSlots(const std::uint64_t* hashes, std::size_t count) const {
+    std::uint16_t seen = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      seen = static_cast<std::uint16_t>(seen ^ slots_[hashes[i] & mask_].tag);
+    }
+    touched_ = seen; // a volatile store, so that the reads are made
+  }
+
+  void TouchKeys(const std::uint64_t* hashes, std::size_t count) const {
+    wchar_t seen = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const Slot& home = slots_[hashes[i] & mask_];
+      if (home.key == nullptr || home.tag != Tag(hashes[i])) {
+        continue;
+      }
+      for (std::size_t at = 0; at < home.length; at += CharsPerCacheLine) {
+        seen = static_cast<wchar_t>(seen ^ home.key[at]);
+      }
+    }
+    touched_ = static_cast<std::uint16_t>(seen);
+  }
+
+  void InsertFirst(std::wstring_view key, std::uint64_t hash, StatusFlags flags) {
+    const std::uint16_t tag = Tag(hash);
     for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
       Slot& slot = slots_[at];
-      if (slot.entry == Empty) {
-        slot = Slot{tag, static_cast<std::uint32_t>(entries_.size())};
-        entries_.push_back(Entry{key, flags});
+      if (slot.key == nullptr) {
+        slot = Slot{key.data(), static_cast<std::uint32_t>(key.size()), tag,
+                    static_cast<std::uint16_t>(flags.bits)};
         return;
       }
-      if (slot.tag == tag && EqualLowered(entries_[slot.entry].key, key)) {
+      if (slot.tag == tag && EqualLowered(slot.Key(), key)) {
         return;
       }
     }
   }
 
-  [[nodiscard]] StatusFlags Find(std::wstring_view key) const {
-    const std::uint64_t hash = HashLowered(key);
-    const std::uint32_t tag = Tag(hash);
+  [[nodiscard]] StatusFlags Find(std::wstring_view key, std::uint64_t hash) const {
+    const std::uint16_t tag = Tag(hash);
     for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
       const Slot& slot = slots_[at];
-      if (slot.entry == Empty) {
+      if (slot.key == nullptr) {
         return {};
       }
-      if (slot.tag == tag && EqualLowered(entries_[slot.entry].key, key)) {
-        return entries_[slot.entry].flags;
+      if (slot.tag == tag && EqualLowered(slot.Key(), key)) {
+        return slot.flags;
       }
     }
   }
 
 private:
-  static constexpr std::uint32_t Empty = std::numeric_limits<std::uint32_t>::max();
-  static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+  static std::uint16_t Tag(std::uint64_t hash) { return static_cast<std::uint16_t>(hash >> 48); }
 
+  // Everything a probe needs in 16 bytes, four to a cache line. The status bits fit in 16 bits.
   struct Slot {
-    std::uint32_t tag = 0;
-    std::uint32_t entry = Empty;
+    const wchar_t* key = nullptr; // empty slot; an empty path is never a key
+    std::uint32_t length = 0;
+    std::uint16_t tag = 0;
+    std::uint16_t flags = 0;
+    [[nodiscard]] std::wstring_view Key() const { return {key, length}; }
   };
-  struct Entry {
-    std::wstring_view key;
-    StatusFlags flags;
-  };
+  static_assert(StatusFlags::HiddenChanged <= 0xFFFF);
 
   std::vector<Slot> slots_; // at most half full, so every probe ends at an empty slot
-  std::vector<Entry> entries_;
   std::size_t mask_ = 0;
+  mutable volatile std::uint16_t touched_ = 0;
 };
 
 } // namespace
@@ -225,17 +337,72 @@ void MatchFilesStatus(const std::vector<std::wstring>& lines, const std::vector<
   if (files.empty()) {
     return;
   }
-  // Every entry index fits the map's 32-bit slots: a vector of 2^32 lines could not be held anyway.
+  // A key's length fits the map's 32 bits: the answer is cut into lines of far fewer characters.
   FirstLineMap map(lines.size());
-  for (const std::wstring& line : lines) {
-    const StatusFlags flags = ParseStatusCodes(line);
-    const std::wstring_view path = LinePath(line, flags);
-    if (!path.empty()) {
-      map.InsertFirst(path, flags);
+
+  // The lines: parse and hash one batch while the slots of the batch before it are on their way.
+  struct LineBatch {
+    std::wstring_view keys[BatchSize];
+    StatusFlags flags[BatchSize];
+    std::uint64_t hashes[BatchSize] = {};
+    std::size_t count = 0;
+  };
+  LineBatch lineBatches[2];
+  std::size_t nextLine = 0;
+  auto fill = [&](LineBatch& batch) {
+    batch.count = 0;
+    const std::size_t end = std::min(lines.size(), nextLine + BatchSize);
+    for (; nextLine < end; ++nextLine) {
+      const StatusFlags flags = ParseStatusCodes(lines[nextLine]);
+      const std::wstring_view path = LinePath(lines[nextLine], flags);
+      if (!path.empty()) {
+        batch.keys[batch.count] = path;
+        batch.flags[batch.count] = flags;
+        batch.hashes[batch.count++] = HashFolded(path);
+      }
+    }
+    map.TouchSlots(batch.hashes, batch.count);
+  };
+  fill(lineBatches[0]);
+  for (std::size_t current = 0;; current ^= 1) {
+    const bool more = nextLine < lines.size();
+    if (more) {
+      fill(lineBatches[current ^ 1]);
+    }
+    // In line order, so the first line for a path wins.
+    const LineBatch& batch = lineBatches[current];
+    for (std::size_t i = 0; i < batch.count; ++i) {
+      map.InsertFirst(batch.keys[i], batch.hashes[i], batch.flags[i]);
+    }
+    if (!more) {
+      break;
     }
   }
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    flagsOut[i] = map.Find(files[i]);
+
+  // The requests, in three steps a batch apart: hash and read the slots, read the keys, probe.
+  const std::size_t batchCount = (files.size() + BatchSize - 1) / BatchSize;
+  std::uint64_t hashes[3][BatchSize];
+  auto batchFiles = [&](std::size_t batch) { return std::min(BatchSize, files.size() - batch * BatchSize); };
+  for (std::size_t step = 0; step < batchCount + 2; ++step) {
+    if (step < batchCount) {
+      std::uint64_t* batchHashes = hashes[step % 3];
+      const std::size_t count = batchFiles(step);
+      for (std::size_t i = 0; i < count; ++i) {
+        batchHashes[i] = HashFolded(files[step * BatchSize + i]);
+      }
+      map.TouchSlots(batchHashes, count);
+    }
+    if (step >= 1 && step - 1 < batchCount) {
+      map.TouchKeys(hashes[(step - 1) % 3], batchFiles(step - 1));
+    }
+    if (step >= 2) {
+      const std::size_t batch = step - 2;
+      const std::uint64_t* batchHashes = hashes[batch % 3];
+      for (std::size_t i = 0; i < batchFiles(batch); ++i) {
+        const std::size_t file = batch * BatchSize + i;
+        flagsOut[file] = map.Find(files[file], batchHashes[i]);
+      }
+    }
   }
 }
 

@@ -1,0 +1,311 @@
+// QueryFilesStatus on large status answers, beside the floor measured on the same bytes in the same
+// run; and the command text of large selections.
+//
+// The answer is built as the client sends it (UTF-8, CR LF, the marker line). The measured pipeline is
+// what the plug-in does with those bytes: decode, cut into lines as the session does, then parse every
+// line and match the same number of requested files. The floor only decodes and cuts into lines and
+// fields, without keeping anything.
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cwctype>
+#include <map>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Bench.h"
+#include "commands/ChangeCommands.h"
+#include "commands/StatusParsing.h"
+#include "platform/text.h"
+
+// Live and peak heap bytes of this program, counted in the global allocation functions.
+namespace {
+std::atomic<std::size_t> liveBytes{0};
+std::atomic<std::size_t> peakBytes{0};
+constexpr std::size_t HeaderSize = alignof(std::max_align_t);
+
+void* Allocate(std::size_t size) {
+  void* block = std::malloc(size + HeaderSize);
+  if (block == nullptr) {
+    throw std::bad_alloc();
+  }
+  *static_cast<std::size_t*>(block) = size;
+  const std::size_t live = liveBytes.fetch_add(size, std::memory_order_relaxed) + size;
+  std::size_t peak = peakBytes.load(std::memory_order_relaxed);
+  while (live > peak && !peakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
+  }
+  return static_cast<char*>(block) + HeaderSize;
+}
+
+void Release(void* pointer) {
+  if (pointer == nullptr) {
+    return;
+  }
+  void* block = static_cast<char*>(pointer) - HeaderSize;
+  liveBytes.fetch_sub(*static_cast<std::size_t*>(block), std::memory_order_relaxed);
+  std::free(block);
+}
+} // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void operator delete(void* pointer) noexcept { Release(pointer); }
+void operator delete[](void* pointer) noexcept { Release(pointer); }
+void operator delete(void* pointer, std::size_t) noexcept { Release(pointer); }
+void operator delete[](void* pointer, std::size_t) noexcept { Release(pointer); }
+void operator delete(void* pointer, const std::nothrow_t&) noexcept { Release(pointer); }
+void operator delete[](void* pointer, const std::nothrow_t&) noexcept { Release(pointer); }
+
+namespace {
+
+// Peak heap bytes above what was live when the measured work started.
+std::size_t PeakAbove(std::size_t baseline) {
+  const std::size_t peak = peakBytes.load();
+  return peak > baseline ? peak - baseline : 0;
+}
+void ResetPeak() { peakBytes.store(liveBytes.load()); }
+
+// Folder and file names of an audio project, some with non-ASCII letters.
+const std::vector<std::wstring> FolderNames = {
+    L"Originals", L"SFX",     L"Voices",     L"Music",       L"Ambience", L"Weapons", L"Footsteps",
+    L"Creatures", L"Vehicles", L"Interface", L"M\u00fasica", L"B\u00fchne", L"\u00c4rger",  L"\u65e5\u672c\u8a9e",
+    L"English(US)", L"French(France)", L"Work Units", L"Actor-Mixer Hierarchy", L"Dialogue", L"Cinematics",
+};
+const std::vector<std::wstring> FileStems = {
+    L"hit", L"swing", L"step_grass", L"step_stone", L"roar", L"engine_loop", L"click", L"theme",
+    L"ambience_forest", L"Default Work Unit", L"line", L"expl\u00f6sion", L"d\u00e9part", L"wind",
+};
+
+struct Answer {
+  std::string bytes;                 // as the client sends it, marker line included
+  std::size_t wideCharacters = 0;    // of the decoded answer
+  std::vector<std::wstring> requests; // as many files as lines, half of them listed in the answer
+};
+
+Answer MakeAnswer(std::size_t lineCount) {
+  std::mt19937 random(static_cast<std::mt19937::result_type>(lineCount));
+  auto pick = [&](const std::vector<std::wstring>& names) { return names[random() % names.size()]; };
+  auto makePath = [&](std::size_t index) {
+    std::wstring path = L"C:\\Users\\sound\\Projects\\Adventure";
+    for (int depth = 0; depth < 4; ++depth) {
+      path += L'\\';
+      path += pick(FolderNames);
+    }
+    path += L'\\';
+    path += pick(FileStems);
+    path += L'_';
+    path += std::to_wstring(index);
+    path += (random() % 8 == 0) ? L".wwu" : L".wav";
+    return path;
+  };
+  const wchar_t* codes[] = {L"CH", L"CO CH", L"CO", L"PR", L"AD", L"LD", L"DE", L"IG PR", L"CL", L"DC", L"HC", L"MV"};
+
+  std::wstring text;
+  Answer answer;
+  answer.requests.reserve(lineCount);
+  for (std::size_t i = 0; i < lineCount; ++i) {
+    const std::wstring code = codes[random() % std::size(codes)];
+    const std::wstring path = makePath(i);
+    text += code;
+    text += FieldSeparator;
+    text += path;
+    text += FieldSeparator;
+    text += L"cs:" + std::to_wstring(1000 + random() % 90000);
+    if (code == L"MV") {
+      text += FieldSeparator;
+      text += path + L".moved";
+    }
+    text += L"\r\n";
+    if (i % 2 == 0) {
+      // The host writes the drive and the extension in its own letter case.
+      std::wstring request = code == L"MV" ? path + L".moved" : path;
+      request[0] = L'c';
+      std::transform(request.end() - 4, request.end(), request.end() - 4, [](wchar_t c) {
+        return static_cast<wchar_t>(std::towupper(static_cast<std::wint_t>(c)));
+      });
+      answer.requests.push_back(std::move(request));
+    } else {
+      answer.requests.push_back(makePath(lineCount + i)); // a controlled file that the answer does not list
+    }
+  }
+  text += L"CommandResult 0\r\n";
+  // The selection names the files in another order than the answer, but the plug-in builds its list
+  // of them in that order: copied after the shuffle, the names lie in memory as a fresh list does.
+  std::shuffle(answer.requests.begin(), answer.requests.end(), random);
+  answer.requests = std::vector<std::wstring>(answer.requests.begin(), answer.requests.end());
+  answer.wideCharacters = text.size();
+  answer.bytes = platform::ToUtf8(text);
+  return answer;
+}
+
+// The floor: decode every line and find its fields, keeping nothing. Each line is decoded into the
+// same buffer, so the floor never leaves the cache: it is what any reading of these bytes must pay.
+std::size_t Floor(const std::string& bytes) {
+  const std::string_view all(bytes);
+  std::wstring line;
+  std::size_t fields = 0;
+  std::size_t position = 0;
+  while (position < all.size()) {
+    std::size_t end = all.find("\r\n", position);
+    if (end == std::string_view::npos) {
+      end = all.size();
+    }
+    line.clear();
+    platform::AppendFromUtf8(all.substr(position, end - position), line);
+    for (std::size_t at = 0;; ++fields) {
+      const std::size_t found = std::wstring_view(line).find(FieldSeparator, at);
+      if (found == std::wstring_view::npos) {
+        break;
+      }
+      at = found + FieldSeparator.size();
+    }
+    position = end + 2;
+  }
+  return fields;
+}
+
+// The answer's lines as the session hands them over: decoded, cut at CR LF, without the marker line.
+std::vector<std::wstring> AnswerLines(const std::string& bytes) {
+  std::vector<std::wstring> lines = SplitLines(platform::FromUtf8(bytes));
+  lines.pop_back();
+  return lines;
+}
+
+// The straightforward reading, for orientation: a node-based map of lower-cased copies.
+void PlainMatch(const std::vector<std::wstring>& lines, const std::vector<std::wstring>& files,
+                std::vector<StatusFlags>& flagsOut) {
+  auto lower = [](std::wstring text) {
+    for (wchar_t& c : text) {
+      c = static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c)));
+    }
+    return text;
+  };
+  std::map<std::wstring, StatusFlags> map;
+  for (const std::wstring& line : lines) {
+    const StatusFlags flags = ParseStatusCodes(line);
+    const std::wstring path = StatusLinePath(line, flags);
+    if (!path.empty()) {
+      map.try_emplace(lower(path), flags);
+    }
+  }
+  flagsOut.assign(files.size(), StatusFlags{});
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const auto found = map.find(lower(files[i]));
+    if (found != map.end()) {
+      flagsOut[i] = found->second;
+    }
+  }
+}
+
+void StatusBenchmark(std::size_t lineCount, int repetitions, bool withPlain) {
+  const Answer answer = MakeAnswer(lineCount);
+  const double lines = static_cast<double>(lineCount);
+  const std::string size = std::to_string(lineCount);
+  const double answerBytes = static_cast<double>(answer.wideCharacters * sizeof(wchar_t));
+
+  const double floorNs = bench::MedianNs(repetitions, [&] {
+    static std::size_t sink = 0;
+    sink += Floor(answer.bytes);
+    bench::Consume(&sink);
+  });
+
+  std::vector<StatusFlags> flags;
+  std::size_t hits = 0;
+  const double pipelineNs = bench::MedianNs(repetitions, [&] {
+    const std::vector<std::wstring> answerLines = AnswerLines(answer.bytes);
+    MatchFilesStatus(answerLines, answer.requests, flags);
+    bench::Consume(flags.data());
+  });
+  hits = static_cast<std::size_t>(std::count_if(flags.begin(), flags.end(), [](StatusFlags f) { return f != 0; }));
+
+  const std::vector<std::wstring> answerLines = AnswerLines(answer.bytes);
+  const double matchNs = bench::MedianNs(repetitions, [&] {
+    MatchFilesStatus(answerLines, answer.requests, flags);
+    bench::Consume(flags.data());
+  });
+
+  // Peak heap of one pipeline run, and of the match alone, above what was live before.
+  std::size_t baseline = liveBytes.load();
+  ResetPeak();
+  {
+    const std::vector<std::wstring> measuredLines = AnswerLines(answer.bytes);
+    MatchFilesStatus(measuredLines, answer.requests, flags);
+  }
+  const std::size_t pipelinePeak = PeakAbove(baseline);
+  baseline = liveBytes.load();
+  ResetPeak();
+  MatchFilesStatus(answerLines, answer.requests, flags);
+  const std::size_t matchPeak = PeakAbove(baseline);
+
+  bench::Report("floor: decode + lines + fields, " + size + " lines", floorNs);
+  bench::Report("QueryFilesStatus decode + lines + parse + match, " + size + " lines", pipelineNs, floorNs);
+  bench::Report("  of which parse + match of the lines, " + size + " lines", matchNs, floorNs);
+  if (withPlain) {
+    const double plainNs = bench::MedianNs(std::max(1, repetitions / 4), [&] {
+      PlainMatch(answerLines, answer.requests, flags);
+      bench::Consume(flags.data());
+    });
+    bench::Report("  straightforward parse + match (node map, towlower), " + size + " lines", plainNs, floorNs);
+  }
+  std::printf("  %s lines: floor %.1f ns/line, QueryFilesStatus %.1f ns/line (match %.1f), %zu of %zu requests "
+              "listed\n",
+              size.c_str(), floorNs / lines, pipelineNs / lines, matchNs / lines, hits, answer.requests.size());
+  std::printf("  answer %zu wide characters = %.1f MB as wide text; peak heap above the inputs: pipeline %.1f MB "
+              "(%.2f x answer), match alone %.1f MB (%.2f x answer)\n",
+              answer.wideCharacters, answerBytes / 1e6, static_cast<double>(pipelinePeak) / 1e6,
+              static_cast<double>(pipelinePeak) / answerBytes, static_cast<double>(matchPeak) / 1e6,
+              static_cast<double>(matchPeak) / answerBytes);
+  std::fflush(stdout);
+}
+
+void FileListBenchmark() {
+  double perFileAt2000 = 0;
+  for (const std::size_t count : {std::size_t{2000}, std::size_t{20000}}) {
+    std::vector<std::wstring> files;
+    for (std::size_t i = 0; i < count; ++i) {
+      files.push_back(L"C:\\Users\\sound\\Projects\\Adventure\\Originals\\SFX\\Weapons\\Sword\\hit_" +
+                      std::to_wstring(i) + L".wav");
+    }
+    std::size_t length = 0;
+    const double ns = bench::MedianNs(21, [&] {
+      const std::wstring text = AddCommandText(false, files);
+      length = text.size();
+      bench::Consume(text.data());
+    });
+    const double perFile = ns / static_cast<double>(count);
+    if (count == 2000) {
+      perFileAt2000 = perFile;
+    }
+    bench::Report("add command text, " + std::to_string(count) + " files (" + std::to_string(length) + " chars)", ns);
+    std::printf("  %.1f ns per file, %.2f x the per-file cost at 2000 files\n", perFile, perFile / perFileAt2000);
+  }
+}
+
+} // namespace
+
+int main() {
+  std::printf("wchar_t is %zu bytes\n", sizeof(wchar_t));
+  StatusBenchmark(10000, 31, true);
+  StatusBenchmark(100000, 11, true);
+  StatusBenchmark(1000000, 5, false);
+  FileListBenchmark();
+  std::printf("peak resident memory of the run: %.1f MB\n", static_cast<double>(bench::PeakMemoryBytes()) / 1e6);
+  return 0;
+}
