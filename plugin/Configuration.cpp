@@ -1,4 +1,43 @@
-// The configuration dialog, shown through the host.
+// The configuration dialog, shown through the host, and the client's restart with its values.
+#include "commands/StatusQuery.h"
+#include "dialogs/DlgConfiguration.h"
+#include "plugin/Guard.h"
 #include "plugin/TrellicSourceControl.h"
 
-bool TrellicSourceControl::ShowConfiguration() { return false; }
+namespace {
+constexpr const wchar_t* MessageCaption = L"Trellic SCM Plugin";
+// An OK button with the error icon.
+constexpr unsigned int ErrorMessageStyle = 16;
+} // namespace
+
+bool TrellicSourceControl::ShowConfiguration() {
+  return Guarded(false, [&] {
+    if (hostUtilities == nullptr || !session) {
+      return false;
+    }
+    // A client restarted in another workspace answers for that one: whether it is partial is asked
+    // again, and nothing that was read from the old one stays in the caches.
+    const auto afterRestart = [&] {
+      partialWorkspace = session->started && QueryPartialWorkspace(*session);
+      InvalidateCaches();
+    };
+    DlgConfiguration dialog(hostUtilities, session.get(), &settings);
+    if (hostUtilities->ShowDialog(&dialog) != 1) {
+      if (dialog.RestartedClient()) {
+        afterRestart();
+      }
+      return false;
+    }
+    session->programPath = settings.trcPath;
+    session->workingDirectory = settings.workspacePath;
+    session->extraArguments = settings.extraArguments;
+    FailureText failure;
+    session->started = session->Start(settings.trcPath, settings.workspacePath, settings.extraArguments, failure);
+    afterRestart();
+    if (!session->started) {
+      const std::wstring text = failure.headline + L"\r\n\r\n" + failure.detail;
+      (void)hostUtilities->ShowMessageBox(nullptr, text.c_str(), MessageCaption, ErrorMessageStyle);
+    }
+    return true;
+  });
+}

@@ -1,0 +1,164 @@
+#include "dialogs/DlgConfiguration.h"
+
+#include <tuple>
+
+#include "dialogs/DialogMessages.h"
+#include "platform/module.h"
+#include "platform/window.h"
+#include "resources/resource.h"
+
+namespace {
+
+constexpr const wchar_t* CheckingText = L"Checking connection...";
+constexpr const wchar_t* NoProjectText = L"Check the project path. It must be in a Trellic workspace.";
+constexpr const wchar_t* NoWorkspaceText = L"The project path is not in a Trellic workspace";
+constexpr const wchar_t* UnknownVersionText = L"Could not determine Trellic client version. Please check the trc path";
+
+std::wstring VersionText(const ClientVersion& version) {
+  return std::to_wstring(version.major) + L"." + std::to_wstring(version.minor) + L"." +
+         std::to_wstring(version.patch) + L"." + std::to_wstring(version.build);
+}
+
+std::wstring UpdateClientText(const ClientVersion& detected) {
+  return L"Please update your Trellic client. Detected version " + VersionText(detected) + L". Required version " +
+         VersionText(DlgConfiguration::MinimumClientVersion) + L" or later.";
+}
+
+// Each status text stays visible until the dialog closes.
+void ShowStatus(HWND window, const std::wstring& text) {
+  platform::SetControlText(window, IDC_CONNECTION_STATUS, text);
+  platform::ShowControl(window, IDC_CONNECTION_STATUS, true);
+}
+
+struct PickButton {
+  int buttonId;
+  int fieldId;
+  const wchar_t* title;
+  bool pickFolders;
+};
+
+constexpr PickButton PickButtons[] = {
+    {IDC_BROWSE_TRC, IDC_TRC_PATH, L"Select location of the trc program", false},
+    {IDC_BROWSE_PROJECT, IDC_PROJECT_PATH, L"Select location of the project folder", true},
+    {IDC_BROWSE_MERGETOOL, IDC_MERGETOOL_PATH, L"Select location of the mergetool program", false},
+};
+
+} // namespace
+
+DlgConfiguration::DlgConfiguration(AK::Wwise::ISourceControlUtilities* utilities, ShellSession* shellSession,
+                                   PluginSettings* pluginSettings)
+    : hostUtilities(utilities), session(shellSession), settings(pluginSettings), defaultProgramName(L"trc") {}
+
+HINSTANCE DlgConfiguration::GetResourceHandle() const { return ThisModule(); }
+
+void DlgConfiguration::GetDialog(UINT& templateId) const { templateId = IDD_CONFIGURATION; }
+
+bool DlgConfiguration::IsSupportedVersion(const ClientVersion& version) {
+  const ClientVersion& minimum = MinimumClientVersion;
+  return std::tie(version.major, version.minor, version.patch, version.build) >=
+         std::tie(minimum.major, minimum.minor, minimum.patch, minimum.build);
+}
+
+bool DlgConfiguration::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT&) {
+  return dialogs::GuardedWindowProc([&] {
+    if (message == dialogs::InitDialogMessage) {
+      FillControls(window);
+      return false;
+    }
+    const int control = dialogs::ClickedControl(message, wParam);
+    if (control == dialogs::OkButton) {
+      if (settings != nullptr) {
+        ReadControls(window, *settings);
+      }
+      // The host goes on to end the dialog with OK.
+      return false;
+    }
+    if (control == IDC_TEST_CONNECTION) {
+      TestConnection(window);
+      return true;
+    }
+    for (const PickButton& button : PickButtons) {
+      if (control == button.buttonId) {
+        PickInto(window, button.fieldId, button.title, button.pickFolders);
+        return true;
+      }
+    }
+    return false;
+  });
+}
+
+std::wstring DlgConfiguration::DetectWorkspace(const std::wstring& projectPath) const {
+  if (session == nullptr || !session->started || projectPath.empty()) {
+    return {};
+  }
+  Outcome found = QueryWorkspaceFromPath(*session, projectPath);
+  return found.ok ? found.message : std::wstring();
+}
+
+void DlgConfiguration::FillControls(HWND window) const {
+  if (settings == nullptr) {
+    return;
+  }
+  platform::SetControlText(window, IDC_TRC_PATH, settings->trcPath.empty() ? defaultProgramName : settings->trcPath);
+  platform::SetControlText(window, IDC_PROJECT_PATH, settings->projectPath);
+  platform::SetControlText(window, IDC_MERGETOOL_PATH, settings->mergetoolPath);
+  platform::SetChecked(window, IDC_USE_WAVEVIEWER, settings->useWaveViewer);
+  // The stored workspace is not shown: it is found again from the project path each time.
+  platform::SetControlText(window, IDC_WORKSPACE_PATH, DetectWorkspace(settings->projectPath));
+}
+
+void DlgConfiguration::ReadControls(HWND window, PluginSettings& target) const {
+  target.trcPath = platform::ControlText(window, IDC_TRC_PATH, dialogs::TextBufferSize);
+  target.projectPath = platform::ControlText(window, IDC_PROJECT_PATH, dialogs::TextBufferSize);
+  target.mergetoolPath = platform::ControlText(window, IDC_MERGETOOL_PATH, dialogs::TextBufferSize);
+  target.workspacePath = platform::ControlText(window, IDC_WORKSPACE_PATH, dialogs::TextBufferSize);
+  target.useWaveViewer = platform::IsChecked(window, IDC_USE_WAVEVIEWER);
+}
+
+void DlgConfiguration::TestConnection(HWND window) {
+  ShowStatus(window, CheckingText);
+  const std::wstring projectPath = platform::ControlText(window, IDC_PROJECT_PATH, dialogs::TextBufferSize);
+  if (projectPath.empty() || session == nullptr) {
+    ShowStatus(window, NoProjectText);
+    return;
+  }
+  // The client restarts in the workspace found before, the one the field still shows.
+  PluginSettings tested;
+  ReadControls(window, tested);
+  session->programPath = tested.trcPath;
+  session->workingDirectory = tested.workspacePath;
+  session->extraArguments = tested.extraArguments;
+  FailureText failure;
+  session->started = session->Start(tested.trcPath, tested.workspacePath, tested.extraArguments, failure);
+  restartedClient_ = true;
+  if (!session->started) {
+    ShowStatus(window, failure.headline);
+    return;
+  }
+  const std::wstring workspace = DetectWorkspace(projectPath);
+  if (workspace.empty()) {
+    ShowStatus(window, NoWorkspaceText);
+    return;
+  }
+  ClientVersion version;
+  const Outcome versionRead = QueryClientVersion(*session, version);
+  if (versionRead.ok && IsSupportedVersion(version)) {
+    const Outcome connection = CheckConnection(*session);
+    ShowStatus(window, connection.message);
+    platform::SetControlText(window, IDC_WORKSPACE_PATH, workspace);
+    return;
+  }
+  ShowStatus(window, versionRead.ok ? UpdateClientText(version) : std::wstring(UnknownVersionText));
+}
+
+platform::PickResult DlgConfiguration::PickPath(HWND owner, const std::wstring& title, bool pickFolders,
+                                                std::wstring& path) const {
+  return platform::ShowFileOpenDialog(owner, title, pickFolders, path);
+}
+
+void DlgConfiguration::PickInto(HWND window, int fieldId, const wchar_t* title, bool pickFolders) const {
+  std::wstring path;
+  if (platform::PickSucceeded(PickPath(window, title, pickFolders, path))) {
+    platform::SetControlText(window, fieldId, path);
+  }
+}

@@ -1,0 +1,53 @@
+// The configuration dialog (template 2001): the client program, the project root, the merge tool and the
+// WaveViewer option, the workspace found from the project path, and a connection test.
+#pragma once
+
+#include <string>
+
+#include "commands/ClientQueries.h"
+#include "dialogs/PluginSettings.h"
+#include "host/ISourceControlDialogBase.h"
+#include "host/ISourceControlUtilities.h"
+#include "platform/file_picker.h"
+#include "shell/ShellSession.h"
+
+class DlgConfiguration final : public AK::Wwise::ISourceControlDialogBase {
+public:
+  DlgConfiguration(AK::Wwise::ISourceControlUtilities* utilities, ShellSession* shellSession,
+                   PluginSettings* pluginSettings);
+
+  HINSTANCE GetResourceHandle() const override;
+  void GetDialog(UINT& templateId) const override;
+  bool HasHelp() const override { return false; }
+  bool Help(HWND) const override { return false; }
+  bool WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+  // The oldest client the plug-in works with.
+  static constexpr ClientVersion MinimumClientVersion{8, 0, 16, 3876};
+  // At least MinimumClientVersion, compared field by field from major to build.
+  [[nodiscard]] static bool IsSupportedVersion(const ClientVersion& version);
+
+  // The workspace that holds projectPath, asked of the running client; empty when there is none.
+  [[nodiscard]] std::wstring DetectWorkspace(const std::wstring& projectPath) const;
+  void FillControls(HWND window) const;
+  // Each text field with room for 260 characters, then the check box; extraArguments is not touched.
+  void ReadControls(HWND window, PluginSettings& target) const;
+  // Restarts the client with the values in the dialog and shows the outcome in the status line.
+  void TestConnection(HWND window);
+  // The system's file-open dialog owned by the configuration window.
+  [[nodiscard]] platform::PickResult PickPath(HWND owner, const std::wstring& title, bool pickFolders,
+                                              std::wstring& path) const;
+
+  // Whether the connection test restarted the client, which a later Cancel does not undo.
+  [[nodiscard]] bool RestartedClient() const { return restartedClient_; }
+
+  AK::Wwise::ISourceControlUtilities* hostUtilities; // not owned
+  ShellSession* session;                             // not owned
+  PluginSettings* settings;                          // not owned; written only on OK
+  std::wstring defaultProgramName;
+
+private:
+  void PickInto(HWND window, int fieldId, const wchar_t* title, bool pickFolders) const;
+
+  bool restartedClient_ = false;
+};

@@ -1,0 +1,50 @@
+// The log dialog (template 2015): shows the answer of a command that was only sent while it arrives,
+// read by a window timer, and lets the user stop waiting for it.
+#pragma once
+
+#include <string>
+
+#include "host/ISourceControlDialogBase.h"
+#include "host/ISourceControlUtilities.h"
+#include "shell/ShellSession.h"
+
+class DlgLog final : public AK::Wwise::ISourceControlDialogBase {
+public:
+  DlgLog(AK::Wwise::ISourceControlUtilities* utilities, ShellSession* shellSession);
+  // A dialog that ends (or never showed) while the answer is still arriving leaves it to the next command.
+  ~DlgLog();
+  DlgLog(const DlgLog&) = delete;
+  DlgLog& operator=(const DlgLog&) = delete;
+
+  HINSTANCE GetResourceHandle() const override;
+  void GetDialog(UINT& templateId) const override;
+  bool HasHelp() const override { return false; }
+  bool Help(HWND) const override { return false; }
+  bool WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+  // Appends text, exactly as read, at the end of the log field and scrolls it into view.
+  static void AppendOutput(HWND window, const std::wstring& text);
+
+  static constexpr unsigned int TimerId = 0;
+  static constexpr unsigned int TimerIntervalMs = 200;
+
+  AK::Wwise::ISourceControlUtilities* hostUtilities; // not owned
+  ShellSession* session;                             // not owned
+  bool cancelRequested = false;
+
+private:
+  static void OnTimer(HWND window);
+  void Tick(HWND window);
+  void StopReading(HWND window);
+  // Stops reading, shows lastText (when not empty) and lets the user close the dialog.
+  void Finish(HWND window, const std::wstring& lastText);
+  void RunTimer(HWND window, unsigned int intervalMs);
+  // Marks the unread rest of the answer for the next command to drain.
+  void LeaveAnswerPending();
+
+  // The timer runs from initialisation until the answer ended, failed or the cancel was handled.
+  bool reading_ = false;
+  // Until then the answer has not been read to its end.
+  bool answerOpen_ = true;
+  unsigned int timerIntervalMs_ = 0;
+};

@@ -1,0 +1,19 @@
+// The tail of every operation whose command is only sent: its answer shown live in the log dialog.
+#include "dialogs/DlgLog.h"
+#include "plugin/TrellicSourceControl.h"
+
+void TrellicSourceControl::RunInLogDialog(const Outcome& sendOutcome) {
+  if (!sendOutcome.ok) {
+    BeginLog();
+    WriteToHostLog(sendOutcome.message);
+    EndLog();
+    return;
+  }
+  // The command changes files: what the caches knew may be stale from here on.
+  InvalidateCaches();
+  if (hostUtilities == nullptr || !session) {
+    return;
+  }
+  DlgLog dialog(hostUtilities, session.get());
+  (void)hostUtilities->ShowDialog(&dialog);
+}
