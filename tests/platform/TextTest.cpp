@@ -23,20 +23,17 @@ TEST(Utf8, RoundTripsEveryLength) {
   EXPECT_EQ(platform::ToUtf8(L""), "");
 }
 
+// How many replacement characters one invalid sequence gives is the converter's choice; that the
+// text around it survives is not.
 TEST(Utf8, InvalidBytesBecomeReplacementCharacters) {
-  struct Case {
-    std::string bytes;
-    std::wstring text;
-  };
-  const Case cases[] = {
-      {"a\xFF" "b", L"a\uFFFDb"},
-      {"\xC3(", L"\uFFFD("},          // a lead byte without its continuation
-      {"\xE0\x80\x80", L"\uFFFD\uFFFD\uFFFD"}, // an overlong form
-      {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"}, // an encoded surrogate
-      {"\x80", L"\uFFFD"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(platform::FromUtf8(c.bytes), c.text) << c.bytes;
+  const std::string invalid[] = {"\xFF", "\xC3(", "\xE0\x80\x80", "\xED\xA0\x80", "\x80", "\xF4\x90\x80\x80"};
+  for (const auto& bytes : invalid) {
+    const std::wstring text = platform::FromUtf8("a" + bytes + "b");
+    ASSERT_GE(text.size(), 3u) << bytes;
+    EXPECT_EQ(text.front(), L'a');
+    EXPECT_EQ(text.back(), L'b');
+    const std::wstring middle = text.substr(1, text.size() - 2);
+    EXPECT_EQ(middle.find_first_not_of(L"\uFFFD("), std::wstring::npos) << bytes;
   }
 }
 

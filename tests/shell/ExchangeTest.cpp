@@ -27,9 +27,19 @@ bool StartsWith(const std::wstring& text, const std::wstring& prefix) { return t
 class Exchanges : public SessionTest {
 protected:
   void StartWith(Timings timings = Fast()) {
+    if (session) {
+      (void)session->Stop();
+    }
     session = std::make_unique<ShellSession>(timings);
     FailureText failure;
     ASSERT_TRUE(StartClient(*session, failure)) << Shown(failure.headline + L" " + failure.detail);
+  }
+  // Deleting a session does not stop its client; a client hanging on a command would outlive the test.
+  void TearDown() override {
+    if (session) {
+      (void)session->Stop();
+    }
+    SessionTest::TearDown();
   }
   std::unique_ptr<ShellSession> session;
 };
