@@ -1,0 +1,201 @@
+// File status, lock owners and icons through the object, against a real workspace, with the client
+// commands each request costs.
+#include "ObjectFixture.h"
+
+#include "BuildPaths.h"
+#include "Text.h"
+
+namespace {
+
+using Strings = std::vector<std::wstring>;
+
+constexpr const char* Changed = "Audio/b c.wav";
+constexpr const char* Unchanged = "Audio/a.wav";
+constexpr const char* Locked = "Audio/locked.wav";
+constexpr const char* Accented = "Audio/Sub dir/caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC.wav";
+constexpr const char* Private = "Audio/new take.wav";
+constexpr const char* Edited = "Audio/edited.wav";
+constexpr const char* Removed = "Audio/removed.wav";
+constexpr const char* Renamed = "Audio/renamed.wav";
+constexpr const char* Ignored = "Audio/scratch.tmp";
+
+// A workspace with one file in each state that the status shows, and a lock that bob holds.
+class FileStatus : public ObjectTest {
+protected:
+  void SetUp() override {
+    ObjectTest::SetUp();
+    if (HasFatalFailure()) {
+      return;
+    }
+    Commit({Changed, Unchanged, Locked, Accented, Edited, Removed, "Audio/old name.wav", "Music/theme.wav"});
+    Write(Changed, "a second version");
+    Write(Accented, "a second version");
+    Write(Private, "not yet added");
+    Write(ws, ".trcsim/ignore.conf", "*.tmp\n");
+    Write(Ignored, "scratch");
+    Client(ws2, "checkout " + Quote(In(ws2, Locked)));
+    Write(Locked, "alice changes it anyway");
+    Client("checkout " + Quote(In(ws, Edited)));
+    Write(Edited, "checked out and changed");
+    Client("remove " + Quote(In(ws, Removed)));
+    Client("move " + Quote(In(ws, "Audio/old name.wav")) + " " + Quote(In(ws, Renamed)));
+    Write("Music/theme.wav", "changed");
+  }
+};
+
+TEST_F(FileStatus, FirstRequestForOneFileSendsTheLockListAndItsStatusThenOnlyItsStatus) {
+  Initialize();
+  const std::wstring file = File(Changed);
+  EXPECT_EQ(Status({file}), (std::vector<StatusRow>{{file, L"Controlled / Changed", L""}}));
+  EXPECT_EQ(Sent(), (Strings{LockList(), StatusOf(file)}));
+
+  EXPECT_EQ(Status({file}), (std::vector<StatusRow>{{file, L"Controlled / Changed", L""}}));
+  EXPECT_EQ(Sent(), (Strings{StatusOf(file)}));
+}
+
+TEST_F(FileStatus, EachStateShowsItsTextForOneFileAndForSeveral) {
+  Initialize();
+  const std::vector<StatusRow> expected = {
+      {File(Changed), L"Controlled / Changed", L""},
+      {File(Unchanged), L"Controlled", L""},
+      {File(Accented), L"Controlled / Changed", L""},
+      {File(Private), L"Private", L""},
+      {File(Ignored), L"Private / Ignored", L""},
+      // Her own checkout of a lockable file takes its lock.
+      {File(Edited), L"Controlled / Checked-out / Changed", L"Locked by alice"},
+      {File(Removed), L"Controlled / Deleted", L""},
+      {File(Renamed), L"Controlled / Moved", L""},
+      {File(Locked), L"Controlled / Changed", L"Locked by bob"},
+  };
+  Strings files;
+  for (const auto& row : expected) {
+    files.push_back(row.file);
+  }
+  EXPECT_EQ(Status(files), expected);
+  EXPECT_EQ(Sent(), (Strings{LockList(), StatusOf(root)}));
+
+  for (const auto& row : expected) {
+    EXPECT_EQ(Status({row.file}), (std::vector<StatusRow>{row}));
+    EXPECT_EQ(Sent(), (Strings{StatusOf(row.file)}));
+  }
+}
+
+TEST_F(FileStatus, AfterMissingFilesASingleFileCostsNoCommand) {
+  Initialize();
+  hostsim::StringList none;
+  hostsim::StringList missing;
+  EXPECT_EQ(object->GetMissingFiles(none, missing), 0);
+  EXPECT_EQ(Sent(), (Strings{StatusOf(root), LockList()}));
+
+  EXPECT_EQ(Status({File(Changed)}), (std::vector<StatusRow>{{File(Changed), L"Controlled / Changed", L""}}));
+  // A fresh cache lists every item with a state, so a file it lacks is controlled and unchanged.
+  EXPECT_EQ(Status({File(Unchanged)}), (std::vector<StatusRow>{{File(Unchanged), L"Controlled", L""}}));
+  EXPECT_EQ(Status({File(Renamed)}), (std::vector<StatusRow>{{File(Renamed), L"Controlled / Moved", L""}}));
+  EXPECT_EQ(Status({File(Locked)}),
+            (std::vector<StatusRow>{{File(Locked), L"Controlled / Changed", L"Locked by bob"}}));
+  EXPECT_EQ(Sent(), Strings{});
+}
+
+TEST_F(FileStatus, TwoFilesCostOneStatusOfTheProjectRoot) {
+  Initialize();
+  const Strings files{File(Changed), File(Unchanged)};
+  const std::vector<StatusRow> expected{{File(Changed), L"Controlled / Changed", L""},
+                                        {File(Unchanged), L"Controlled", L""}};
+  EXPECT_EQ(Status(files), expected);
+  EXPECT_EQ(Sent(), (Strings{LockList(), StatusOf(root)}));
+  EXPECT_EQ(Status(files), expected);
+  EXPECT_EQ(Sent(), (Strings{StatusOf(root)}));
+}
+
+TEST_F(FileStatus, TheLockOwnerShowsForTheExactRelativePathAndNotForAnotherLetterCase) {
+  Initialize();
+  const std::wstring exact = File(Locked);
+  const std::wstring otherCase = File("audio/locked.wav");
+  // The status matches both spellings; the owner only the one the client printed.
+  EXPECT_EQ(Status({exact, otherCase}),
+            (std::vector<StatusRow>{{exact, L"Controlled / Changed", L"Locked by bob"},
+                                    {otherCase, L"Controlled / Changed", L""}}));
+  EXPECT_EQ(Status({exact}), (std::vector<StatusRow>{{exact, L"Controlled / Changed", L"Locked by bob"}}));
+  EXPECT_EQ(Sent(), (Strings{LockList(), StatusOf(root), StatusOf(exact)}));
+}
+
+TEST_F(FileStatus, IconsOfEachStateQueryTheProjectRootEvenWhenTheCacheHoldsTheFile) {
+  Initialize();
+  hostsim::StringList none;
+  hostsim::StringList missing;
+  EXPECT_EQ(object->GetMissingFiles(none, missing), 0);
+  (void)Sent();
+
+  EXPECT_EQ(Icons({File(Changed)}), (std::vector<IconRow>{{File(Changed), 2009, L"Changed"}}));
+  EXPECT_EQ(Sent(), (Strings{StatusOf(root)}));
+
+  EXPECT_EQ(
+      Icons({File(Unchanged), File(Private), File(Ignored), File(Edited), File(Removed), File(Renamed)}),
+      (std::vector<IconRow>{{File(Unchanged), 2011, L"Controlled"},
+                            {File(Private), 0, L"(null)"},
+                            {File(Ignored), 2008, L"Ignored"},
+                            {File(Edited), 2005, L"Checked-out"},
+                            {File(Removed), 2007, L"Deleted"},
+                            {File(Renamed), 2014, L"Moved"}}));
+  EXPECT_EQ(Sent(), (Strings{StatusOf(root)}));
+}
+
+TEST_F(FileStatus, StatusAndIconsReadTheLockMapAsItStands) {
+  Initialize();
+  const Strings files{File(Locked), File(Edited)};
+  auto both = [&] {
+    hostsim::StringList list(files);
+    StatusMap statusMap;
+    IconMap iconMap;
+    EXPECT_EQ(object->GetFileStatusAndIcons(list, statusMap, iconMap, 0), 0);
+    EXPECT_EQ(Rows(iconMap),
+              (std::vector<IconRow>{{File(Locked), 2009, L"Changed"}, {File(Edited), 2005, L"Checked-out"}}));
+    return Rows(statusMap);
+  };
+  // Stale and never refreshed here: no owner yet, and no lock list sent.
+  EXPECT_EQ(both(), (std::vector<StatusRow>{{File(Locked), L"Controlled / Changed", L""},
+                                            {File(Edited), L"Controlled / Checked-out / Changed", L""}}));
+  EXPECT_EQ(Sent(), (Strings{StatusOf(root)}));
+
+  (void)Status({File(Locked)});
+  (void)Sent();
+  EXPECT_EQ(both(), (std::vector<StatusRow>{
+                        {File(Locked), L"Controlled / Changed", L"Locked by bob"},
+                        {File(Edited), L"Controlled / Checked-out / Changed", L"Locked by alice"}}));
+  EXPECT_EQ(Sent(), (Strings{StatusOf(root)}));
+}
+
+TEST_F(FileStatus, AnEmptyListWarnsInTheLogWhileTheIconRequestsStillAskTheRoot) {
+  Initialize();
+  events.clear();
+  EXPECT_EQ(Status({}), std::vector<StatusRow>{});
+  EXPECT_EQ(events, (Strings{L"log: Warning: no file in the list"}));
+  EXPECT_EQ(Sent(), (Strings{LockList()}));
+
+  EXPECT_EQ(Icons({}), std::vector<IconRow>{});
+  EXPECT_EQ(Sent(), (Strings{StatusOf(root)}));
+}
+
+TEST_F(FileStatus, ASingleDirectoryGetsTheStateOfTheLastLineOfItsStatus) {
+  Initialize();
+  const std::wstring music = File("Music");
+  EXPECT_EQ(Status({music}), (std::vector<StatusRow>{{music, L"Controlled / Changed", L""}}));
+  EXPECT_EQ(Sent(), (Strings{LockList(), StatusOf(music)}));
+}
+
+TEST_F(FileStatus, AFreshCacheAnswersUntilTheNextRefill) {
+  Initialize();
+  hostsim::StringList none;
+  hostsim::StringList missing;
+  EXPECT_EQ(object->GetMissingFiles(none, missing), 0);
+  Client("checkout " + Quote(In(ws, Unchanged)));
+  (void)Sent();
+  // The client's change is not seen, and costs no command, until the caches are filled again.
+  EXPECT_EQ(Status({File(Unchanged)}), (std::vector<StatusRow>{{File(Unchanged), L"Controlled", L""}}));
+  EXPECT_EQ(Sent(), Strings{});
+  EXPECT_EQ(object->GetMissingFiles(none, missing), 0);
+  EXPECT_EQ(Status({File(Unchanged)}),
+            (std::vector<StatusRow>{{File(Unchanged), L"Controlled / Checked-out", L"Locked by alice"}}));
+}
+
+} // namespace
