@@ -1,12 +1,69 @@
-// The hooks before and after the host creates or modifies files.
+// The hooks before and after the host creates or modifies files: files not yet checked out are offered
+// for checkout first.
+#include "dialogs/DlgCheckoutFiles.h"
+#include "plugin/Guard.h"
 #include "plugin/TrellicSourceControl.h"
 
-TrellicSourceControl::OperationResult TrellicSourceControl::PreModificationHook(const StringList&, unsigned int,
-                                                                                bool&) {
-  return OperationResult_Failed;
+namespace {
+
+// The change kinds that lead to the checkout offer.
+constexpr unsigned int ModifiesFiles = 2;
+
+} // namespace
+
+bool TrellicSourceControl::FilesNeedingCheckout(const StringList& files, std::vector<std::wstring>& list) {
+  std::vector<StatusFlags> flags;
+  if (CollectFileStatus(files, nullptr, &flags) != OperationResult_Succeed) {
+    return false;
+  }
+  const unsigned int count = files.GetCount();
+  for (unsigned int i = 0; i < count && i < flags.size(); ++i) {
+    if (!HasAny(flags[i], StatusFlags::CheckedOut)) {
+      const wchar_t* file = files.GetAtIndex(i);
+      list.emplace_back(file == nullptr ? L"" : file);
+    }
+  }
+  return true;
+}
+
+TrellicSourceControl::OperationResult TrellicSourceControl::PreModificationHook(const StringList& files,
+                                                                                unsigned int changeKind,
+                                                                                bool& proceed) {
+  return Guarded(OperationResult_Failed, [&] {
+    if ((changeKind & ModifiesFiles) == 0) {
+      return OperationResult_Succeed;
+    }
+    std::vector<std::wstring> list;
+    if (!FilesNeedingCheckout(files, list)) {
+      proceed = false;
+      return OperationResult_Failed;
+    }
+    if (list.empty() || hostUtilities == nullptr) {
+      return OperationResult_Succeed;
+    }
+    DlgCheckoutFiles dialog(hostUtilities, list);
+    // The dialog records the button that closed it; the host's own result says less.
+    (void)hostUtilities->ShowDialog(&dialog);
+    switch (dialog.pressedButton) {
+    case DlgCheckoutFiles::CheckoutPressed: {
+      const bool checkedOut = CheckoutList(list);
+      proceed = checkedOut;
+      return checkedOut ? OperationResult_Succeed : OperationResult_Failed;
+    }
+    case DlgCheckoutFiles::CancelPressed:
+      proceed = false;
+      return OperationResult_Cancelled;
+    case DlgCheckoutFiles::SkipCheckoutPressed:
+      proceed = true;
+      return OperationResult_Succeed;
+    default:
+      return OperationResult_Succeed;
+    }
+  });
 }
 
 TrellicSourceControl::OperationResult TrellicSourceControl::PostModificationHook(const StringList&, unsigned int,
-                                                                                 bool&) {
-  return OperationResult_Failed;
+                                                                                 bool& proceed) {
+  proceed = true;
+  return OperationResult_Succeed;
 }

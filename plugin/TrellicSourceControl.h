@@ -106,6 +106,9 @@ private:
   FileOperationResult* DeleteFiles(const StringList& files, bool confirm);
   void RemoveOneFile(const std::wstring& file, FileOperationResult& result);
   [[nodiscard]] bool Confirm(const wchar_t* text, const wchar_t* caption);
+  // The session the operations send through; one that was never started (before Initialize, after
+  // Terminate) makes every command fail with the session's own text.
+  [[nodiscard]] ShellSession& Session();
 
   // --- move and rename (MoveRename.cpp) ---
   FileOperationResult* MoveFiles(const StringList& files);

@@ -1,0 +1,60 @@
+// Comparing a workspace file with its latest revision in an outside tool, which runs on its own.
+#include "commands/WorkspaceCommands.h"
+#include "platform/executable.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "plugin/DiffCommandLines.h"
+#include "plugin/TrellicSourceControl.h"
+
+namespace {
+
+// The tool runs in the host's current directory, and nothing of it is kept: not its pipes, not its
+// process, so a long session of diffs holds nothing.
+bool Launch(const std::wstring& commandLine, std::wstring& errorText) {
+  StepResult launched = platform::LaunchAndLetGo(commandLine, std::wstring());
+  errorText = std::move(launched.text);
+  return launched.ok;
+}
+
+} // namespace
+
+void TrellicSourceControl::DiffFile(const StringList& files) {
+  if (files.GetCount() != 1) {
+    return;
+  }
+  const std::wstring file = ToArray(files).front();
+  std::wstring temporaryDirectory;
+  if (!platform::TemporaryDirectory(temporaryDirectory)) {
+    WriteToHostLog(L"Failed to get temp directory for diff");
+    return;
+  }
+  std::wstring revisionFile;
+  if (!platform::CreateUniqueTemporaryFile(temporaryDirectory, L"diff", revisionFile)) {
+    WriteToHostLog(L"Failed to create file in directory " + temporaryDirectory);
+    return;
+  }
+  diffRevisionFiles.push_back(revisionFile);
+  if (!RunGetFile(Session(), file, revisionFile).ok) {
+    WriteToHostLog(L"Failed to download latest revision of " + file);
+    return;
+  }
+  std::wstring errorText;
+  if (!LaunchCompareTool(revisionFile, file, errorText)) {
+    WriteToHostLog(L"Failed to launch merge tool: " + errorText);
+  }
+}
+
+bool TrellicSourceControl::LaunchCompareTool(const std::wstring& revisionFile, const std::wstring& workspaceFile,
+                                             std::wstring& errorText) {
+  if (UsesWaveViewer(settings.useWaveViewer, workspaceFile)) {
+    return LaunchWaveViewer(revisionFile, workspaceFile, errorText);
+  }
+  const std::wstring tool = settings.mergetoolPath.empty() ? std::wstring(DefaultMergeTool) : settings.mergetoolPath;
+  return Launch(CompareToolCommandLine(tool, revisionFile, workspaceFile), errorText);
+}
+
+bool TrellicSourceControl::LaunchWaveViewer(const std::wstring& revisionFile, const std::wstring& workspaceFile,
+                                            std::wstring& errorText) {
+  const std::wstring program = WaveViewerProgram(platform::ExecutablePath());
+  return Launch(WaveViewerCommandLine(program, revisionFile, workspaceFile), errorText);
+}

@@ -1,0 +1,108 @@
+// The file operations: add, checkin, checkout, update, undo, history and delete.
+#include <memory>
+
+#include "commands/ChangeCommands.h"
+#include "commands/StatusQuery.h"
+#include "commands/WorkspaceCommands.h"
+#include "dialogs/DlgCheckinComment.h"
+#include "plugin/FileOperationResult.h"
+#include "plugin/TrellicSourceControl.h"
+
+namespace {
+
+// The system's message box values: Yes and No buttons, and the answer Yes.
+constexpr unsigned int YesNoButtons = 4;
+constexpr int AnswerYes = 6;
+
+} // namespace
+
+ShellSession& TrellicSourceControl::Session() {
+  if (!session) {
+    session = std::make_unique<ShellSession>();
+  }
+  return *session;
+}
+
+bool TrellicSourceControl::Confirm(const wchar_t* text, const wchar_t* caption) {
+  if (hostUtilities == nullptr) {
+    return false;
+  }
+  return hostUtilities->ShowMessageBox(nullptr, text, caption, YesNoButtons) == AnswerYes;
+}
+
+void TrellicSourceControl::AddFiles(const StringList& files) {
+  RunInLogDialog(StartAdd(Session(), partialWorkspace, ToArray(files)));
+}
+
+void TrellicSourceControl::CheckinFiles(const StringList& files) {
+  if (hostUtilities == nullptr) {
+    return;
+  }
+  DlgCheckinComment dialog(hostUtilities);
+  if (hostUtilities->ShowDialog(&dialog) != 1) {
+    return;
+  }
+  RunInLogDialog(StartCheckin(Session(), partialWorkspace, ToArray(files), dialog.comment));
+}
+
+bool TrellicSourceControl::CheckoutFiles(const StringList& files) { return CheckoutList(ToArray(files)); }
+
+bool TrellicSourceControl::CheckoutList(const std::vector<std::wstring>& files) {
+  const Outcome checkedOut = RunCheckout(Session(), partialWorkspace, files);
+  if (checkedOut.ok) {
+    InvalidateCaches();
+    return true;
+  }
+  BeginLog();
+  WriteToHostLog(checkedOut.message);
+  EndLog();
+  return false;
+}
+
+void TrellicSourceControl::UpdateWorkspace() {
+  if (!Confirm(L"Are you sure you want to update your workspace?", L"Update confirmation")) {
+    return;
+  }
+  UpdateOptions options;
+  options.dontMerge = true;
+  options.ignoreChanges = true;
+  RunInLogDialog(StartUpdate(Session(), partialWorkspace, options, settings.workspacePath));
+}
+
+void TrellicSourceControl::UndoFiles(const StringList& files) {
+  if (!Confirm(L"Are you sure you want to undo the selected file(s)?", L"Undo confirmation")) {
+    return;
+  }
+  RunInLogDialog(StartUndo(Session(), partialWorkspace, ToArray(files)));
+}
+
+void TrellicSourceControl::ShowHistory(const StringList& files) {
+  if (files.GetCount() != 1) {
+    return;
+  }
+  RunInLogDialog(StartHistory(Session(), ToArray(files).front()));
+}
+
+FileOperationResult* TrellicSourceControl::DeleteFiles(const StringList& files, bool confirm) {
+  if (confirm && !Confirm(L"Are you sure you want to delete the selected file(s)?", L"Delete confirmation")) {
+    return nullptr;
+  }
+  auto result = std::make_unique<FileOperationResult>();
+  BeginLog();
+  for (const std::wstring& file : ToArray(files)) {
+    RemoveOneFile(file, *result);
+  }
+  EndLog();
+  InvalidateCaches();
+  return result.release();
+}
+
+void TrellicSourceControl::RemoveOneFile(const std::wstring& file, FileOperationResult& result) {
+  // A status that cannot be read is 0, so such a file is removed as a controlled one.
+  const bool isPrivate = HasAny(QueryPathStatus(Session(), file), StatusFlags::Private);
+  const Outcome removed = isPrivate ? RunRemovePrivate(Session(), file) : RunRemoveControlled(Session(), file);
+  if (removed.ok) {
+    result.Add(file, std::wstring());
+  }
+  AddLogLine(removed.message);
+}

@@ -1,0 +1,177 @@
+// Moving and renaming files: controlled files through the client, private files on disk.
+#include <algorithm>
+#include <memory>
+
+#include "commands/StatusQuery.h"
+#include "commands/WorkspaceCommands.h"
+#include "dialogs/DlgRename.h"
+#include "platform/file_move.h"
+#include "platform/files.h"
+#include "plugin/ErrorText.h"
+#include "plugin/FileOperationResult.h"
+#include "plugin/MovePlanning.h"
+#include "plugin/PathParts.h"
+#include "plugin/TrellicSourceControl.h"
+
+namespace {
+
+constexpr unsigned int PathBufferSize = 260;
+
+bool PathExists(const std::wstring& path) {
+  const platform::PathState state = platform::QueryPath(path);
+  switch (state) {
+  case platform::PathState::File:
+  case platform::PathState::Directory:
+    return true;
+  case platform::PathState::Missing:
+  case platform::PathState::Unknown:
+    return false;
+  }
+  return false;
+}
+
+bool CanEndCommandLine(wchar_t c) { return c == L'\r' || c == L'\n' || c == L'\0'; }
+
+// A new name that would end the client's command line early; the user sees it spelled out.
+std::wstring RefusedNameLine(const std::wstring& name) {
+  std::wstring shown;
+  for (const wchar_t c : name) {
+    switch (c) {
+    case L'\r':
+      shown += L"<CR>";
+      break;
+    case L'\n':
+      shown += L"<LF>";
+      break;
+    case L'\0':
+      shown += L"<NUL>";
+      break;
+    default:
+      shown += c;
+      break;
+    }
+  }
+  return L"Error: The new name \"" + shown + L"\" holds a line break or NUL character and can't be used.";
+}
+
+} // namespace
+
+std::wstring TrellicSourceControl::ChooseMoveDestination(const std::vector<std::wstring>& files) {
+  if (files.empty() || hostUtilities == nullptr) {
+    return {};
+  }
+  wchar_t startFolder[PathBufferSize] = {};
+  hostUtilities->GetFolderForPath(files.front().c_str(), startFolder, PathBufferSize, 0);
+  startFolder[PathBufferSize - 1] = L'\0';
+  wchar_t chosen[PathBufferSize] = {};
+  if (!hostUtilities->ChooseFolder(L"Choose the destination folder for the Move operation.", chosen, PathBufferSize,
+                                   startFolder)) {
+    return {};
+  }
+  chosen[PathBufferSize - 1] = L'\0';
+  return chosen;
+}
+
+bool TrellicSourceControl::PlanMoveDestinations(const std::vector<std::wstring>& files, const std::wstring& folder,
+                                                std::vector<std::wstring>& destinations) {
+  MovePlan plan = PlanDestinations(files, folder, PathExists);
+  if (!plan.ok) {
+    AddLogLine(plan.errorLine);
+    return false;
+  }
+  destinations = std::move(plan.destinations);
+  return true;
+}
+
+FileOperationResult* TrellicSourceControl::MoveFiles(const StringList& files) {
+  const std::vector<std::wstring> array = ToArray(files);
+  const std::wstring folder = ChooseMoveDestination(array);
+  if (folder.empty()) {
+    return nullptr;
+  }
+  BeginLog();
+  std::vector<std::wstring> destinations;
+  if (!PlanMoveDestinations(array, folder, destinations)) {
+    EndLog();
+    return nullptr;
+  }
+  auto result = std::make_unique<FileOperationResult>();
+  for (std::size_t i = 0; i < array.size(); ++i) {
+    MoveOneFile(array[i], destinations[i], *result);
+  }
+  EndLog();
+  InvalidateCaches();
+  return result.release();
+}
+
+FileOperationResult* TrellicSourceControl::RenameFile(const StringList& files) {
+  if (files.GetCount() != 1 || hostUtilities == nullptr) {
+    return nullptr;
+  }
+  const std::wstring file = ToArray(files).front();
+  DlgRename dialog(hostUtilities);
+  dialog.location = PathLocation(file);
+  dialog.newName = PathFileName(file);
+  if (hostUtilities->ShowDialog(&dialog) != 1) {
+    return nullptr;
+  }
+  if (std::find_if(dialog.newName.begin(), dialog.newName.end(), CanEndCommandLine) != dialog.newName.end()) {
+    BeginLog();
+    AddLogLine(RefusedNameLine(dialog.newName));
+    EndLog();
+    return nullptr;
+  }
+  const std::wstring newPath = dialog.location + dialog.newName;
+  BeginLog();
+  auto result = std::make_unique<FileOperationResult>();
+  MoveOneFile(file, newPath, *result);
+  EndLog();
+  InvalidateCaches();
+  return result.release();
+}
+
+FileOperationResult* TrellicSourceControl::MoveToTargets(const StringList& files, const StringList* targets) {
+  if (targets == nullptr || targets->GetCount() != files.GetCount()) {
+    return nullptr;
+  }
+  const std::vector<std::wstring> sources = ToArray(files);
+  const std::vector<std::wstring> destinations = ToArray(*targets);
+  BeginLog();
+  auto result = std::make_unique<FileOperationResult>();
+  for (std::size_t i = 0; i < sources.size() && i < destinations.size(); ++i) {
+    MoveOneFile(sources[i], destinations[i], *result);
+  }
+  EndLog();
+  InvalidateCaches();
+  return result.release();
+}
+
+void TrellicSourceControl::MoveOneFile(const std::wstring& from, const std::wstring& to,
+                                       FileOperationResult& result) {
+  // A status that cannot be read is 0, so such a file goes through the client as a controlled one.
+  if (HasAny(QueryPathStatus(Session(), from), StatusFlags::Private)) {
+    MovePrivateFile(from, to, result);
+    return;
+  }
+  MoveControlledFile(from, to, result);
+}
+
+void TrellicSourceControl::MovePrivateFile(const std::wstring& from, const std::wstring& to,
+                                           FileOperationResult& result) {
+  if (!platform::MoveWithoutReplacing(from, to)) {
+    const std::wstring errorText = LastErrorText();
+    AddLogLine(L"Failed to move private file " + from + L". Error " + errorText);
+    return;
+  }
+  result.Add(from, to);
+  AddLogLine(L"Successfully moved private file " + from + L" to " + to);
+}
+
+void TrellicSourceControl::MoveControlledFile(const std::wstring& from, const std::wstring& to,
+                                              FileOperationResult& result) {
+  const Outcome moved = RunMove(Session(), from, to);
+  if (moved.ok) {
+    result.Add(from, to);
+  }
+  AddLogLine(moved.message);
+}

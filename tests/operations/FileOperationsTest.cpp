@@ -1,0 +1,169 @@
+// Add, checkin, checkout, update, undo, history and delete end-to-end: what the host sees and the exact
+// command lines that reach the client.
+#include <gtest/gtest.h>
+
+#include "OperationsWorld.h"
+
+namespace opstest {
+namespace {
+
+using Lines = std::vector<std::wstring>;
+
+const std::wstring StatusOf =
+    L"status --noheader --machinereadable --controlledchanged --changed --private --ignored --hiddenchanged "
+    L"--dirwithchanges --cloaked --fieldseparator=\"#~#~#\" ";
+const std::wstring LockList = L"lock list --machinereadable --fieldseparator=\"#~#~#\"";
+
+class FileOperations : public ::testing::Test {
+protected:
+  // Fills both caches: the status of the project root and the lock list; afterwards a single-file status
+  // request sends nothing until the caches are emptied.
+  void FillCaches() {
+    (void)world.Host(L"missing " + Q(world.workspace()) + L"\nstatus " + Q(world.In(L"Audio/a.wav")));
+    (void)world.TakeTranscript();
+    (void)world.Host(L"status " + Q(world.In(L"Audio/a.wav")));
+    ASSERT_EQ(world.TakeTranscript(), Lines{}) << "the caches are not fresh";
+  }
+  // Whether the last operation emptied both caches: the next single-file status needs the lock list
+  // and the file's own status again.
+  bool CachesWereEmptied() {
+    (void)world.TakeTranscript();
+    (void)world.Host(L"status " + Q(world.In(L"Audio/a.wav")));
+    return world.TakeTranscript() == Lines{LockList, StatusOf + Q(world.In(L"Audio/a.wav"))};
+  }
+
+  OperationsWorld world;
+};
+
+TEST_F(FileOperations, DeleteWithoutConfirmationRemovesPrivateAndControlledFiles) {
+  world.Commit({L"Audio/a.wav"});
+  OperationsWorld::Write(world.In(L"Audio/p.wav"), "private\n");
+  FillCaches();
+  const std::wstring p = world.In(L"Audio/p.wav");
+  const std::wstring a = world.In(L"Audio/a.wav");
+  EXPECT_EQ(world.Host(L"perform 12 " + Q(p) + L" " + Q(a)),
+            (Lines{L"log: begin", L"log: Removed " + p, L"log: The item " + a + L" has been removed.", L"log: end 1",
+                   L"pair: " + p + L" -> ", L"pair: " + a + L" -> ", L"result: perform 12 count=2 code=0"}));
+  EXPECT_EQ(world.TakeTranscript(), (Lines{StatusOf + Q(p), L"remove private --verbose " + Q(p), StatusOf + Q(a),
+                                           L"remove controlled " + Q(a)}));
+  EXPECT_FALSE(OperationsWorld::Exists(p));
+  EXPECT_FALSE(OperationsWorld::Exists(a));
+  EXPECT_TRUE(CachesWereEmptied());
+}
+
+TEST_F(FileOperations, DeleteAsksFirstAndADeclineSendsNothing) {
+  world.Commit({L"Audio/a.wav"});
+  FillCaches();
+  const std::wstring a = world.In(L"Audio/a.wav");
+  const std::wstring question = L"msgbox: caption=\"Delete confirmation\" style=4 answer=";
+  const std::wstring text = L" text=\"Are you sure you want to delete the selected file(s)?\"";
+  for (const wchar_t* answer : {L"7", L"1", L"2"}) {
+    EXPECT_EQ(world.Host(L"answer msgbox " + std::wstring(answer) + L"\nperform delete " + Q(a)),
+              (Lines{question + answer + text, L"result: perform 6 null"}));
+  }
+  EXPECT_EQ(world.TakeTranscript(), Lines{});
+  EXPECT_TRUE(OperationsWorld::Exists(a));
+  (void)world.Host(L"status " + Q(a));
+  EXPECT_EQ(world.TakeTranscript(), Lines{}) << "a declined delete leaves the caches as they were";
+
+  EXPECT_EQ(world.Host(L"answer msgbox 6\nperform delete " + Q(a)),
+            (Lines{question + L"6" + text, L"log: begin", L"log: The item " + a + L" has been removed.",
+                   L"log: end 1", L"pair: " + a + L" -> ", L"result: perform 6 count=1 code=0"}));
+  EXPECT_EQ(world.TakeTranscript(), (Lines{StatusOf + Q(a), L"remove controlled " + Q(a)}));
+}
+
+TEST_F(FileOperations, DeleteOfThreeWhereTheSecondFailsReportsTheOtherTwo) {
+  world.Commit({L"Audio/a.wav", L"Audio/c.wav"});
+  const std::wstring a = world.In(L"Audio/a.wav");
+  const std::wstring gone = world.In(L"Audio/never there.wav");
+  const std::wstring c = world.In(L"Audio/c.wav");
+  const Lines output = world.Host(L"perform delete-no-ui " + Q(a) + L" " + Q(gone) + L" " + Q(c));
+  ASSERT_EQ(output.size(), 8u);
+  EXPECT_EQ(output[0], L"log: begin");
+  EXPECT_EQ(output[1], L"log: The item " + a + L" has been removed.");
+  EXPECT_NE(output[2].find(gone), std::wstring::npos) << "the client's line names the failed file";
+  EXPECT_EQ(output[3], L"log: The item " + c + L" has been removed.");
+  EXPECT_EQ(Lines(output.begin() + 4, output.end()),
+            (Lines{L"log: end 1", L"pair: " + a + L" -> ", L"pair: " + c + L" -> ",
+                   L"result: perform 12 count=2 code=0"}));
+  EXPECT_EQ(world.TakeTranscript(), (Lines{StatusOf + Q(a), L"remove controlled " + Q(a), StatusOf + Q(gone),
+                                           L"remove controlled " + Q(gone), StatusOf + Q(c),
+                                           L"remove controlled " + Q(c)}));
+}
+
+TEST_F(FileOperations, EmptyDeleteWritesAnEmptyBlockAndStillEmptiesTheCaches) {
+  world.Commit({L"Audio/a.wav"});
+  for (const wchar_t* id : {L"12", L"6"}) {
+    FillCaches();
+    EXPECT_EQ(world.Host(L"answer msgbox 6\nperform " + std::wstring(id)).back(),
+              L"result: perform " + std::wstring(id) + L" count=0 code=0");
+    const Lines log(world.context().output.end() - 3, world.context().output.end() - 1);
+    EXPECT_EQ(log, (Lines{L"log: begin", L"log: end 1"}));
+    EXPECT_EQ(world.TakeTranscript(), Lines{});
+    EXPECT_TRUE(CachesWereEmptied()) << id;
+  }
+}
+
+TEST_F(FileOperations, SuccessfulCheckoutShowsNothingAndEmptiesBothCaches) {
+  world.Commit({L"Audio/a.wav", L"Audio/b.wwu"});
+  FillCaches();
+  const std::wstring a = world.In(L"Audio/a.wav");
+  const std::wstring b = world.In(L"Audio/b.wwu");
+  EXPECT_EQ(world.Host(L"perform checkout " + Q(a) + L" " + Q(b)), Lines{L"result: perform 2 null"});
+  EXPECT_EQ(world.TakeTranscript(), Lines{L"checkout " + Q(a) + L" " + Q(b)});
+  EXPECT_TRUE(CachesWereEmptied());
+  EXPECT_EQ(world.Host(L"status " + Q(a)), (Lines{L"status: " + a + L" | Controlled / Checked-out | Locked by alice",
+                                                    L"result: GetFileStatus 0"}));
+}
+
+TEST_F(FileOperations, FailedCheckoutPutsTheClientsLinesIntoTheLog) {
+  world.Commit({L"Audio/a.wav"});
+  ASSERT_EQ(world.Client(world.InSecond(L""), L"update " + Q(world.InSecond(L""))), 0);
+  ASSERT_EQ(world.Client(world.InSecond(L""), L"checkout " + Q(world.InSecond(L"Audio/a.wav"))), 0);
+  FillCaches();
+  const std::wstring a = world.In(L"Audio/a.wav");
+  const Lines output = world.Host(L"perform checkout " + Q(a));
+  ASSERT_GE(output.size(), 4u);
+  EXPECT_EQ(output.front(), L"log: begin");
+  EXPECT_NE(output[1].find(L"bob"), std::wstring::npos) << "the client names the lock's owner: " << output[1];
+  EXPECT_EQ(Lines(output.end() - 2, output.end()), (Lines{L"log: end 1", L"result: perform 2 null"}));
+  EXPECT_EQ(world.TakeTranscript(), Lines{L"checkout " + Q(a)});
+  (void)world.Host(L"status " + Q(a));
+  EXPECT_EQ(world.TakeTranscript(), Lines{}) << "a failed checkout leaves the caches as they were";
+}
+
+TEST_F(FileOperations, DeclinedUpdateAndUndoSendNothing) {
+  world.Commit({L"Audio/a.wav"});
+  FillCaches();
+  const std::wstring a = world.In(L"Audio/a.wav");
+  EXPECT_EQ(world.Host(L"answer msgbox 7\nperform update " + Q(a)),
+            (Lines{L"msgbox: caption=\"Update confirmation\" style=4 answer=7 text=\"Are you sure you want to update "
+                   L"your workspace?\"",
+                   L"result: perform 3 null"}));
+  EXPECT_EQ(world.Host(L"answer msgbox 1\nperform undo " + Q(a)),
+            (Lines{L"msgbox: caption=\"Undo confirmation\" style=4 answer=1 text=\"Are you sure you want to undo the "
+                   L"selected file(s)?\"",
+                   L"result: perform 8 null"}));
+  EXPECT_EQ(world.TakeTranscript(), Lines{});
+  (void)world.Host(L"status " + Q(a));
+  EXPECT_EQ(world.TakeTranscript(), Lines{}) << "the caches stay as they were";
+}
+
+TEST_F(FileOperations, HistoryOfTwoFilesDoesNothing) {
+  world.Commit({L"Audio/a.wav", L"Audio/b.wav"});
+  EXPECT_EQ(world.Host(L"perform history " + Q(world.In(L"Audio/a.wav")) + L" " + Q(world.In(L"Audio/b.wav"))),
+            Lines{L"result: perform 9 null"});
+  EXPECT_EQ(world.TakeTranscript(), Lines{});
+}
+
+TEST_F(FileOperations, UnknownIdsDoNothing) {
+  world.Commit({L"Audio/a.wav"});
+  for (const wchar_t* id : {L"13", L"99", L"4294967295"}) {
+    EXPECT_EQ(world.Host(L"perform " + std::wstring(id) + L" " + Q(world.In(L"Audio/a.wav"))),
+              Lines{L"result: perform " + std::wstring(id) + L" null"});
+  }
+  EXPECT_EQ(world.TakeTranscript(), Lines{});
+}
+
+} // namespace
+} // namespace opstest
