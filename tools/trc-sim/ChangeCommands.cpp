@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <system_error>
+#include <unordered_map>
 
 namespace trcsim {
 namespace fs = std::filesystem;
@@ -68,6 +69,20 @@ std::string LockedText(const std::string& absolute, const Lock& lock) {
          lock.workspaceName + ".";
 }
 
+// Drops the items at `indices` in one pass (the workspace is reindexed by the caller).
+void EraseItems(Workspace& workspace, const std::vector<long long>& indices) {
+  std::vector<bool> drop(workspace.items().size(), false);
+  for (const long long index : indices) drop[static_cast<std::size_t>(index)] = true;
+  std::size_t kept = 0;
+  auto& items = workspace.items();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (drop[i]) continue;
+    if (kept != i) items[kept] = std::move(items[i]);
+    ++kept;
+  }
+  items.resize(kept);
+}
+
 WorkspaceItem NewItem(std::string relative, Kind kind) {
   WorkspaceItem item;
   item.origin = relative;
@@ -79,39 +94,59 @@ WorkspaceItem NewItem(std::string relative, Kind kind) {
 
 // ---- add ----
 
-void AddParents(Workspace& workspace, std::string_view relative, std::vector<std::string>& added) {
-  std::vector<std::string> missing;
-  for (auto parent = ParentOf(relative); !parent.empty(); parent = ParentOf(parent)) {
-    if (workspace.Find(parent) >= 0) break;
-    missing.emplace_back(parent);
-  }
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    workspace.items().push_back(NewItem(*it, Kind::Directory));
-    added.push_back(*it);
-  }
-  if (!missing.empty()) workspace.Reindex();
-}
+// Collects the items that an add makes, so that the workspace is sorted once at the end.
+class Adder {
+ public:
+  explicit Adder(Workspace& workspace) : workspace_(workspace) {}
 
-void AddTree(Workspace& workspace, const std::string& relative, bool recursive, std::vector<std::string>& added) {
-  DirEntry entry;
-  StatEntry(workspace.DiskPath(relative), entry);
-  if (workspace.Find(relative) < 0) {
-    AddParents(workspace, relative, added);
-    workspace.items().push_back(NewItem(relative, entry.directory ? Kind::Directory : Kind::File));
-    workspace.Reindex();
-    added.push_back(relative);
+  void Add(const std::string& relative, bool recursive) {
+    DirEntry entry;
+    StatEntry(workspace_.DiskPath(relative), entry);
+    if (!Known(relative)) {
+      AddParents(relative);
+      Append(relative, entry.directory ? Kind::Directory : Kind::File);
+    }
+    if (!recursive || !entry.directory) return;
+    std::vector<DirEntry> children;
+    if (!ListDirectory(workspace_.DiskPath(relative), children)) return;
+    std::sort(children.begin(), children.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    for (const auto& child : children) {
+      const std::string path = JoinRelative(relative, child.name);
+      if (relative.empty() && path == MetadataFolder) continue;
+      if (workspace_.ignored().Covers(path)) continue;
+      Add(path, true);
+    }
   }
-  if (!recursive || !entry.directory) return;
-  std::vector<DirEntry> children;
-  if (!ListDirectory(workspace.DiskPath(relative), children)) return;
-  std::sort(children.begin(), children.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
-  for (const auto& child : children) {
-    const std::string path = JoinRelative(relative, child.name);
-    if (relative.empty() && path == MetadataFolder) continue;
-    if (workspace.ignored().Covers(path)) continue;
-    AddTree(workspace, path, true, added);
+
+  // Sorts the new items in; returns their paths in the order they were added.
+  const std::vector<std::string>& Finish() {
+    workspace_.Reindex();
+    return added_;
   }
-}
+
+ private:
+  bool Known(std::string_view relative) const {
+    return workspace_.Find(relative) >= 0 || fresh_.count(PathKey(relative)) > 0;
+  }
+
+  void AddParents(std::string_view relative) {
+    std::vector<std::string> missing;
+    for (auto parent = ParentOf(relative); !parent.empty() && !Known(parent); parent = ParentOf(parent)) {
+      missing.emplace_back(parent);
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) Append(*it, Kind::Directory);
+  }
+
+  void Append(const std::string& relative, Kind kind) {
+    workspace_.items().push_back(NewItem(relative, kind));
+    fresh_.insert(PathKey(relative));
+    added_.push_back(relative);
+  }
+
+  Workspace& workspace_;
+  std::set<std::string> fresh_;
+  std::vector<std::string> added_;
+};
 
 // ---- checkin ----
 
@@ -162,7 +197,7 @@ void PlanEntry(const StatusEntry& entry, bool all, CheckinPlan& plan) {
 // Private items become added ones (with their parents), so the plan can take them like any add.
 bool TakePrivate(Workspace& workspace, const std::vector<StatusEntry>& entries, const Target& target,
                  bool withPrivate, Sink& out) {
-  std::vector<std::string> added;
+  Adder adder(workspace);
   for (const auto& entry : entries) {
     if (entry.codes != CodePR) continue;
     if (!withPrivate) {
@@ -170,8 +205,9 @@ bool TakePrivate(Workspace& workspace, const std::vector<StatusEntry>& entries, 
       out.Line("The item " + target.absolute + " is not under source control; add it or check in with --private.");
       return false;
     }
-    AddTree(workspace, entry.path, false, added);
+    adder.Add(entry.path, false);
   }
+  adder.Finish();
   return true;
 }
 
@@ -293,8 +329,7 @@ void ApplyCheckin(Workspace& workspace, const CheckinPlan& plan, const std::vect
     item.mtime = capture.disk.mtime;
     item.racy = FileTimeNow() - capture.disk.mtime < 2 * FileTicksPerSecond();
   }
-  std::sort(deleted.rbegin(), deleted.rend());
-  for (const long long index : deleted) workspace.items().erase(workspace.items().begin() + index);
+  EraseItems(workspace, deleted);
   workspace.Reindex();
 }
 
@@ -341,6 +376,16 @@ bool UndoMove(Workspace& workspace, WorkspaceItem& item) {
   item.path = item.origin;
   item.moved = false;
   return true;
+}
+
+void PickBelow(const Workspace& workspace, const std::string& key, std::set<long long>& picked) {
+  const auto& items = workspace.items();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const WorkspaceItem& item = items[i];
+    if (IsSameOrBelow(PathKey(item.path), key) || (item.moved && IsSameOrBelow(PathKey(item.origin), key))) {
+      picked.insert(static_cast<long long>(i));
+    }
+  }
 }
 
 // Reverts one item; returns what was undone, empty when nothing was pending.
@@ -501,14 +546,15 @@ Answer RunAdd(const Context& context, const std::vector<Argument>& arguments, st
       return Fail(out, "The item " + target.absolute + " is removed; undo the removal instead of adding it again.");
     }
   }
-  std::vector<std::string> added;
+  Adder adder(workspace);
   for (const auto& target : prepared.targets) {
     if (workspace.Find(target.relative) >= 0 && !recursive) {
       out.Line("The item " + target.absolute + " is already under source control.");
       continue;
     }
-    AddTree(workspace, target.relative, recursive, added);
+    adder.Add(target.relative, recursive);
   }
+  const std::vector<std::string>& added = adder.Finish();
   std::string error;
   if (!workspace.Save(error)) return Fail(out, error);
   for (const auto& path : added) out.Line("Added " + workspace.Absolute(path));
@@ -636,20 +682,20 @@ Answer RunUndo(const Context& context, const std::vector<Argument>& arguments, s
   std::string error;
   if (!OpenRepository(scope, out) || !scope.repository->LoadLocks(locks, error)) return Fail(out, error);
   std::set<long long> picked;
+  std::unordered_map<std::string, long long> byOrigin;
+  const auto& items = workspace.items();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i].moved) byOrigin.emplace(PathKey(items[i].origin), static_cast<long long>(i));
+  }
   for (const auto& target : prepared.targets) {
-    const std::string key = PathKey(target.relative);
-    bool any = false;
-    for (std::size_t i = 0; i < workspace.items().size(); ++i) {
-      const WorkspaceItem& item = workspace.items()[i];
-      const bool here = PathKey(item.path) == key || (item.moved && PathKey(item.origin) == key);
-      const bool below = recursive && (IsSameOrBelow(PathKey(item.path), key) ||
-                                       (item.moved && IsSameOrBelow(PathKey(item.origin), key)));
-      if (here || below) {
-        picked.insert(static_cast<long long>(i));
-        any = true;
-      }
-    }
-    if (!any) out.Line("The item " + target.absolute + " is not under source control.");
+    const std::size_t before = picked.size();
+    const long long exact = workspace.Find(target.relative);
+    const auto moved = byOrigin.find(PathKey(target.relative));
+    if (exact >= 0) picked.insert(exact);
+    if (moved != byOrigin.end()) picked.insert(moved->second);
+    const bool file = exact >= 0 && items[static_cast<std::size_t>(exact)].kind == Kind::File;
+    if (recursive && !file) PickBelow(workspace, PathKey(target.relative), picked);
+    if (picked.size() == before) out.Line("The item " + target.absolute + " is not under source control.");
   }
   std::set<long long> released;
   std::vector<long long> dropped;
@@ -658,8 +704,7 @@ Answer RunUndo(const Context& context, const std::vector<Argument>& arguments, s
     std::string done = UndoItem(scope, index, released, dropped);
     if (!done.empty()) lines.push_back(std::move(done));
   }
-  std::sort(dropped.rbegin(), dropped.rend());
-  for (const long long index : dropped) workspace.items().erase(workspace.items().begin() + index);
+  EraseItems(workspace, dropped);
   workspace.Reindex();
   ReleaseLocks(locks, workspace.config().id, released);
   if (!scope.repository->SaveLocks(locks, error) || !workspace.Save(error)) return Fail(out, error);

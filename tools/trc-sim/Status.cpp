@@ -63,8 +63,11 @@ class Scan {
   Scan(Workspace& workspace, std::string_view scope, std::vector<StatusEntry>& entries)
       : workspace_(workspace), scopeKey_(PathKey(scope)), entries_(entries) {
     WalkDisk(workspace, scope, disk_);
-    diskIndex_.reserve(disk_.size());
-    for (std::size_t i = 0; i < disk_.size(); ++i) diskIndex_.emplace(PathKey(disk_[i].relative), i);
+    diskOf_.assign(workspace.items().size(), -1);
+    for (std::size_t i = 0; i < disk_.size(); ++i) {
+      const long long index = workspace.Find(disk_[i].relative);
+      if (index >= 0) diskOf_[static_cast<std::size_t>(index)] = static_cast<long long>(i);
+    }
   }
 
   bool Run() {
@@ -81,20 +84,20 @@ class Scan {
 
  private:
   bool InScope(const WorkspaceItem& item) const {
-    if (IsSameOrBelow(PathKey(item.path), scopeKey_)) return true;
-    return item.moved && IsSameOrBelow(PathKey(item.origin), scopeKey_);
+    if (PathWithin(item.path, scopeKey_)) return true;
+    return item.moved && PathWithin(item.origin, scopeKey_);
   }
 
   // The disk entry at the item's present path, claimed so that it is not also private.
-  const DirEntry* DiskFor(const WorkspaceItem& item, DirEntry& single) {
-    const auto found = diskIndex_.find(PathKey(item.path));
-    if (found != diskIndex_.end()) {
-      DiskItem& disk = disk_[found->second];
+  const DirEntry* DiskFor(std::size_t index, const WorkspaceItem& item, DirEntry& single) {
+    if (diskOf_[index] >= 0) {
+      DiskItem& disk = disk_[static_cast<std::size_t>(diskOf_[index])];
+      if (item.deleted) disk.claimed = true; // hides what stands on its path until checked in
       if ((disk.entry.directory) != (item.kind == Kind::Directory)) return nullptr;
       disk.claimed = true;
       return &disk.entry;
     }
-    if (IsSameOrBelow(PathKey(item.path), scopeKey_)) return nullptr;
+    if (PathWithin(item.path, scopeKey_)) return nullptr;
     if (!StatEntry(workspace_.DiskPath(item.path), single)) return nullptr;
     if (single.directory != (item.kind == Kind::Directory)) return nullptr;
     return &single;
@@ -104,12 +107,7 @@ class Scan {
     WorkspaceItem& item = workspace_.items()[index];
     if (!InScope(item)) return;
     DirEntry single;
-    const DirEntry* disk = DiskFor(item, single);
-    if (item.deleted) {
-      // A deleted item hides whatever stands on its path again until the deletion is checked in.
-      const auto found = diskIndex_.find(PathKey(item.path));
-      if (found != diskIndex_.end()) disk_[found->second].claimed = true;
-    }
+    const DirEntry* disk = DiskFor(index, item, single);
     const unsigned codes = CodesFor(item, disk);
     if (codes == 0) return;
     StatusEntry entry;
@@ -210,7 +208,7 @@ class Scan {
     for (std::size_t i = 0; i < items.size(); ++i) {
       const WorkspaceItem& item = items[i];
       if (item.kind != Kind::Directory || item.added || item.deleted) continue;
-      if (!IsSameOrBelow(PathKey(item.path), scopeKey_) || withChanges.count(PathKey(item.path)) == 0) continue;
+      if (!PathWithin(item.path, scopeKey_) || withChanges.count(PathKey(item.path)) == 0) continue;
       const auto found = listed.find(static_cast<long long>(i));
       if (found != listed.end()) {
         unsigned& codes = entries_[found->second].codes;
@@ -239,7 +237,7 @@ class Scan {
   std::string scopeKey_;
   std::vector<StatusEntry>& entries_;
   std::vector<DiskItem> disk_;
-  std::unordered_map<std::string, std::size_t> diskIndex_;
+  std::vector<long long> diskOf_; // per workspace item: its entry in disk_, or -1
   bool refreshed_ = false;
 };
 

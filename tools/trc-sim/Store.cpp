@@ -157,7 +157,7 @@ bool ParseItem(std::string_view line, std::vector<std::string_view>& fields, Wor
   item.mtime = mtime;
   SetFlags(item, fields[6]);
   item.path = UnescapeField(fields[7]);
-  item.origin = UnescapeField(fields[8]);
+  item.origin = fields[8].empty() ? item.path : UnescapeField(fields[8]);
   return true;
 }
 
@@ -170,7 +170,9 @@ void AppendItem(std::string& out, const WorkspaceItem& item) {
   out.append(1, '\t').append(HexOf(item.hash));
   out.append(1, '\t').append(Flags(item));
   out.append(1, '\t').append(EscapeField(item.path));
-  out.append(1, '\t').append(EscapeField(item.origin));
+  // The origin is written only when it differs: most items never moved.
+  out.append(1, '\t');
+  if (item.origin != item.path) out.append(EscapeField(item.origin));
   out += '\n';
 }
 
@@ -426,8 +428,9 @@ long long Workspace::Find(std::string_view relative) const {
 }
 
 void Workspace::Reindex() {
-  std::sort(items_.begin(), items_.end(),
-            [](const WorkspaceItem& a, const WorkspaceItem& b) { return PathLess(a.path, b.path); });
+  const auto less = [](const WorkspaceItem& a, const WorkspaceItem& b) { return PathLess(a.path, b.path); };
+  // Saved metadata is already in order; checking is much cheaper than sorting again.
+  if (!std::is_sorted(items_.begin(), items_.end(), less)) std::sort(items_.begin(), items_.end(), less);
   index_.clear();
   index_.reserve(items_.size());
   for (std::size_t i = 0; i < items_.size(); ++i) index_.emplace(PathKey(items_[i].path), i);

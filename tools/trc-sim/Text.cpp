@@ -213,6 +213,20 @@ bool IsSameOrBelow(std::string_view key, std::string_view scopeKey) {
   return key.size() == scopeKey.size() || key[scopeKey.size()] == '/';
 }
 
+bool PathWithin(std::string_view path, std::string_view scopeKey) {
+  if constexpr (!WindowsPaths) {
+    return IsSameOrBelow(path, scopeKey);
+  } else {
+    if (scopeKey.empty()) return true;
+    if (path.size() < scopeKey.size()) return false;
+    for (std::size_t i = 0; i < scopeKey.size(); ++i) {
+      const char c = path[i];
+      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != scopeKey[i]) return false;
+    }
+    return path.size() == scopeKey.size() || path[scopeKey.size()] == '/';
+  }
+}
+
 std::string_view ParentOf(std::string_view relative) {
   const auto slash = relative.rfind('/');
   return slash == std::string_view::npos ? std::string_view() : relative.substr(0, slash);
@@ -258,6 +272,7 @@ std::string EscapeField(std::string_view value) {
 }
 
 std::string UnescapeField(std::string_view field) {
+  if (field.find('\\') == std::string_view::npos) return std::string(field);
   std::string out;
   out.reserve(field.size());
   for (std::size_t i = 0; i < field.size(); ++i) {
@@ -360,6 +375,9 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::string content;
+  std::error_code code;
+  const auto size = std::filesystem::file_size(path, code);
+  if (!code) content.reserve(static_cast<std::size_t>(size));
   std::vector<char> buffer(1 << 16);
   while (in) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));

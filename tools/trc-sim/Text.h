@@ -22,6 +22,8 @@ std::string Utf8FromPath(const std::filesystem::path& path);
 // A workspace-relative path ('/' separated, "" for the root) as the lookup key of this platform.
 std::string PathKey(std::string_view relative);
 bool IsSameOrBelow(std::string_view key, std::string_view scopeKey);
+// IsSameOrBelow(PathKey(path), scopeKey) without making the key.
+bool PathWithin(std::string_view path, std::string_view scopeKey);
 std::string_view ParentOf(std::string_view relative);
 std::string_view NameOf(std::string_view relative);
 std::string JoinRelative(std::string_view parent, std::string_view name);
