@@ -1,16 +1,11 @@
 #include "Quoting.h"
 
+#include "Text.h"
+
 namespace trcsim {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 } // namespace
 
@@ -76,9 +71,9 @@ std::string DecodeTestEscapes(std::string_view value) {
       continue;
     }
     const char next = value[i + 1];
-    if (next == 'x' && i + 3 < value.size() && HexValue(value[i + 2]) >= 0 &&
-        HexValue(value[i + 3]) >= 0) {
-      out += static_cast<char>(HexValue(value[i + 2]) * 16 + HexValue(value[i + 3]));
+    if (next == 'x' && i + 3 < value.size() && HexDigit(value[i + 2]) >= 0 &&
+        HexDigit(value[i + 3]) >= 0) {
+      out += static_cast<char>(HexDigit(value[i + 2]) * 16 + HexDigit(value[i + 3]));
       i += 3;
       continue;
     }

@@ -213,20 +213,21 @@ const WorkspaceItem* HistoryItem(const Scope& scope, const Target& target, Sink&
   return item;
 }
 
-bool OpenTarget(const Context& context, const std::string& path, std::optional<Scope>& scope, Target& target,
-                RepositoryState& state, Sink& out) {
+// Opens the workspace, the repository's state and the controlled item that `path` names.
+const WorkspaceItem* OpenItem(const Context& context, const std::string& path, std::optional<Scope>& scope,
+                              Target& target, RepositoryState& state, Sink& out) {
   std::vector<Target> targets;
   std::string error;
   if (!OpenScope(context, AbsoluteArgument(context, path), scope, out) ||
       !ResolveTargets(context, *scope, {path}, targets, out) || !OpenRepository(*scope, out)) {
-    return false;
+    return nullptr;
   }
   if (!scope->repository->Load(state, error)) {
     out.Line(error);
-    return false;
+    return nullptr;
   }
   target = targets[0];
-  return true;
+  return HistoryItem(*scope, target, out);
 }
 
 std::string DateText(long long seconds) {
@@ -322,8 +323,7 @@ Answer RunGetFile(const Context& context, const std::vector<Argument>& arguments
   std::optional<Scope> scope;
   Target target;
   RepositoryState state;
-  if (!OpenTarget(context, options.positional[0], scope, target, state, out)) return {1, Ending::Marker};
-  const WorkspaceItem* item = HistoryItem(*scope, target, out);
+  const WorkspaceItem* item = OpenItem(context, options.positional[0], scope, target, state, out);
   if (item == nullptr) return {1, Ending::Marker};
   const auto head = state.head.find(item->item);
   if (head == state.head.end()) return Fail(out, "The item " + target.absolute + " was deleted in the repository.");
@@ -344,8 +344,7 @@ Answer RunHistory(const Context& context, const std::vector<Argument>& arguments
   std::optional<Scope> scope;
   Target target;
   RepositoryState state;
-  if (!OpenTarget(context, options.positional[0], scope, target, state, out)) return {1, Ending::Marker};
-  const WorkspaceItem* item = HistoryItem(*scope, target, out);
+  const WorkspaceItem* item = OpenItem(context, options.positional[0], scope, target, state, out);
   if (item == nullptr) return {1, Ending::Marker};
   std::unordered_map<long long, const Changeset*> changesets;
   for (const auto& changeset : state.changesets) changesets.emplace(changeset.id, &changeset);

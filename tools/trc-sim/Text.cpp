@@ -72,13 +72,6 @@ void EncodeOne(char32_t value, std::string& out) {
   }
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::uint64_t ReadWord(const char* p) {
   std::uint64_t word = 0;
   for (int i = 7; i >= 0; --i) word = (word << 8) | static_cast<unsigned char>(p[i]);
@@ -320,6 +313,13 @@ bool ParseInt(std::string_view text, long long& value) {
   return true;
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 bool ParseHex(std::string_view text, std::uint64_t& value) {
   if (text.empty() || text.size() > 16) return false;
   std::uint64_t result = 0;
@@ -356,35 +356,37 @@ std::uint64_t HashBytes(std::string_view bytes) {
   return hasher.Finish();
 }
 
-bool HashFile(const std::filesystem::path& path, std::uint64_t& hash) {
+namespace {
+
+// Feeds a file to `take` in pieces of 64 KB; false when it cannot be read to its end.
+template <class Take>
+bool ReadInPieces(const std::filesystem::path& path, Take take) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  Hasher hasher;
   std::vector<char> buffer(1 << 16);
   while (in) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     const auto got = in.gcount();
-    if (got > 0) hasher.Add(buffer.data(), static_cast<std::size_t>(got));
+    if (got > 0) take(buffer.data(), static_cast<std::size_t>(got));
   }
-  if (in.bad()) return false;
+  return !in.bad();
+}
+
+} // namespace
+
+bool HashFile(const std::filesystem::path& path, std::uint64_t& hash) {
+  Hasher hasher;
+  if (!ReadInPieces(path, [&](const char* data, std::size_t size) { hasher.Add(data, size); })) return false;
   hash = hasher.Finish();
   return true;
 }
 
 bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
   std::string content;
   std::error_code code;
   const auto size = std::filesystem::file_size(path, code);
   if (!code) content.reserve(static_cast<std::size_t>(size));
-  std::vector<char> buffer(1 << 16);
-  while (in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    const auto got = in.gcount();
-    if (got > 0) content.append(buffer.data(), static_cast<std::size_t>(got));
-  }
-  if (in.bad()) return false;
+  if (!ReadInPieces(path, [&](const char* data, std::size_t got) { content.append(data, got); })) return false;
   bytes = std::move(content);
   return true;
 }

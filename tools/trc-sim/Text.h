@@ -35,6 +35,7 @@ std::string EscapeField(std::string_view value);
 std::string UnescapeField(std::string_view field);
 void SplitOn(std::string_view text, char separator, std::vector<std::string_view>& parts);
 bool ParseInt(std::string_view text, long long& value);
+int HexDigit(char c); // -1 for a character that is not a hex digit
 bool ParseHex(std::string_view text, std::uint64_t& value);
 std::string HexOf(std::uint64_t value);
 std::string AsciiLower(std::string_view text);
