@@ -66,10 +66,16 @@ TEST_F(FileOperations, DeleteAsksFirstAndADeclineSendsNothing) {
   (void)world.Host(L"status " + Q(a));
   EXPECT_EQ(world.TakeTranscript(), Lines{}) << "a declined delete leaves the caches as they were";
 
-  EXPECT_EQ(world.Host(L"answer msgbox 6\nperform delete " + Q(a)),
+  const std::wstring p = world.In(L"Audio/p.wav");
+  OperationsWorld::Write(p, "private\n");
+  EXPECT_EQ(world.Host(L"answer msgbox 6\nperform delete " + Q(a) + L" " + Q(p)),
             (Lines{question + L"6" + text, L"log: begin", L"log: The item " + a + L" has been removed.",
-                   L"log: end 1", L"pair: " + a + L" -> ", L"result: perform 6 count=1 code=0"}));
-  EXPECT_EQ(world.TakeTranscript(), (Lines{StatusOf + Q(a), L"remove controlled " + Q(a)}));
+                   L"log: Removed " + p, L"log: end 1", L"pair: " + a + L" -> ", L"pair: " + p + L" -> ",
+                   L"result: perform 6 count=2 code=0"}));
+  EXPECT_EQ(world.TakeTranscript(), (Lines{StatusOf + Q(a), L"remove controlled " + Q(a), StatusOf + Q(p),
+                                           L"remove private --verbose " + Q(p)}));
+  EXPECT_FALSE(OperationsWorld::Exists(a));
+  EXPECT_FALSE(OperationsWorld::Exists(p));
 }
 
 TEST_F(FileOperations, DeleteOfThreeWhereTheSecondFailsReportsTheOtherTwo) {
