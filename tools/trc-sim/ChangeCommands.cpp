@@ -49,11 +49,17 @@ bool IsControlled(const Workspace& workspace, std::string_view relative) {
   return index >= 0 && !workspace.items()[static_cast<std::size_t>(index)].deleted;
 }
 
-const Lock* LockOf(const std::vector<Lock>& locks, long long item) {
-  for (const auto& lock : locks) {
-    if (lock.item == item) return &lock;
-  }
-  return nullptr;
+using LockIndex = std::unordered_map<long long, const Lock*>;
+
+LockIndex IndexLocks(const std::vector<Lock>& locks) {
+  LockIndex index;
+  for (const auto& lock : locks) index.emplace(lock.item, &lock);
+  return index;
+}
+
+const Lock* LockOf(const LockIndex& locks, long long item) {
+  const auto found = locks.find(item);
+  return found == locks.end() ? nullptr : found->second;
 }
 
 void ReleaseLocks(std::vector<Lock>& locks, const std::string& workspaceId, const std::set<long long>& items) {
@@ -150,6 +156,49 @@ class Adder {
 
 // ---- checkin ----
 
+// The named paths of a command, to pick the entries of one status scan over their common folder.
+class Targets {
+ public:
+  explicit Targets(const std::vector<Target>& targets) {
+    for (const auto& target : targets) keys_.insert(PathKey(target.relative));
+    common_ = targets.empty() ? std::string() : targets[0].relative;
+    for (const auto& target : targets) {
+      while (!PathWithin(target.relative, PathKey(common_))) common_ = std::string(ParentOf(common_));
+    }
+  }
+
+  const std::string& common() const { return common_; }
+  bool Names(std::string_view path) const { return keys_.count(PathKey(path)) > 0; }
+
+  // The entry lies at or below one of the paths (either of its paths, for a move).
+  bool Covers(const StatusEntry& entry) const {
+    return CoversPath(entry.path) || (!entry.newPath.empty() && CoversPath(entry.newPath));
+  }
+
+ private:
+  bool CoversPath(std::string_view path) const {
+    if (keys_.count(std::string()) > 0) return true;
+    for (; !path.empty(); path = ParentOf(path)) {
+      if (keys_.count(PathKey(path)) > 0) return true;
+    }
+    return false;
+  }
+
+  std::set<std::string> keys_;
+  std::string common_;
+};
+
+// One status scan of everything the targets name.
+std::vector<StatusEntry> ScanTargets(Workspace& workspace, const Targets& targets) {
+  std::vector<StatusEntry> entries;
+  bool refreshed = false;
+  ScanStatus(workspace, targets.common(), entries, refreshed);
+  entries.erase(std::remove_if(entries.begin(), entries.end(),
+                               [&](const StatusEntry& entry) { return !targets.Covers(entry); }),
+                entries.end());
+  return entries;
+}
+
 enum class Step { Add, Change, Delete, Move, Release };
 
 struct Planned {
@@ -195,14 +244,16 @@ void PlanEntry(const StatusEntry& entry, bool all, CheckinPlan& plan) {
 }
 
 // Private items become added ones (with their parents), so the plan can take them like any add.
-bool TakePrivate(Workspace& workspace, const std::vector<StatusEntry>& entries, const Target& target,
+// Without --private a named private item is an error; private items below a named folder are left.
+bool TakePrivate(Workspace& workspace, const std::vector<StatusEntry>& entries, const Targets& targets,
                  bool withPrivate, Sink& out) {
   Adder adder(workspace);
   for (const auto& entry : entries) {
     if (entry.codes != CodePR) continue;
     if (!withPrivate) {
-      if (PathKey(entry.path) != PathKey(target.relative)) continue;
-      out.Line("The item " + target.absolute + " is not under source control; add it or check in with --private.");
+      if (!targets.Names(entry.path)) continue;
+      out.Line("The item " + workspace.Absolute(entry.path) +
+               " is not under source control; add it or check in with --private.");
       return false;
     }
     adder.Add(entry.path, false);
@@ -225,7 +276,7 @@ void AddAddedParents(Workspace& workspace, CheckinPlan& plan) {
   for (const long long index : extra) plan.steps.push_back({Step::Add, index, std::string()});
 }
 
-bool ValidateCheckin(const Scope& scope, const RepositoryState& state, const std::vector<Lock>& locks,
+bool ValidateCheckin(const Scope& scope, const RepositoryState& state, const LockIndex& locks,
                      const CheckinPlan& plan, Sink& out) {
   const Workspace& workspace = scope.workspace;
   std::set<std::string> headPaths;
@@ -580,19 +631,10 @@ Answer RunCheckin(const Context& context, const std::vector<Argument>& arguments
   std::string error;
   if (!OpenRepository(scope, out)) return {1, Ending::Marker};
   if (!scope.repository->Load(state, error) || !scope.repository->LoadLocks(locks, error)) return Fail(out, error);
-  for (const auto& target : prepared.targets) {
-    std::vector<StatusEntry> entries;
-    bool refreshed = false;
-    ScanStatus(workspace, target.relative, entries, refreshed);
-    if (!TakePrivate(workspace, entries, target, withPrivate, out)) return {1, Ending::Marker};
-  }
+  const Targets targets(prepared.targets);
+  if (!TakePrivate(workspace, ScanTargets(workspace, targets), targets, withPrivate, out)) return {1, Ending::Marker};
   CheckinPlan plan;
-  for (const auto& target : prepared.targets) {
-    std::vector<StatusEntry> entries;
-    bool refreshed = false;
-    ScanStatus(workspace, target.relative, entries, refreshed);
-    for (const auto& entry : entries) PlanEntry(entry, all, plan);
-  }
+  for (const auto& entry : ScanTargets(workspace, targets)) PlanEntry(entry, all, plan);
   AddAddedParents(workspace, plan);
   std::stable_sort(plan.steps.begin(), plan.steps.end(), [&](const Planned& a, const Planned& b) {
     return PathLess(ItemAt(workspace, a.index).path, ItemAt(workspace, b.index).path);
@@ -601,7 +643,7 @@ Answer RunCheckin(const Context& context, const std::vector<Argument>& arguments
     out.Line("There are no changes to check in.");
     return {};
   }
-  if (!ValidateCheckin(scope, state, locks, plan, out)) return {1, Ending::Marker};
+  if (!ValidateCheckin(scope, state, IndexLocks(locks), plan, out)) return {1, Ending::Marker};
   const long long headBefore = state.lastChangeset;
   Changeset changeset{headBefore + 1, scope.user, NowSeconds(), workspace.config().name, comment};
   std::vector<Revision> revisions;
@@ -638,6 +680,7 @@ Answer RunCheckout(const Context& context, const std::vector<Argument>& argument
   if (!OpenRepository(scope, out)) return {1, Ending::Marker};
   if (!scope.repository->Load(state, error) || !scope.repository->LoadLocks(locks, error)) return Fail(out, error);
   std::vector<long long> chosen;
+  const LockIndex held = IndexLocks(locks);
   for (const auto& target : prepared.targets) {
     const long long index = workspace.Find(target.relative);
     if (index < 0 || ItemAt(workspace, index).deleted) {
@@ -646,7 +689,7 @@ Answer RunCheckout(const Context& context, const std::vector<Argument>& argument
     const WorkspaceItem& item = ItemAt(workspace, index);
     if (item.added || item.checkedOut || item.kind != Kind::File) continue;
     if (scope.repository->lockable().Covers(item.origin)) {
-      const Lock* lock = LockOf(locks, item.item);
+      const Lock* lock = LockOf(held, item.item);
       if (lock != nullptr && lock->workspaceId != workspace.config().id) {
         return Fail(out, LockedText(target.absolute, *lock) + " It cannot be checked out.");
       }
@@ -658,10 +701,12 @@ Answer RunCheckout(const Context& context, const std::vector<Argument>& argument
     }
     chosen.push_back(index);
   }
+  std::set<long long> locked;
+  for (const auto& lock : locks) locked.insert(lock.item);
   for (const long long index : chosen) {
     WorkspaceItem& item = ItemAt(workspace, index);
     item.checkedOut = true;
-    if (!scope.repository->lockable().Covers(item.origin) || LockOf(locks, item.item) != nullptr) continue;
+    if (!scope.repository->lockable().Covers(item.origin) || !locked.insert(item.item).second) continue;
     locks.push_back({item.item, scope.user, workspace.config().id, workspace.config().name, item.origin});
   }
   if (!scope.repository->SaveLocks(locks, error) || !workspace.Save(error)) return Fail(out, error);
