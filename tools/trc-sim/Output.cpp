@@ -30,6 +30,7 @@ std::string MarkerLine(const Faults& faults, int code) {
 void AnswerWriter::Begin(bool whole) {
   buffer_.clear();
   lineEnds_.clear();
+  raw_ = false;
   whole_ = whole || faults_.splitWrites;
 }
 
@@ -46,6 +47,7 @@ void AnswerWriter::Line(std::string_view text) {
 }
 
 void AnswerWriter::Raw(std::string_view bytes) {
+  raw_ = true;
   buffer_.append(bytes);
   if (!whole_ && buffer_.size() >= ChunkSize) WriteOut();
 }
@@ -56,7 +58,7 @@ void AnswerWriter::Pause(long long milliseconds) {
 }
 
 void AnswerWriter::Finish(int code, bool marker) {
-  if (lineEnds_.empty() && faults_.invalidUtf8) {
+  if (lineEnds_.empty() && !raw_ && faults_.invalidUtf8) {
     buffer_.append(InvalidBytes).append("\r\n");
     lineEnds_.push_back(buffer_.size());
   }

@@ -59,6 +59,7 @@ class AnswerWriter final : public Sink {
   std::string buffer_;
   std::vector<std::size_t> lineEnds_;
   bool whole_ = false;
+  bool raw_ = false; // the answer shapes its own bytes: no fault adds to them
   bool failed_ = false;
 };
 
