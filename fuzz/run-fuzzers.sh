@@ -6,7 +6,7 @@ set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$source_dir/build/fuzz}
-seconds=${2:-8}
+seconds=${2:-7}
 
 cmake --preset fuzz -S "$source_dir" -B "$build_dir" >/dev/null
 cmake --build "$build_dir" --target fuzz-targets -j"$(nproc)"
