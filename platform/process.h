@@ -43,6 +43,8 @@ public:
   // Takes what is waiting, at most `capacity` bytes, and never waits: `count` is 0 when nothing is
   // waiting. A writer that has gone makes the peek fail (the pipe has been ended).
   StepResult ReadAvailable(char* buffer, std::size_t capacity, std::size_t& count);
+  // The same, but waits until a byte is there: the blocking read that measurements compare against.
+  StepResult ReadWaiting(char* buffer, std::size_t capacity, std::size_t& count);
 };
 
 // Our write end of the pipe that is a child's standard input.

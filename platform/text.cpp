@@ -73,10 +73,8 @@ void Utf8Decoder::Decode(std::string_view bytes, std::wstring& text) {
   }
   const std::size_t held = IncompleteUtf8Tail(bytes);
   AppendFromUtf8(bytes.substr(0, bytes.size() - held), text);
-  for (std::size_t i = 0; i < held; ++i) {
-    tail_[i] = bytes[bytes.size() - held + i];
-  }
-  tailSize_ = held;
+  bytes.remove_prefix(bytes.size() - held);
+  tailSize_ = bytes.copy(tail_, sizeof tail_);
 }
 
 std::wstring FromUtf8(std::string_view bytes) {

@@ -1,4 +1,4 @@
-// POSIX build: pipe2, fcntl, fork, execve, waitpid, kill, read, write, close and the SIGPIPE mask.
+// POSIX build: pipe2, fcntl, fork, execve, waitpid, kill, read, poll, write, close and the SIGPIPE mask.
 #include "platform/process.h"
 
 #include <cerrno>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,7 +77,10 @@ std::string Absolute(const std::string& path, const std::string& current) {
   if (path.empty() || path.front() == '/' || current.empty()) {
     return path;
   }
-  return current + "/" + path;
+  std::string absolute = current;
+  absolute.push_back('/');
+  absolute.append(path);
+  return absolute;
 }
 
 ExecPlan MakePlan(const std::wstring& commandLine, const std::wstring& workingDirectory) {
@@ -109,9 +113,11 @@ ExecPlan MakePlan(const std::wstring& commandLine, const std::wstring& workingDi
     const std::size_t end = searchPath.find(':', begin);
     std::string directory = searchPath.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
     if (directory.empty()) {
-      directory = ".";
+      directory.push_back('.'); // an empty entry stands for the current directory
     }
-    plan.candidates.push_back(Absolute(directory + "/" + program, current));
+    directory.push_back('/');
+    directory.append(program);
+    plan.candidates.push_back(Absolute(directory, current));
     if (end == std::string::npos) {
       break;
     }
@@ -328,6 +334,13 @@ StepResult PipeReader::ReadAvailable(char* buffer, std::size_t capacity, std::si
     }
     return SystemErrorText(L"read");
   }
+}
+
+StepResult PipeReader::ReadWaiting(char* buffer, std::size_t capacity, std::size_t& count) {
+  pollfd waiting{Fd(*this), POLLIN, 0};
+  while (IsOpen() && poll(&waiting, 1, -1) < 0 && errno == EINTR) {
+  }
+  return ReadAvailable(buffer, capacity, count);
 }
 
 StepResult PipeWriter::WriteAll(std::string_view bytes) {

@@ -40,17 +40,22 @@ std::string ToUtf8(std::wstring_view text) {
 }
 
 // Invalid input is replaced by one U+FFFD per maximal invalid part, as the Windows converter does.
+// The output never has more characters than the input has bytes, so it is written in place.
 void AppendFromUtf8(std::string_view bytes, std::wstring& text) {
-  text.reserve(text.size() + bytes.size());
+  const std::size_t old = text.size();
+  text.resize(old + bytes.size());
+  wchar_t* out = text.data() + old;
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t size = bytes.size();
   std::size_t i = 0;
   while (i < size) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    if (lead < 0x80) {
-      text.push_back(static_cast<wchar_t>(lead));
-      ++i;
-      continue;
+    while (i < size && in[i] < 0x80) {
+      *out++ = static_cast<wchar_t>(in[i++]);
     }
+    if (i == size) {
+      break;
+    }
+    const unsigned char lead = in[i];
     std::size_t length = 0;
     unsigned char low = 0x80;
     unsigned char high = 0xBF;
@@ -69,25 +74,25 @@ void AppendFromUtf8(std::string_view bytes, std::wstring& text) {
       low = lead == 0xF0 ? 0x90 : 0x80;
       high = lead == 0xF4 ? 0x8F : 0xBF;
     } else {
-      text.push_back(Replacement);
+      *out++ = Replacement;
       ++i;
       continue;
     }
     std::size_t j = i + 1;
     bool complete = true;
     for (std::size_t k = 1; k < length; ++k, ++j) {
-      const auto byte = j < size ? static_cast<unsigned char>(bytes[j]) : 0;
-      if (j >= size || byte < low || byte > high) {
+      if (j >= size || in[j] < low || in[j] > high) {
         complete = false;
         break;
       }
-      c = (c << 6) | (byte & 0x3Fu);
+      c = (c << 6) | (in[j] & 0x3Fu);
       low = 0x80;
       high = 0xBF;
     }
-    text.push_back(complete ? static_cast<wchar_t>(c) : Replacement);
+    *out++ = complete ? static_cast<wchar_t>(c) : Replacement;
     i = j;
   }
+  text.resize(static_cast<std::size_t>(out - text.data()));
 }
 
 } // namespace platform

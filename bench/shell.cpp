@@ -1,0 +1,209 @@
+// The client session against the simulated client answering at once: the round trip of one command
+// against a bare exchange over the same kind of pipes with blocking reads (the floor), the literal
+// 10 ms poll, the cost of a start, and the throughput and memory of a 50 MB answer.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Bench.h"
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/text.h"
+#include "shell/ShellSession.h"
+
+namespace {
+
+constexpr const char* VersionText = "1.2.3.4";
+
+// The simulated client is built beside this program.
+std::wstring simPath;
+std::wstring workingDirectory;
+
+const std::wstring& SimPath() { return simPath; }
+
+void FindSimulator(const char* self) {
+  const std::wstring path = platform::FromUtf8(self);
+  const std::size_t slash = path.find_last_of(L"/\\");
+  const std::wstring directory = slash == std::wstring::npos ? L"." : path.substr(0, slash);
+  const bool windows = path.size() > 4 && path.compare(path.size() - 4, 4, L".exe") == 0;
+  simPath = directory + (windows ? L"\\trc-sim.exe" : L"/trc-sim");
+  workingDirectory = directory;
+}
+
+std::wstring CommFile() {
+  std::wstring directory;
+  std::wstring path;
+  if (!platform::TemporaryDirectory(directory) || !platform::CreateUniqueTemporaryFile(directory, L"scm", path)) {
+    std::fprintf(stderr, "no temporary file\n");
+    std::exit(1);
+  }
+  return path;
+}
+
+void Require(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "failed: %s\n", what);
+    std::exit(1);
+  }
+}
+
+// A client launched directly, without the session: its pipes are read with blocking reads.
+struct BareClient {
+  platform::ChildProcess child;
+
+  BareClient() {
+    const std::wstring commFile = CommFile();
+    Require(platform::LaunchProcess(BuildShellCommandLine(SimPath(), commFile, L""), workingDirectory, child).ok,
+            "launch");
+    while (platform::QueryPath(commFile) != platform::PathState::Missing) {
+      platform::YieldThread();
+    }
+  }
+  ~BareClient() {
+    (void)child.input.Close();
+    (void)child.output.Close();
+    (void)child.process.Terminate();
+  }
+
+  // Writes the command and reads with blocking reads until the marker line has arrived; the bytes.
+  std::size_t Exchange(std::string_view command, std::string& received) {
+    Require(child.input.WriteAll(command).ok, "write");
+    received.clear();
+    char buffer[4096];
+    while (true) {
+      std::size_t count = 0;
+      Require(child.output.ReadWaiting(buffer, sizeof buffer, count).ok, "read");
+      received.append(buffer, count);
+      const std::size_t tail = received.size() > 40 ? received.size() - 40 : 0;
+      if (received.size() >= 2 && received.compare(received.size() - 2, 2, "\r\n") == 0 &&
+          received.find("CommandResult", tail) != std::string::npos) {
+        return received.size();
+      }
+    }
+  }
+};
+
+struct Session {
+  ShellSession session;
+  explicit Session(Timings timings) : session(timings) {
+    FailureText failure;
+    session.programPath = SimPath();
+    session.workingDirectory = workingDirectory;
+    Require(session.Start(session.programPath, session.workingDirectory, L"", failure), "start");
+  }
+  ~Session() { (void)session.Stop(); }
+
+  std::size_t RoundTrip(std::wstring_view command, std::vector<std::wstring>& lines) {
+    Require(SendCommand(session, command).ok, "send");
+    int code = -1;
+    lines.clear();
+    Require(ReadResponse(session, code, lines).ok && code == 0, "read");
+    return lines.size();
+  }
+};
+
+Timings Literal() {
+  Timings timings;
+  timings.spinMicroseconds = 0;
+  return timings;
+}
+
+void RoundTrips(int repetitions, int literalRepetitions) {
+  std::string received;
+  BareClient bare;
+  char probe[4096];
+  const double peek = bench::MedianNs(repetitions, [&] {
+    std::size_t count = 0;
+    (void)bare.child.output.ReadAvailable(probe, sizeof probe, count);
+  });
+  bench::Report("one peek of an empty pipe", peek);
+  const double yield = bench::MedianNs(repetitions, [] { platform::YieldThread(); });
+  bench::Report("one yield of the processor", yield);
+  const double floor = bench::MedianNs(repetitions, [&] { bare.Exchange("version\r\n", received); });
+  bench::Report("bare exchange, blocking reads (floor)", floor);
+
+  std::vector<std::wstring> lines;
+  Session refined{Timings{}};
+  const double roundTrip = bench::MedianNs(repetitions, [&] { refined.RoundTrip(L"version", lines); });
+  bench::Report("SendCommand + ReadResponse (peek ~1 ms before sleeping)", roundTrip, floor);
+
+  Session literal{Literal()};
+  const double literalTrip = bench::MedianNs(literalRepetitions, [&] { literal.RoundTrip(L"version", lines); });
+  bench::Report("SendCommand + ReadResponse (literal 10 ms poll)", literalTrip, floor);
+}
+
+void Starts(int repetitions) {
+  const double launchOnly = bench::MedianNs(repetitions, [] {
+    platform::ChildProcess child;
+    const std::wstring commFile = CommFile();
+    Require(platform::LaunchProcess(BuildShellCommandLine(SimPath(), commFile, L""), workingDirectory, child).ok,
+            "launch");
+    (void)platform::RemoveFile(commFile);
+  });
+  bench::Report("launch alone (LaunchProcess returns)", launchOnly);
+
+  const double untilReady = bench::MedianNs(repetitions, [] { BareClient client; });
+  bench::Report("launch, then peek without sleeping until the comm file is gone", untilReady, launchOnly);
+
+  const double start = bench::MedianNs(repetitions, [] { Session client{Timings{}}; });
+  bench::Report("Start (launch to comm file gone, 10 ms checks)", start, untilReady);
+}
+
+void LargeAnswer(int repetitions) {
+  constexpr long long answerBytes = 50ll * 1024 * 1024;
+  const std::wstring command = L"_flood " + std::to_wstring(answerBytes);
+  std::vector<std::wstring> lines;
+  std::size_t wideCharacters = 0;
+  double read = 0;
+  std::size_t peakBefore = bench::PeakMemoryBytes();
+  {
+    Session client{Timings{}};
+    peakBefore = bench::PeakMemoryBytes();
+    read = bench::MedianNs(repetitions, [&] {
+      client.RoundTrip(command, lines);
+      wideCharacters = 0;
+      for (const auto& line : lines) {
+        wideCharacters += line.size() + 2;
+      }
+    });
+  }
+  lines.clear();
+  lines.shrink_to_fit();
+  const std::size_t peakAfter = bench::PeakMemoryBytes();
+
+  std::string received;
+  BareClient bare;
+  std::size_t bytes = 0;
+  const double bareRead =
+      bench::MedianNs(repetitions, [&] { bytes = bare.Exchange("_flood 52428800\r\n", received); });
+  bench::Report("bare read of a 50 MB answer, blocking reads", bareRead);
+  bench::Report("ReadResponse of the same answer", read, bareRead);
+  const double mb = static_cast<double>(bytes) / (1024.0 * 1024.0);
+  std::printf("  throughput: bare %.0f MB/s, ReadResponse %.0f MB/s (%.2f of bare)\n", mb / (bareRead / 1e9),
+              mb / (read / 1e9), bareRead / read);
+  const double wideBytes = static_cast<double>(wideCharacters * sizeof(wchar_t));
+  std::printf("  peak memory: %.0f MB before, %.0f MB after; the answer in wide characters %.0f MB; growth %.2f times it\n",
+              static_cast<double>(peakBefore) / 1048576.0, static_cast<double>(peakAfter) / 1048576.0,
+              wideBytes / 1048576.0, static_cast<double>(peakAfter - peakBefore) / wideBytes);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
+  const bool roundTripsOnly = argc > 2 && std::string(argv[2]) == "--round-trips";
+  FindSimulator(argv[0]);
+  (void)platform::SetEnvironmentValue(L"TRCSIM_VERSION", std::wstring(VersionText, VersionText + 7));
+  std::printf("client session benchmark (%s)\n", SimPath().find(L'\\') != std::wstring::npos ? "Windows build" : "POSIX build");
+  if (roundTripsOnly) {
+    RoundTrips(quick ? 200 : 2000, quick ? 10 : 50);
+    return 0;
+  }
+  LargeAnswer(quick ? 1 : 3); // first, while the peak memory of the process is still small
+  RoundTrips(quick ? 200 : 2000, quick ? 10 : 50);
+  Starts(quick ? 5 : 20);
+  return 0;
+}
