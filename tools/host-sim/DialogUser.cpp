@@ -1,0 +1,160 @@
+#include "DialogRunner.h"
+
+namespace hostsim {
+
+namespace {
+
+// A dialog whose timer has not ticked for this long has none.
+constexpr std::chrono::seconds TickStallLimit{15};
+
+std::wstring SelectionText(const std::pair<std::size_t, std::size_t>& selection) {
+  return std::to_wstring(selection.first) + L"-" + std::to_wstring(selection.second);
+}
+
+} // namespace
+
+std::wstring ShownText(const std::wstring& text, std::size_t limit) {
+  std::wstring shown;
+  const std::size_t count = limit == 0 || text.size() <= limit ? text.size() : limit;
+  shown.reserve(count + 8);
+  for (std::size_t i = 0; i < count; ++i) {
+    switch (text[i]) {
+    case L'\r':
+      shown += L"\\r";
+      break;
+    case L'\n':
+      shown += L"\\n";
+      break;
+    case L'\t':
+      shown += L"\\t";
+      break;
+    default:
+      shown += text[i];
+    }
+  }
+  return shown;
+}
+
+DialogUser::DialogUser(DialogPlan plan, unsigned int templateId, std::size_t textShowLimit, LinePrinter print,
+                       std::function<void(const std::wstring&)> error)
+    : plan_(std::move(plan)), templateId_(templateId), textShowLimit_(textShowLimit), print_(std::move(print)),
+      error_(std::move(error)) {}
+
+void DialogUser::PrintView(const DialogView& view) const {
+  for (const ControlView& control : view) {
+    std::wstring line = L"control=" + std::to_wstring(control.id) + L" class=" + control.className +
+                        L" enabled=" + (control.enabled ? L"1" : L"0") + L" visible=" + (control.visible ? L"1" : L"0");
+    if (control.focused) {
+      line += L" focus=1";
+    }
+    if (control.checked) {
+      line += std::wstring(L" checked=") + (*control.checked ? L"1" : L"0");
+    }
+    if (control.selection) {
+      line += L" selection=" + SelectionText(*control.selection);
+    }
+    if (control.limit) {
+      line += L" limit=" + std::to_wstring(*control.limit);
+    }
+    line += L" length=" + std::to_wstring(control.text.size()) + L" text=\"" + ShownText(control.text, textShowLimit_) +
+            L"\"";
+    print_(L"dialog", line);
+  }
+}
+
+void DialogUser::PrintPick(const std::wstring& title, bool pickFolders, const std::wstring& answer) const {
+  print_(L"dialog", L"pick title=\"" + title + L"\" folders=" + (pickFolders ? L"1" : L"0") + L" answer=\"" +
+                        answer + L"\"");
+}
+
+DialogUser::Next DialogUser::Advance(DialogWindow& window, unsigned long long ticks) {
+  const auto now = std::chrono::steady_clock::now();
+  if (ticks != lastTicks_) {
+    lastTicks_ = ticks;
+    lastTickAt_ = now;
+  }
+  while (next_ < plan_.size()) {
+    const UserAction& action = plan_[next_];
+    if (action.kind != UserAction::Kind::Ticks && action.kind != UserAction::Kind::WaitDone) {
+      Perform(window, action);
+      Finish();
+      return Next::Acted;
+    }
+    if (!waiting_) {
+      waiting_ = true;
+      tickTarget_ = ticks + action.number;
+      waitStarted_ = now;
+      lastTickAt_ = now;
+    }
+    const bool reached = action.kind == UserAction::Kind::Ticks ? ticks >= tickTarget_ : window.IsControlEnabled(1);
+    if (reached) {
+      Finish();
+      continue;
+    }
+    if (action.kind == UserAction::Kind::WaitDone && now - waitStarted_ > std::chrono::milliseconds(action.number)) {
+      error_(L"the dialog did not finish within " + std::to_wstring(action.number) + L" ms");
+      Finish();
+      continue;
+    }
+    if (!window.MayTick() || now - lastTickAt_ > TickStallLimit) {
+      error_(L"the dialog has no running timer");
+      Finish();
+      continue;
+    }
+    return Next::WaitForTick;
+  }
+  return Next::Done;
+}
+
+void DialogUser::Perform(DialogWindow& window, const UserAction& action) {
+  switch (action.kind) {
+  case UserAction::Kind::Type: {
+    std::wstring error;
+    if (!window.Type(action.controls.front(), action.text, error)) {
+      error_(L"cannot type into control " + std::to_wstring(action.controls.front()) + L": " + error);
+    }
+    return;
+  }
+  case UserAction::Kind::Check: {
+    const int id = action.controls.front();
+    if (!window.HasControl(id) || !window.IsControlEnabled(id)) {
+      error_(L"cannot click control " + std::to_wstring(id));
+      return;
+    }
+    if (window.IsControlChecked(id) != (action.number != 0)) {
+      window.Click(id);
+    }
+    return;
+  }
+  case UserAction::Kind::Press:
+    for (const int id : action.controls) {
+      if (!window.HasControl(id) || !window.IsControlEnabled(id)) {
+        error_(L"cannot press control " + std::to_wstring(id) + (window.HasControl(id) ? L": disabled" : L": none"));
+        continue;
+      }
+      window.Click(id);
+    }
+    return;
+  case UserAction::Kind::Close:
+    window.CloseBox();
+    return;
+  case UserAction::Kind::Show:
+    print_(L"dialog", L"template=" + std::to_wstring(templateId_) + L" showing");
+    PrintView(window.View());
+    return;
+  case UserAction::Kind::Picture: {
+    std::wstring error;
+    if (!window.SavePicture(action.text, error)) {
+      error_(L"no picture of the dialog: " + error);
+      return;
+    }
+    print_(L"dialog", L"picture " + action.text);
+    return;
+  }
+  case UserAction::Kind::Ticks:
+  case UserAction::Kind::WaitDone:
+    return;
+  }
+}
+
+} // namespace hostsim

@@ -1,0 +1,275 @@
+// Script commands for the plug-in's dialogs: what the user does in the next dialog, the file-open
+// dialog's answers, the configuration dialog, and the templates as the host reads them.
+#include <cstdio>
+#include <cwchar>
+#include <deque>
+#include <map>
+
+#include "DialogRunner.h"
+#include "Script.h"
+
+namespace hostsim {
+
+namespace {
+
+// How long dialog-wait-done waits when the script names no limit.
+constexpr unsigned long long DefaultWaitDoneMs = 600000;
+
+struct DialogScriptState {
+  std::deque<DialogPlan> plans;      // the next dialog's first
+  std::deque<std::wstring> pickAnswers;
+  std::size_t textShowLimit = 0;
+  bool runnerInstalled = false;
+};
+
+DialogScriptState& StateOf(ScriptContext& context) {
+  static std::map<const ScriptContext*, DialogScriptState> states;
+  return states[&context];
+}
+
+long long AnswerFromQueue(ScriptContext& context, unsigned int templateId) {
+  auto& utilities = context.Utilities();
+  long long answer = 2;
+  if (!utilities.dialogAnswers.empty()) {
+    answer = utilities.dialogAnswers.front();
+    utilities.dialogAnswers.pop_front();
+  }
+  context.Print(L"dialog", L"template=" + std::to_wstring(templateId) + L" result=" + std::to_wstring(answer));
+  return answer;
+}
+
+// A dialog with a plan runs for real; one without is answered from the queue as before.
+long long ShowPlannedDialog(ScriptContext& context, AK::Wwise::ISourceControlDialogBase& dialog) {
+  DialogScriptState& state = StateOf(context);
+  UINT templateId = 0;
+  dialog.GetDialog(templateId);
+  if (state.plans.empty()) {
+    return AnswerFromQueue(context, templateId);
+  }
+  DialogPlan plan = std::move(state.plans.front());
+  state.plans.pop_front();
+  DialogTemplate dialogTemplate;
+  std::wstring error;
+  if (!LoadDialogTemplate(dialog.GetResourceHandle(), templateId, dialogTemplate, error)) {
+    context.Error(error);
+    return 0;
+  }
+  DialogUser user(
+      std::move(plan), templateId, state.textShowLimit,
+      [&context](const std::wstring& prefix, const std::wstring& text) { context.Print(prefix, text); },
+      [&context](const std::wstring& text) { context.Error(text); });
+  user.pickAnswers = &state.pickAnswers;
+  // File lists that the dialog asked for while it initialised go into their controls.
+  const std::size_t listsBefore = context.Utilities().fileLists.size();
+  user.afterInit = [&context, listsBefore](DialogWindow& window) {
+    const auto& lists = context.Utilities().fileLists;
+    for (std::size_t i = listsBefore; i < lists.size(); ++i) {
+      window.ShowFileNames(lists[i].controlId, lists[i].names);
+    }
+  };
+  DialogView finalView;
+  const long long result = RunModalDialog(dialog, dialogTemplate, user, finalView);
+  context.Print(L"dialog", L"template=" + std::to_wstring(templateId) + L" result=" + std::to_wstring(result));
+  user.PrintView(finalView);
+  return result;
+}
+
+DialogPlan& CurrentPlan(ScriptContext& context) {
+  DialogScriptState& state = StateOf(context);
+  if (!state.runnerInstalled) {
+    state.runnerInstalled = true;
+    context.Utilities().dialogRunner = [&context](AK::Wwise::ISourceControlDialogBase& dialog) {
+      return ShowPlannedDialog(context, dialog);
+    };
+  }
+  if (state.plans.empty()) {
+    state.plans.emplace_back();
+  }
+  return state.plans.back();
+}
+
+void AddAction(ScriptContext& context, UserAction action) { CurrentPlan(context).push_back(std::move(action)); }
+
+bool ControlArgument(ScriptContext& context, const std::wstring& text, int& id) {
+  const bool negative = !text.empty() && text.front() == L'-';
+  unsigned long long number = 0;
+  if (!ParseNumber(context, negative ? text.substr(1) : text, number) || number > 0xFFFF) {
+    return false;
+  }
+  id = negative ? -static_cast<int>(number) : static_cast<int>(number);
+  return true;
+}
+
+void Type(ScriptContext& context, const Arguments& arguments) {
+  UserAction action{UserAction::Kind::Type, {0}, {}, 0};
+  if (arguments.size() != 2 || !ControlArgument(context, arguments[0], action.controls[0])) {
+    context.Error(L"usage: dialog-type <control id> <text>");
+    return;
+  }
+  action.text = arguments[1];
+  AddAction(context, std::move(action));
+}
+
+void Check(ScriptContext& context, const Arguments& arguments) {
+  UserAction action{UserAction::Kind::Check, {0}, {}, 0};
+  if (arguments.size() != 2 || !ControlArgument(context, arguments[0], action.controls[0]) ||
+      !ParseNumber(context, arguments[1], action.number) || action.number > 1) {
+    context.Error(L"usage: dialog-check <control id> 0|1");
+    return;
+  }
+  AddAction(context, std::move(action));
+}
+
+void Press(ScriptContext& context, const Arguments& arguments) {
+  UserAction action{UserAction::Kind::Press, {}, {}, 0};
+  for (const auto& argument : arguments) {
+    int id = 0;
+    if (!ControlArgument(context, argument, id)) {
+      return;
+    }
+    action.controls.push_back(id);
+  }
+  if (action.controls.empty()) {
+    context.Error(L"usage: dialog-press <control id>...");
+    return;
+  }
+  AddAction(context, std::move(action));
+}
+
+void Close(ScriptContext& context, const Arguments&) { AddAction(context, {UserAction::Kind::Close, {}, {}, 0}); }
+void Show(ScriptContext& context, const Arguments&) { AddAction(context, {UserAction::Kind::Show, {}, {}, 0}); }
+
+void Ticks(ScriptContext& context, const Arguments& arguments) {
+  UserAction action{UserAction::Kind::Ticks, {}, {}, 0};
+  if (arguments.size() != 1 || !ParseNumber(context, arguments[0], action.number)) {
+    context.Error(L"usage: dialog-ticks <count>");
+    return;
+  }
+  AddAction(context, std::move(action));
+}
+
+void CancelAfter(ScriptContext& context, const Arguments& arguments) {
+  UserAction wait{UserAction::Kind::Ticks, {}, {}, 0};
+  if (arguments.size() != 1 || !ParseNumber(context, arguments[0], wait.number)) {
+    context.Error(L"usage: dialog-cancel-after <ticks>");
+    return;
+  }
+  AddAction(context, std::move(wait));
+  AddAction(context, {UserAction::Kind::Press, {2}, {}, 0});
+}
+
+void WaitDone(ScriptContext& context, const Arguments& arguments) {
+  UserAction action{UserAction::Kind::WaitDone, {}, {}, DefaultWaitDoneMs};
+  if (arguments.size() > 1 || (arguments.size() == 1 && !ParseNumber(context, arguments[0], action.number))) {
+    context.Error(L"usage: dialog-wait-done [limit in ms]");
+    return;
+  }
+  AddAction(context, std::move(action));
+}
+
+void Picture(ScriptContext& context, const Arguments& arguments) {
+  if (arguments.size() != 1) {
+    context.Error(L"usage: dialog-picture <bitmap file>");
+    return;
+  }
+  AddAction(context, {UserAction::Kind::Picture, {}, arguments[0], 0});
+}
+
+void Run(ScriptContext& context, const Arguments&) { (void)CurrentPlan(context); }
+
+void Next(ScriptContext& context, const Arguments&) {
+  (void)CurrentPlan(context);
+  StateOf(context).plans.emplace_back();
+}
+
+void Pick(ScriptContext& context, const Arguments& arguments) {
+  auto& answers = StateOf(context).pickAnswers;
+  answers.insert(answers.end(), arguments.begin(), arguments.end());
+}
+
+void Templates(ScriptContext& context, const Arguments& arguments) {
+  if (arguments.size() != 1) {
+    context.Error(L"usage: dialog-templates <resource script>");
+    return;
+  }
+  UseTemplateScript(arguments[0]);
+}
+
+void TextLimit(ScriptContext& context, const Arguments& arguments) {
+  unsigned long long limit = 0;
+  if (arguments.size() != 1 || !ParseNumber(context, arguments[0], limit)) {
+    context.Error(L"usage: dialog-text-limit <characters, 0 for all>");
+    return;
+  }
+  StateOf(context).textShowLimit = static_cast<std::size_t>(limit);
+}
+
+void TemplateCommand(ScriptContext& context, const Arguments& arguments) {
+  unsigned long long id = 0;
+  if (arguments.size() != 1 || !ParseNumber(context, arguments[0], id)) {
+    context.Error(L"usage: dialog-template <template id>");
+    return;
+  }
+  if (!context.library) {
+    context.Error(L"no plug-in library: use load first");
+    return;
+  }
+  const auto* address = reinterpret_cast<const void*>(context.library->GetIdListExport());
+  DialogTemplate dialog;
+  std::wstring error;
+  if (!LoadDialogTemplate(ModuleOfAddress(address), static_cast<unsigned int>(id), dialog, error)) {
+    context.Error(error);
+    return;
+  }
+  auto hex = [](std::uint32_t value) {
+    wchar_t text[11];
+    std::swprintf(text, 11, L"0x%08X", value);
+    return std::wstring(text);
+  };
+  auto box = [](int x, int y, int width, int height) {
+    return std::to_wstring(x) + L"," + std::to_wstring(y) + L"," + std::to_wstring(width) + L"," + std::to_wstring(height);
+  };
+  context.Print(L"template", L"id=" + std::to_wstring(dialog.id) + L" language=" + std::to_wstring(dialog.language) +
+                                 L" extended=" + (dialog.extended ? L"1" : L"0") + L" style=" + hex(dialog.style) +
+                                 L" exstyle=" + hex(dialog.exStyle) + L" box=" +
+                                 box(dialog.x, dialog.y, dialog.width, dialog.height) + L" font=" +
+                                 std::to_wstring(dialog.pointSize) + L",\"" + dialog.fontName + L"\" title=\"" +
+                                 dialog.title + L"\"");
+  for (const auto& control : dialog.controls) {
+    context.Print(L"template", L"control=" + std::to_wstring(control.id) + L" class=" + control.className +
+                                   L" style=" + hex(control.style) + L" exstyle=" + hex(control.exStyle) + L" box=" +
+                                   box(control.x, control.y, control.width, control.height) + L" text=\"" +
+                                   control.text + L"\"");
+  }
+}
+
+void Configure(ScriptContext& context, const Arguments&) {
+  if (auto* plugin = context.RequirePlugin()) {
+    const bool ok = plugin->ShowConfiguration();
+    context.Print(L"result", std::wstring(L"ShowConfiguration ") + (ok ? L"1" : L"0"));
+  }
+}
+
+const CommandRegistrar registrars[] = {
+    {L"dialog-type", L"<control id> <text> - in the next dialog, type text into a field (replacing its text)", Type},
+    {L"dialog-check", L"<control id> 0|1 - in the next dialog, set a check box", Check},
+    {L"dialog-press", L"<control id>... - in the next dialog, press buttons (several: before it handles the first)",
+     Press},
+    {L"dialog-close", L"- in the next dialog, click the close box", Close},
+    {L"dialog-ticks", L"<count> - in the next dialog, wait for its timer to tick this often", Ticks},
+    {L"dialog-cancel-after", L"<ticks> - in the next dialog, press Cancel after this many timer ticks", CancelAfter},
+    {L"dialog-wait-done", L"[limit in ms] - in the next dialog, wait until OK is enabled", WaitDone},
+    {L"dialog-show", L"- in the next dialog, print what it shows at this point", Show},
+    {L"dialog-picture", L"<bitmap file> - in the next dialog, save a picture of it (Windows build)", Picture},
+    {L"dialog-run", L"- run the next dialog for real even without actions", Run},
+    {L"dialog-next", L"- the actions that follow are for the dialog after the next", Next},
+    {L"dialog-pick", L"<path>... - answers of the file-open dialog (an empty text cancels; headless build)", Pick},
+    {L"dialog-templates", L"<resource script> - where the headless build reads the dialog templates", Templates},
+    {L"dialog-text-limit", L"<characters> - cut the texts of dialog lines after this many (0: whole)", TextLimit},
+    {L"dialog-template", L"<template id> - print a dialog template as the host reads it from the plug-in", TemplateCommand},
+    {L"configure", L"- show the configuration dialog (ShowConfiguration)", Configure},
+};
+
+} // namespace
+
+} // namespace hostsim
