@@ -19,7 +19,12 @@
 #include "Bench.h"
 #include "commands/ChangeCommands.h"
 #include "commands/StatusParsing.h"
+#include "commands/StatusQuery.h"
+#include "path_style.h"
+#include "platform/environment.h"
 #include "platform/text.h"
+#include "shell/Protocol.h"
+#include "shell/ShellSession.h"
 
 // Live and peak heap bytes of this program, counted in the global allocation functions.
 namespace {
@@ -50,8 +55,12 @@ void Release(void* pointer) {
 }
 } // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size) {
+  return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+  return Allocate(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   try {
     return Allocate(size);
@@ -66,12 +75,24 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return nullptr;
   }
 }
-void operator delete(void* pointer) noexcept { Release(pointer); }
-void operator delete[](void* pointer) noexcept { Release(pointer); }
-void operator delete(void* pointer, std::size_t) noexcept { Release(pointer); }
-void operator delete[](void* pointer, std::size_t) noexcept { Release(pointer); }
-void operator delete(void* pointer, const std::nothrow_t&) noexcept { Release(pointer); }
-void operator delete[](void* pointer, const std::nothrow_t&) noexcept { Release(pointer); }
+void operator delete(void* pointer) noexcept {
+  Release(pointer);
+}
+void operator delete[](void* pointer) noexcept {
+  Release(pointer);
+}
+void operator delete(void* pointer, std::size_t) noexcept {
+  Release(pointer);
+}
+void operator delete[](void* pointer, std::size_t) noexcept {
+  Release(pointer);
+}
+void operator delete(void* pointer, const std::nothrow_t&) noexcept {
+  Release(pointer);
+}
+void operator delete[](void* pointer, const std::nothrow_t&) noexcept {
+  Release(pointer);
+}
 
 namespace {
 
@@ -80,22 +101,32 @@ std::size_t PeakAbove(std::size_t baseline) {
   const std::size_t peak = peakBytes.load();
   return peak > baseline ? peak - baseline : 0;
 }
-void ResetPeak() { peakBytes.store(liveBytes.load()); }
+void ResetPeak() {
+  peakBytes.store(liveBytes.load());
+}
 
 // Folder and file names of an audio project, some with non-ASCII letters.
 const std::vector<std::wstring> FolderNames = {
-    L"Originals", L"SFX",     L"Voices",     L"Music",       L"Ambience", L"Weapons", L"Footsteps",
-    L"Creatures", L"Vehicles", L"Interface", L"M\u00fasica", L"B\u00fchne", L"\u00c4rger",  L"\u65e5\u672c\u8a9e",
-    L"English(US)", L"French(France)", L"Work Units", L"Actor-Mixer Hierarchy", L"Dialogue", L"Cinematics",
+    L"Originals",   L"SFX",
+    L"Voices",      L"Music",
+    L"Ambience",    L"Weapons",
+    L"Footsteps",   L"Creatures",
+    L"Vehicles",    L"Interface",
+    L"M\u00fasica", L"B\u00fchne",
+    L"\u00c4rger",  L"\u65e5\u672c\u8a9e",
+    L"English(US)", L"French(France)",
+    L"Work Units",  L"Actor-Mixer Hierarchy",
+    L"Dialogue",    L"Cinematics",
 };
 const std::vector<std::wstring> FileStems = {
-    L"hit", L"swing", L"step_grass", L"step_stone", L"roar", L"engine_loop", L"click", L"theme",
-    L"ambience_forest", L"Default Work Unit", L"line", L"expl\u00f6sion", L"d\u00e9part", L"wind",
+    L"hit",         L"swing", L"step_grass",      L"step_stone",        L"roar", L"engine_loop",
+    L"click",       L"theme", L"ambience_forest", L"Default Work Unit", L"line", L"expl\u00f6sion",
+    L"d\u00e9part", L"wind",
 };
 
 struct Answer {
-  std::string bytes;                 // as the client sends it, marker line included
-  std::size_t wideCharacters = 0;    // of the decoded answer
+  std::string bytes;                  // as the client sends it, marker line included
+  std::size_t wideCharacters = 0;     // of the decoded answer
   std::vector<std::wstring> requests; // as many files as lines, half of them listed in the answer
 };
 
@@ -115,7 +146,8 @@ Answer MakeAnswer(std::size_t lineCount) {
     path += (random() % 8 == 0) ? L".wwu" : L".wav";
     return path;
   };
-  const wchar_t* codes[] = {L"CH", L"CO CH", L"CO", L"PR", L"AD", L"LD", L"DE", L"IG PR", L"CL", L"DC", L"HC", L"MV"};
+  const wchar_t* codes[] = {L"CH", L"CO CH", L"CO", L"PR", L"AD", L"LD",
+                            L"DE", L"IG PR", L"CL", L"DC", L"HC", L"MV"};
 
   std::wstring text;
   Answer answer;
@@ -181,11 +213,20 @@ std::size_t Floor(const std::string& bytes) {
   return fields;
 }
 
-// The answer's lines as the session hands them over: decoded, cut at CR LF, without the marker line.
+// The answer's lines as the session hands them over: read in pieces of 4096 bytes, decoded and cut into
+// lines as they come, without the marker line.
 std::vector<std::wstring> AnswerLines(const std::string& bytes) {
-  std::vector<std::wstring> lines = SplitLines(platform::FromUtf8(bytes));
-  lines.pop_back();
-  return lines;
+  platform::Utf8Decoder decoder;
+  AnswerCollector collector;
+  std::wstring text;
+  for (std::size_t at = 0; at < bytes.size(); at += 4096) {
+    text.clear();
+    decoder.Decode(std::string_view(bytes).substr(at, 4096), text);
+    if (collector.Append(text)) {
+      break;
+    }
+  }
+  return std::move(collector.lines());
 }
 
 // The straightforward reading, for orientation: a node-based map of lower-cased copies.
@@ -233,7 +274,8 @@ void StatusBenchmark(std::size_t lineCount, int repetitions, bool withPlain) {
     MatchFilesStatus(answerLines, answer.requests, flags);
     bench::Consume(flags.data());
   });
-  hits = static_cast<std::size_t>(std::count_if(flags.begin(), flags.end(), [](StatusFlags f) { return f != 0; }));
+  hits = static_cast<std::size_t>(
+      std::count_if(flags.begin(), flags.end(), [](StatusFlags f) { return f != 0; }));
 
   const std::vector<std::wstring> answerLines = AnswerLines(answer.bytes);
   const double matchNs = bench::MedianNs(repetitions, [&] {
@@ -262,16 +304,19 @@ void StatusBenchmark(std::size_t lineCount, int repetitions, bool withPlain) {
       PlainMatch(answerLines, answer.requests, flags);
       bench::Consume(flags.data());
     });
-    bench::Report("  straightforward parse + match (node map, towlower), " + size + " lines", plainNs, floorNs);
+    bench::Report("  straightforward parse + match (node map, towlower), " + size + " lines", plainNs,
+                  floorNs);
   }
-  std::printf("  %s lines: floor %.1f ns/line, QueryFilesStatus %.1f ns/line (match %.1f), %zu of %zu requests "
-              "listed\n",
-              size.c_str(), floorNs / lines, pipelineNs / lines, matchNs / lines, hits, answer.requests.size());
-  std::printf("  answer %zu wide characters = %.1f MB as wide text; peak heap above the inputs: pipeline %.1f MB "
-              "(%.2f x answer), match alone %.1f MB (%.2f x answer)\n",
-              answer.wideCharacters, answerBytes / 1e6, static_cast<double>(pipelinePeak) / 1e6,
-              static_cast<double>(pipelinePeak) / answerBytes, static_cast<double>(matchPeak) / 1e6,
-              static_cast<double>(matchPeak) / answerBytes);
+  std::printf(
+      "  %s lines: floor %.1f ns/line, QueryFilesStatus %.1f ns/line (match %.1f), %zu of %zu requests "
+      "listed\n",
+      size.c_str(), floorNs / lines, pipelineNs / lines, matchNs / lines, hits, answer.requests.size());
+  std::printf(
+      "  answer %zu wide characters = %.1f MB as wide text; peak heap above the inputs: pipeline %.1f MB "
+      "(%.2f x answer), match alone %.1f MB (%.2f x answer)\n",
+      answer.wideCharacters, answerBytes / 1e6, static_cast<double>(pipelinePeak) / 1e6,
+      static_cast<double>(pipelinePeak) / answerBytes, static_cast<double>(matchPeak) / 1e6,
+      static_cast<double>(matchPeak) / answerBytes);
   std::fflush(stdout);
 }
 
@@ -293,19 +338,111 @@ void FileListBenchmark() {
     if (count == 2000) {
       perFileAt2000 = perFile;
     }
-    bench::Report("add command text, " + std::to_string(count) + " files (" + std::to_string(length) + " chars)", ns);
-    std::printf("  %.1f ns per file, %.2f x the per-file cost at 2000 files\n", perFile, perFile / perFileAt2000);
+    bench::Report(
+        "add command text, " + std::to_string(count) + " files (" + std::to_string(length) + " chars)", ns);
+    std::printf("  %.1f ns per file, %.2f x the per-file cost at 2000 files\n", perFile,
+                perFile / perFileAt2000);
   }
+}
+
+// The simulated client is built beside this program.
+std::wstring SimulatorBeside(const char* self, std::wstring& directory) {
+  const std::wstring path = platform::FromUtf8(self);
+  const std::size_t slash = path.find_last_of(L"/\\");
+  directory = slash == std::wstring::npos ? L"." : path.substr(0, slash);
+  const bool windows = path.size() > 4 && path.compare(path.size() - 4, 4, L".exe") == 0;
+  return directory + (windows ? L"\\trc-sim.exe" : L"/trc-sim");
+}
+
+// The whole query against the simulated client answering with a made-up status of `lineCount` lines:
+// beside it, the same command sent and read without parsing, which is what the session costs.
+void EndToEndBenchmark(const std::wstring& simulator, const std::wstring& directory, std::size_t lineCount,
+                       int repetitions) {
+  (void)platform::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::to_wstring(lineCount));
+  ShellSession session;
+  session.programPath = simulator;
+  session.workingDirectory = directory;
+  FailureText failure;
+  if (!session.Start(session.programPath, session.workingDirectory, session.extraArguments, failure)) {
+    std::printf("end to end, %zu lines: the simulated client did not start: %s\n", lineCount,
+                platform::ToUtf8(failure.headline + L" " + failure.detail).c_str());
+    return;
+  }
+  const std::wstring root = directory + platform::PathSeparator + L"Project";
+  std::vector<std::wstring> listed;
+  std::vector<StatusFlags> listedFlags;
+  if (!QueryChangedItems(session, root, listed, listedFlags).ok) {
+    std::printf("end to end, %zu lines: no status\n", lineCount);
+    return;
+  }
+  const std::wstring command = StatusCommandText(root);
+  std::size_t answerCharacters = 0;
+  {
+    int code = -1;
+    std::vector<std::wstring> lines;
+    if (SendCommand(session, command).ok && ReadResponse(session, code, lines).ok) {
+      for (const std::wstring& line : lines) {
+        answerCharacters += line.size() + 2;
+      }
+    }
+  }
+  std::vector<std::wstring> requests;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    std::wstring request = listed[i];
+    if (i % 2 == 0) {
+      request[0] = static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(request[0])));
+    } else {
+      request += L".unlisted";
+    }
+    requests.push_back(std::move(request));
+  }
+
+  const double readNs = bench::MedianNs(repetitions, [&] {
+    int code = -1;
+    std::vector<std::wstring> lines;
+    if (!SendCommand(session, command).ok || !ReadResponse(session, code, lines).ok) {
+      std::printf("read failed\n");
+    }
+    bench::Consume(lines.data());
+  });
+  std::vector<StatusFlags> flags;
+  const double queryNs = bench::MedianNs(repetitions, [&] {
+    if (!QueryFilesStatus(session, root, requests, flags).ok) {
+      std::printf("query failed\n");
+    }
+  });
+  const std::size_t baseline = liveBytes.load();
+  ResetPeak();
+  (void)QueryFilesStatus(session, root, requests, flags);
+  const std::size_t peak = PeakAbove(baseline);
+  (void)session.Stop();
+
+  const double lines = static_cast<double>(lineCount);
+  const std::string size = std::to_string(lineCount);
+  bench::Report("end to end: status sent and read, " + size + " lines", readNs);
+  bench::Report("end to end: QueryFilesStatus, " + size + " lines", queryNs, readNs);
+  const double answerBytes = static_cast<double>(answerCharacters * sizeof(wchar_t));
+  std::printf("  %s lines through the client: read %.1f ns/line, QueryFilesStatus %.1f ns/line (%.1f more); "
+              "peak heap %.1f MB, %.2f x the answer as wide text\n",
+              size.c_str(), readNs / lines, queryNs / lines, (queryNs - readNs) / lines,
+              static_cast<double>(peak) / 1e6, static_cast<double>(peak) / answerBytes);
+  std::fflush(stdout);
 }
 
 } // namespace
 
-int main() {
+int main(int /*argc*/, char** argv) {
   std::printf("wchar_t is %zu bytes\n", sizeof(wchar_t));
   StatusBenchmark(10000, 31, true);
   StatusBenchmark(100000, 11, true);
   StatusBenchmark(1000000, 5, false);
   FileListBenchmark();
-  std::printf("peak resident memory of the run: %.1f MB\n", static_cast<double>(bench::PeakMemoryBytes()) / 1e6);
+  std::wstring directory;
+  const std::wstring simulator = SimulatorBeside(argv[0], directory);
+  EndToEndBenchmark(simulator, directory, 10000, 11);
+  EndToEndBenchmark(simulator, directory, 100000, 5);
+  EndToEndBenchmark(simulator, directory, 1000000, 3);
+  std::printf("peak resident memory of the run: %.1f MB\n",
+              static_cast<double>(bench::PeakMemoryBytes()) / 1e6);
   return 0;
 }

@@ -236,14 +236,14 @@ public:
   }
 
   void TouchKeys(const std::uint64_t* hashes, std::size_t count) const {
-    wchar_t seen = 0;
+    std::uint32_t seen = 0;
     for (std::size_t i = 0; i < count; ++i) {
       const Slot& home = slots_[hashes[i] & mask_];
       if (home.key == nullptr || home.tag != Tag(hashes[i])) {
         continue;
       }
       for (std::size_t at = 0; at < home.length; at += CharsPerCacheLine) {
-        seen = static_cast<wchar_t>(seen ^ home.key[at]);
+        seen ^= static_cast<std::uint32_t>(home.key[at]);
       }
     }
     touched_ = static_cast<std::uint16_t>(seen);
