@@ -22,7 +22,9 @@ constexpr const char* VersionText = "1.2.3.4";
 std::wstring simPath;
 std::wstring workingDirectory;
 
-const std::wstring& SimPath() { return simPath; }
+const std::wstring& SimPath() {
+  return simPath;
+}
 
 void FindSimulator(const char* self) {
   const std::wstring path = platform::FromUtf8(self);
@@ -36,7 +38,8 @@ void FindSimulator(const char* self) {
 std::wstring CommFile() {
   std::wstring directory;
   std::wstring path;
-  if (!platform::TemporaryDirectory(directory) || !platform::CreateUniqueTemporaryFile(directory, L"scm", path)) {
+  if (!platform::TemporaryDirectory(directory) ||
+      !platform::CreateUniqueTemporaryFile(directory, L"scm", path)) {
     std::fprintf(stderr, "no temporary file\n");
     std::exit(1);
   }
@@ -56,8 +59,9 @@ struct BareClient {
 
   BareClient() {
     const std::wstring commFile = CommFile();
-    Require(platform::LaunchProcess(BuildShellCommandLine(SimPath(), commFile, L""), workingDirectory, child).ok,
-            "launch");
+    Require(
+        platform::LaunchProcess(BuildShellCommandLine(SimPath(), commFile, L""), workingDirectory, child).ok,
+        "launch");
     while (platform::QueryPath(commFile) != platform::PathState::Missing) {
       platform::YieldThread();
     }
@@ -131,7 +135,8 @@ void RoundTrips(int repetitions, int literalRepetitions) {
   bench::Report("SendCommand + ReadResponse (peek ~1 ms before sleeping)", roundTrip, floor);
 
   Session literal{Literal()};
-  const double literalTrip = bench::MedianNs(literalRepetitions, [&] { literal.RoundTrip(L"version", lines); });
+  const double literalTrip =
+      bench::MedianNs(literalRepetitions, [&] { literal.RoundTrip(L"version", lines); });
   bench::Report("SendCommand + ReadResponse (literal 10 ms poll)", literalTrip, floor);
 }
 
@@ -139,8 +144,9 @@ void Starts(int repetitions) {
   const double launchOnly = bench::MedianNs(repetitions, [] {
     platform::ChildProcess child;
     const std::wstring commFile = CommFile();
-    Require(platform::LaunchProcess(BuildShellCommandLine(SimPath(), commFile, L""), workingDirectory, child).ok,
-            "launch");
+    Require(
+        platform::LaunchProcess(BuildShellCommandLine(SimPath(), commFile, L""), workingDirectory, child).ok,
+        "launch");
     (void)platform::RemoveFile(commFile);
   });
   bench::Report("launch alone (LaunchProcess returns)", launchOnly);
@@ -185,7 +191,8 @@ void LargeAnswer(int repetitions) {
   std::printf("  throughput: bare %.0f MB/s, ReadResponse %.0f MB/s (%.2f of bare)\n", mb / (bareRead / 1e9),
               mb / (read / 1e9), bareRead / read);
   const double wideBytes = static_cast<double>(wideCharacters * sizeof(wchar_t));
-  std::printf("  peak memory: %.0f MB before, %.0f MB after; the answer in wide characters %.0f MB; growth %.2f times it\n",
+  std::printf("  peak memory: %.0f MB before, %.0f MB after; the answer in wide characters %.0f MB; growth "
+              "%.2f times it\n",
               static_cast<double>(peakBefore) / 1048576.0, static_cast<double>(peakAfter) / 1048576.0,
               wideBytes / 1048576.0, static_cast<double>(peakAfter - peakBefore) / wideBytes);
 }
@@ -197,7 +204,8 @@ int main(int argc, char** argv) {
   const bool roundTripsOnly = argc > 2 && std::string(argv[2]) == "--round-trips";
   FindSimulator(argv[0]);
   (void)platform::SetEnvironmentValue(L"TRCSIM_VERSION", std::wstring(VersionText, VersionText + 7));
-  std::printf("client session benchmark (%s)\n", SimPath().find(L'\\') != std::wstring::npos ? "Windows build" : "POSIX build");
+  std::printf("client session benchmark (%s)\n",
+              SimPath().find(L'\\') != std::wstring::npos ? "Windows build" : "POSIX build");
   if (roundTripsOnly) {
     RoundTrips(quick ? 200 : 2000, quick ? 10 : 50);
     return 0;

@@ -16,10 +16,10 @@ namespace platform {
                                              std::wstring& path);
 
 enum class PathState {
-  Missing,   // the query failed because nothing is there (not found, no such path, bad name ...)
-  File,      // something that is not a directory
+  Missing, // the query failed because nothing is there (not found, no such path, bad name ...)
+  File,    // something that is not a directory
   Directory,
-  Unknown,   // the query failed for another reason (access denied, sharing violation ...)
+  Unknown, // the query failed for another reason (access denied, sharing violation ...)
 };
 
 // The system's attribute query for `path`.

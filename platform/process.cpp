@@ -6,7 +6,9 @@
 namespace platform {
 namespace {
 
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+bool IsBlank(wchar_t c) {
+  return c == L' ' || c == L'\t';
+}
 
 } // namespace
 
@@ -73,7 +75,9 @@ std::vector<std::wstring> SplitCommandLine(std::wstring_view commandLine) {
   return arguments;
 }
 
-PipeEnd::~PipeEnd() { (void)Close(); }
+PipeEnd::~PipeEnd() {
+  (void)Close();
+}
 
 PipeEnd::PipeEnd(PipeEnd&& other) noexcept
     : native_(std::exchange(other.native_, 0)), open_(std::exchange(other.open_, false)) {}
@@ -87,7 +91,9 @@ PipeEnd& PipeEnd::operator=(PipeEnd&& other) noexcept {
   return *this;
 }
 
-Process::~Process() { Release(); }
+Process::~Process() {
+  Release();
+}
 
 Process::Process(Process&& other) noexcept
     : native_(std::exchange(other.native_, 0)), open_(std::exchange(other.open_, false)),

@@ -4,7 +4,9 @@
 namespace platform {
 namespace {
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0u) == 0x80u; }
+bool IsContinuation(unsigned char byte) {
+  return (byte & 0xC0u) == 0x80u;
+}
 
 // Length of the sequence that `lead` starts, 0 when it starts none.
 std::size_t SequenceLength(unsigned char lead) {

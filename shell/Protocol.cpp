@@ -8,7 +8,9 @@ constexpr std::wstring_view LineEnd = L"\r\n";
 // Only this many characters at the end of a line can hold the marker of a marker line.
 constexpr std::size_t MarkerWindow = ResultMarker.size() + MarkerCodeRoom;
 
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsDigit(wchar_t c) {
+  return c >= L'0' && c <= L'9';
+}
 
 // The number of a code made of digits only; NoResultCode for anything else or a number too large.
 int CodeValue(std::wstring_view code) {
@@ -51,7 +53,8 @@ std::wstring BuildShellCommandLine(std::wstring_view program, std::wstring_view 
 
 std::optional<int> MarkerLineCode(std::wstring_view line, bool lineEnded) {
   // Only the end is searched, so that a long line arriving in many reads is not searched again and again.
-  const std::wstring_view window = line.size() > MarkerWindow ? line.substr(line.size() - MarkerWindow) : line;
+  const std::wstring_view window =
+      line.size() > MarkerWindow ? line.substr(line.size() - MarkerWindow) : line;
   const std::size_t position = window.rfind(ResultMarker);
   if (position == std::wstring_view::npos) {
     return std::nullopt;
@@ -167,7 +170,9 @@ std::wstring_view OwedAnswers::Skip(std::wstring_view text, bool& markerLineOpen
   return count_ > 0 ? std::wstring_view() : text.substr(pos);
 }
 
-bool OwedAnswers::MarkerArriving() const { return partial_.find(ResultMarker) != std::wstring::npos; }
+bool OwedAnswers::MarkerArriving() const {
+  return partial_.find(ResultMarker) != std::wstring::npos;
+}
 
 void MarkerLineRest::Strip(std::wstring& text) {
   std::size_t drop = 0;

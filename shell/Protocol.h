@@ -22,9 +22,9 @@ inline constexpr std::size_t MarkerCodeRoom = 17;
                                                  std::wstring_view extraArguments);
 
 // The result code when `line` (without its CR LF) is a marker line: the marker, near the end of the
-// line, then at most MarkerCodeRoom characters: the separator and a code of one word. A code of digits gives its
-// number; no code, or one that is not all digits, gives NoResultCode. A line that has not ended yet
-// (no CR LF so far) counts only as marker, separator and at least one digit at its very end.
+// line, then at most MarkerCodeRoom characters: the separator and a code of one word. A code of digits gives
+// its number; no code, or one that is not all digits, gives NoResultCode. A line that has not ended yet (no
+// CR LF so far) counts only as marker, separator and at least one digit at its very end.
 [[nodiscard]] std::optional<int> MarkerLineCode(std::wstring_view line, bool lineEnded);
 
 // Whether `text` (the end of everything read for one answer) ends with a marker line; `lineEnded`

@@ -9,7 +9,8 @@ namespace {
 constexpr const wchar_t* StartFailed = L"Failed to start Trellic SCM Shell Process.";
 constexpr const wchar_t* StopFailed =
     L"Failed to start Trellic SCM Shell Process. Could not stop existing process.";
-constexpr const wchar_t* NoCommFile = L"Failed to start Trellic SCM Shell Process. Could not create comm file.";
+constexpr const wchar_t* NoCommFile =
+    L"Failed to start Trellic SCM Shell Process. Could not create comm file.";
 constexpr const wchar_t* EndedAfterStart = L"Process was terminated after starting.";
 constexpr const wchar_t* CommFileKept = L"The comm file was not deleted by the trc process.";
 
@@ -20,7 +21,9 @@ ShellSession::ShellSession(Timings timings) : timings_(timings) {}
 // The pipes close before the process goes, so a client that is still there sees the end of its input.
 ShellSession::~ShellSession() = default;
 
-bool ShellSession::IsRunning() const { return process.IsRunning(); }
+bool ShellSession::IsRunning() const {
+  return process.IsRunning();
+}
 
 StepResult ShellSession::Stop() {
   if (!IsRunning()) {

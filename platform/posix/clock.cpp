@@ -14,7 +14,9 @@ void SleepMilliseconds(int milliseconds) {
   }
 }
 
-void YieldThread() { (void)sched_yield(); }
+void YieldThread() {
+  (void)sched_yield();
+}
 
 std::int64_t MonotonicMicroseconds() {
   timespec now{};

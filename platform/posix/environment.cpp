@@ -23,6 +23,8 @@ bool SetEnvironmentValue(std::wstring_view name, std::optional<std::wstring_view
   return setenv(key.c_str(), ToUtf8(*value).c_str(), 1) == 0;
 }
 
-wchar_t SearchPathSeparator() { return L':'; }
+wchar_t SearchPathSeparator() {
+  return L':';
+}
 
 } // namespace platform

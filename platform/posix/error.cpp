@@ -8,9 +8,13 @@
 
 namespace platform {
 
-SystemErrorCode LastSystemError() { return static_cast<SystemErrorCode>(errno); }
+SystemErrorCode LastSystemError() {
+  return static_cast<SystemErrorCode>(errno);
+}
 
-void SetLastSystemError(SystemErrorCode code) { errno = static_cast<int>(code); }
+void SetLastSystemError(SystemErrorCode code) {
+  errno = static_cast<int>(code);
+}
 
 std::wstring SystemMessage(SystemErrorCode code) {
   const char* message = std::strerror(static_cast<int>(code));

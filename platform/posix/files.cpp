@@ -65,6 +65,8 @@ PathState QueryPath(const std::wstring& path) {
   return S_ISDIR(info.st_mode) ? PathState::Directory : PathState::File;
 }
 
-bool RemoveFile(const std::wstring& path) { return unlink(ToUtf8(path).c_str()) == 0; }
+bool RemoveFile(const std::wstring& path) {
+  return unlink(ToUtf8(path).c_str()) == 0;
+}
 
 } // namespace platform

@@ -21,7 +21,9 @@ extern char** environ;
 namespace platform {
 namespace {
 
-int Fd(const PipeEnd& end) { return static_cast<int>(end.native()); }
+int Fd(const PipeEnd& end) {
+  return static_cast<int>(end.native());
+}
 
 StepResult Failed(const wchar_t* name, int code) {
   return SystemErrorText(name, static_cast<SystemErrorCode>(code));
@@ -111,7 +113,8 @@ ExecPlan MakePlan(const std::wstring& commandLine, const std::wstring& workingDi
   std::size_t begin = 0;
   while (true) {
     const std::size_t end = searchPath.find(':', begin);
-    std::string directory = searchPath.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+    std::string directory =
+        searchPath.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
     if (directory.empty()) {
       directory.push_back('.'); // an empty entry stands for the current directory
     }

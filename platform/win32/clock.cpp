@@ -5,9 +5,13 @@
 
 namespace platform {
 
-void SleepMilliseconds(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
+void SleepMilliseconds(int milliseconds) {
+  Sleep(static_cast<DWORD>(milliseconds));
+}
 
-void YieldThread() { (void)SwitchToThread(); }
+void YieldThread() {
+  (void)SwitchToThread();
+}
 
 std::int64_t MonotonicMicroseconds() {
   static const std::int64_t frequency = [] {

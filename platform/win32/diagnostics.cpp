@@ -10,6 +10,8 @@ std::size_t OpenHandleCount() {
   return GetProcessHandleCount(GetCurrentProcess(), &count) != 0 ? count : 0;
 }
 
-std::size_t ZombieChildCount() { return 0; }
+std::size_t ZombieChildCount() {
+  return 0;
+}
 
 } // namespace platform

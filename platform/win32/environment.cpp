@@ -26,6 +26,8 @@ bool SetEnvironmentValue(std::wstring_view name, std::optional<std::wstring_view
   return SetEnvironmentVariableW(key.c_str(), text.c_str()) != 0;
 }
 
-wchar_t SearchPathSeparator() { return L';'; }
+wchar_t SearchPathSeparator() {
+  return L';';
+}
 
 } // namespace platform

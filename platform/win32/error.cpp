@@ -5,14 +5,18 @@
 
 namespace platform {
 
-SystemErrorCode LastSystemError() { return GetLastError(); }
+SystemErrorCode LastSystemError() {
+  return GetLastError();
+}
 
-void SetLastSystemError(SystemErrorCode code) { SetLastError(code); }
+void SetLastSystemError(SystemErrorCode code) {
+  SetLastError(code);
+}
 
 std::wstring SystemMessage(SystemErrorCode code) {
   wchar_t buffer[256] = {};
-  const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                                      0x400, buffer, 256, nullptr);
+  const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                      code, 0x400, buffer, 256, nullptr);
   return std::wstring(buffer, length);
 }
 

@@ -29,26 +29,28 @@ bool CreateUniqueTemporaryFile(const std::wstring& directory, std::wstring_view 
 }
 
 PathState QueryPath(const std::wstring& path) {
-  const DWORD attributes =
-      seam::ShouldFail(seam::Call::AttributeQuery) ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(path.c_str());
+  const DWORD attributes = seam::ShouldFail(seam::Call::AttributeQuery) ? INVALID_FILE_ATTRIBUTES
+                                                                        : GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathState::Directory : PathState::File;
   }
   switch (GetLastError()) {
-  case ERROR_FILE_NOT_FOUND:   // 2
-  case ERROR_PATH_NOT_FOUND:   // 3
-  case ERROR_INVALID_DRIVE:    // 15
-  case ERROR_NOT_READY:        // 21
-  case ERROR_BAD_NETPATH:      // 53
+  case ERROR_FILE_NOT_FOUND:    // 2
+  case ERROR_PATH_NOT_FOUND:    // 3
+  case ERROR_INVALID_DRIVE:     // 15
+  case ERROR_NOT_READY:         // 21
+  case ERROR_BAD_NETPATH:       // 53
   case ERROR_INVALID_PARAMETER: // 87
-  case ERROR_INVALID_NAME:     // 123
-  case ERROR_BAD_PATHNAME:     // 161
+  case ERROR_INVALID_NAME:      // 123
+  case ERROR_BAD_PATHNAME:      // 161
     return PathState::Missing;
   default:
     return PathState::Unknown;
   }
 }
 
-bool RemoveFile(const std::wstring& path) { return DeleteFileW(path.c_str()) != 0; }
+bool RemoveFile(const std::wstring& path) {
+  return DeleteFileW(path.c_str()) != 0;
+}
 
 } // namespace platform

@@ -12,9 +12,15 @@
 namespace platform {
 namespace {
 
-HANDLE Native(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
-HANDLE Native(const PipeEnd& end) { return Native(end.native()); }
-std::intptr_t Value(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
+HANDLE Native(std::intptr_t value) {
+  return reinterpret_cast<HANDLE>(value);
+}
+HANDLE Native(const PipeEnd& end) {
+  return Native(end.native());
+}
+std::intptr_t Value(HANDLE handle) {
+  return reinterpret_cast<std::intptr_t>(handle);
+}
 
 StepResult InvalidHandle(const wchar_t* name) {
   SetLastError(ERROR_INVALID_HANDLE);
@@ -45,7 +51,8 @@ StepResult Duplicate(const PipeEnd& source, bool inheritable, PipeEnd& copy) {
   return StepResult::Success();
 }
 
-StepResult Launch(const std::wstring& commandLine, const std::wstring& workingDirectory, ChildProcess& child) {
+StepResult Launch(const std::wstring& commandLine, const std::wstring& workingDirectory,
+                  ChildProcess& child) {
   PipeEnd outputRead, outputWrite, errorWrite, inputRead, inputWrite;
   PipeReader ourOutput;
   PipeWriter ourInput;
@@ -72,7 +79,8 @@ StepResult Launch(const std::wstring& commandLine, const std::wstring& workingDi
   if (auto step = inputWrite.Close(); !step.ok) {
     return step;
   }
-  if (seam::ShouldFail(seam::Call::StdHandleQuery) || GetStdHandle(STD_INPUT_HANDLE) == INVALID_HANDLE_VALUE) {
+  if (seam::ShouldFail(seam::Call::StdHandleQuery) ||
+      GetStdHandle(STD_INPUT_HANDLE) == INVALID_HANDLE_VALUE) {
     return SystemErrorText(L"GetStdHandle");
   }
 
@@ -152,8 +160,8 @@ StepResult PipeReader::ReadAvailable(char* buffer, std::size_t capacity, std::si
 StepResult PipeReader::ReadWaiting(char* buffer, std::size_t capacity, std::size_t& count) {
   count = 0;
   DWORD got = 0;
-  if (!IsOpen() || !ReadFile(Native(*this), buffer, static_cast<DWORD>(std::min<std::size_t>(capacity, 1u << 30)),
-                             &got, nullptr)) {
+  if (!IsOpen() || !ReadFile(Native(*this), buffer,
+                             static_cast<DWORD>(std::min<std::size_t>(capacity, 1u << 30)), &got, nullptr)) {
     return SystemErrorText(L"ReadFile");
   }
   count = got;

@@ -31,8 +31,8 @@ void AppendFromUtf8(std::string_view bytes, std::wstring& text) {
     }
     const std::size_t old = text.size();
     text.resize(old + piece);
-    const int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(piece), text.data() + old,
-                                           static_cast<int>(piece));
+    const int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(piece),
+                                           text.data() + old, static_cast<int>(piece));
     text.resize(old + static_cast<std::size_t>(length > 0 ? length : 0));
     bytes.remove_prefix(piece);
   }

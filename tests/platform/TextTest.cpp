@@ -43,9 +43,8 @@ TEST(Utf8, IncompleteTailIsOnlyAValidPrefix) {
     std::size_t tail;
   };
   const Case cases[] = {
-      {"abc", 0},         {"ab\xC3", 1},      {"\xE6\x97", 2},  {"\xF0\x9D\x84", 3},
-      {"\xE6\x97\xA5", 0}, {"a\xFF", 0},      {"\xE0\x80", 0},  {"\x80\x80\x80", 0},
-      {"\xC3\xA9", 0},    {"\xF4\x90", 0},
+      {"abc", 0},   {"ab\xC3", 1},   {"\xE6\x97", 2},     {"\xF0\x9D\x84", 3}, {"\xE6\x97\xA5", 0},
+      {"a\xFF", 0}, {"\xE0\x80", 0}, {"\x80\x80\x80", 0}, {"\xC3\xA9", 0},     {"\xF4\x90", 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(platform::IncompleteUtf8Tail(c.bytes), c.tail) << c.bytes;

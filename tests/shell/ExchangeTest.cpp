@@ -16,13 +16,14 @@ namespace {
 const std::wstring ReadFailed = L"Failed to read from Trellic SCM Shell Process.";
 const std::wstring WriteFailed = L"Failed to write to Trellic SCM Shell Process.";
 
-
 std::wstring ReadCallName() {
   const auto peek = platform::seam::CallName(Call::PipePeek);
   return std::wstring(peek.empty() ? platform::seam::CallName(Call::PipeRead) : peek);
 }
 
-bool StartsWith(const std::wstring& text, const std::wstring& prefix) { return text.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::wstring& text, const std::wstring& prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
 
 class Exchanges : public SessionTest {
 protected:
@@ -58,7 +59,9 @@ TEST_F(Exchanges, AnswersAreCutIntoLinesAndEndAtTheirMarkerLine) {
       {RawCommand(LR"(x\r\nCommandResult 1)"), {L"x"}, 1}, // no CR LF after the marker line
       {L"_chunks 30 \"x\\r\\nComm\" \"andResult 0\\r\\n\"", {L"x"}, 0},
       {L"_chunks 30 \"caf\\xC3\" \"\\xA9\\r\\nCommandResult 0\\r\\n\"", {L"caf\u00E9"}, 0},
-      {RawCommand(LR"(\xE6\x97\xA5\xE6\x9C\xAC a\rb\nc\r\nCommandResult 42\r\n)"), {L"\u65E5\u672C a\rb\nc"}, 42},
+      {RawCommand(LR"(\xE6\x97\xA5\xE6\x9C\xAC a\rb\nc\r\nCommandResult 42\r\n)"),
+       {L"\u65E5\u672C a\rb\nc"},
+       42},
       {RawCommand(LR"(CommandResult\r\n)"), {}, NoResultCode},
       {RawCommand(LR"(out\r\nCommandResult x\r\n)"), {L"out"}, NoResultCode},
       {L"_sleep 0", {}, 0},
@@ -89,8 +92,11 @@ TEST_F(Exchanges, ClientsThatSplitTheirWritesOrMangleTheirMarker) {
     int code;
   };
   const Case cases[] = {
-      {L"TRCSIM_SPLIT_WRITES", L"1", RawCommand(LR"(\xE6\x97\xA5\xE6\x9C\xAC\r\nCommandResult 3\r\n)"),
-       {L"\u65E5\u672C"}, 3},
+      {L"TRCSIM_SPLIT_WRITES",
+       L"1",
+       RawCommand(LR"(\xE6\x97\xA5\xE6\x9C\xAC\r\nCommandResult 3\r\n)"),
+       {L"\u65E5\u672C"},
+       3},
       {L"TRCSIM_MARKER", L"nodigit", L"_sleep 0", {}, NoResultCode},
       {L"TRCSIM_MARKER", L"123", L"_sleep 0", {}, 123},
       {L"TRCSIM_INVALID_UTF8", L"1", L"_sleep 0", {L"\uFFFD\uFFFD"}, 0},
@@ -137,7 +143,8 @@ TEST_F(Exchanges, ALongCommandAndALongAnswerGoThroughWhole) {
   ASSERT_EQ(exchange.lines.size(), 1u);
   EXPECT_EQ(exchange.lines[0], longLine);
   ASSERT_EQ(TranscriptLines().size(), 1u);
-  EXPECT_EQ(TranscriptLines()[0].size(), longLine.size() + std::string("_raw \"\\r\\nCommandResult 0\\r\\n\"").size());
+  EXPECT_EQ(TranscriptLines()[0].size(),
+            longLine.size() + std::string("_raw \"\\r\\nCommandResult 0\\r\\n\"").size());
 }
 
 TEST_F(Exchanges, AnEmptyCommandIsJustALineEnd) {
@@ -194,7 +201,8 @@ TEST_F(Recovery, AnAnswerThatHasEndedMeanwhileIsDrainedAndTheClientGoesOn) {
 }
 
 TEST_F(Recovery, OutputWithoutItsMarkerMeansARestart) {
-  ASSERT_TRUE(SendCommand(*session, L"_chunks 5000 \"partial\\r\\n\" \"rest\\r\\nCommandResult 0\\r\\n\"").ok);
+  ASSERT_TRUE(
+      SendCommand(*session, L"_chunks 5000 \"partial\\r\\n\" \"rest\\r\\nCommandResult 0\\r\\n\"").ok);
   platform::SleepMilliseconds(300); // the first part is waiting
   LoseTheAnswer();
   session->started = true;
@@ -203,7 +211,8 @@ TEST_F(Recovery, OutputWithoutItsMarkerMeansARestart) {
 }
 
 TEST_F(Recovery, ARestartThatFailsGivesTheStartsTexts) {
-  ASSERT_TRUE(SendCommand(*session, L"_chunks 5000 \"partial\\r\\n\" \"rest\\r\\nCommandResult 0\\r\\n\"").ok);
+  ASSERT_TRUE(
+      SendCommand(*session, L"_chunks 5000 \"partial\\r\\n\" \"rest\\r\\nCommandResult 0\\r\\n\"").ok);
   platform::SleepMilliseconds(300);
   LoseTheAnswer();
   platform::seam::FailCall(Call::TempFileCreate, 5);
@@ -260,9 +269,9 @@ TEST_F(Exchanges, AClientThatHasEndedFailsEveryReadAndWriteAndIsNotRestarted) {
   // On POSIX this write raises SIGPIPE, which must not end the test program.
   const Outcome sent = SendCommand(*session, L"_sleep 0");
   EXPECT_FALSE(sent.ok);
-  EXPECT_TRUE(StartsWith(sent.message,
-                         WriteFailed + L"\r\nMethod " + std::wstring(platform::seam::CallName(Call::PipeWrite)) +
-                             L" failed. "))
+  EXPECT_TRUE(StartsWith(sent.message, WriteFailed + L"\r\nMethod " +
+                                           std::wstring(platform::seam::CallName(Call::PipeWrite)) +
+                                           L" failed. "))
       << Shown(sent.message);
   EXPECT_GT(sent.message.size(), (WriteFailed + L"\r\nMethod WriteFile failed. ").size());
 
@@ -292,8 +301,8 @@ TEST_F(Exchanges, FailingPipeCallsGiveTheirNamesInTheTexts) {
   StartWith();
   platform::seam::FailCall(Call::PipeWrite, 5);
   const Outcome sent = SendCommand(*session, L"_sleep 0");
-  EXPECT_EQ(sent.message,
-            WriteFailed + L"\r\n" + platform::SystemErrorText(platform::seam::CallName(Call::PipeWrite), 5).text);
+  EXPECT_EQ(sent.message, WriteFailed + L"\r\n" +
+                              platform::SystemErrorText(platform::seam::CallName(Call::PipeWrite), 5).text);
 
   for (const Call call : {Call::PipePeek, Call::PipeRead}) {
     if (platform::seam::CallName(call).empty()) {

@@ -64,8 +64,11 @@ TEST(AnswerCollector, CutsLinesAndEndsAtTheMarkerLine) {
       {{L"x\r", L"\nCommandResult 2\r", L"\n"}, 2, {L"x"}, 2, false},
       {{L"a\rb\nc\r\nCommandResult 0\r\n"}, 0, {L"a\rb\nc"}, 0, false},
       {{L"CommandResult 3\r\n"}, 0, {}, 3, false},
-      {{L"first CommandResult 1\r\nsecond\r\n", L"CommandResult 0\r\n"}, 1,
-       {L"first CommandResult 1", L"second"}, 0, false},
+      {{L"first CommandResult 1\r\nsecond\r\n", L"CommandResult 0\r\n"},
+       1,
+       {L"first CommandResult 1", L"second"},
+       0,
+       false},
       {{L"long line without end", L" of line", L"CommandResult 0\r\n"}, 2, {}, 0, false},
       {{L"x\r\nCommandResult 12\r\n"}, 0, {L"x"}, 12, false},
       {{L"x\r\nCommandResult\r\n"}, 0, {L"x"}, NoResultCode, false},
@@ -73,7 +76,8 @@ TEST(AnswerCollector, CutsLinesAndEndsAtTheMarkerLine) {
   for (const auto& c : cases) {
     AnswerCollector answer;
     for (std::size_t i = 0; i < c.pieces.size(); ++i) {
-      EXPECT_EQ(answer.Append(c.pieces[i]), i == c.completingPiece) << "case " << (&c - cases) << " piece " << i;
+      EXPECT_EQ(answer.Append(c.pieces[i]), i == c.completingPiece)
+          << "case " << (&c - cases) << " piece " << i;
     }
     EXPECT_EQ(answer.lines(), c.lines) << "case " << (&c - cases);
     EXPECT_EQ(answer.resultCode(), c.code) << "case " << (&c - cases);

@@ -12,10 +12,11 @@ namespace fs = std::filesystem;
 namespace {
 
 const wchar_t* const SimulatorSwitches[] = {
-    L"TRCSIM_TRANSCRIPT",    L"TRCSIM_EXIT_AT_START", L"TRCSIM_EXIT_BEFORE_READY_MS", L"TRCSIM_NEVER_DELETE",
-    L"TRCSIM_READY_DELAY_MS", L"TRCSIM_HANG_ON",      L"TRCSIM_DIE_ON",               L"TRCSIM_LINE_DELAY_MS",
-    L"TRCSIM_SPLIT_WRITES",  L"TRCSIM_MARKER",        L"TRCSIM_NO_MARKER",            L"TRCSIM_INVALID_UTF8",
-    L"TRCSIM_SYNTH_STATUS",  L"TRCSIM_VERSION",
+    L"TRCSIM_TRANSCRIPT",   L"TRCSIM_EXIT_AT_START",  L"TRCSIM_EXIT_BEFORE_READY_MS",
+    L"TRCSIM_NEVER_DELETE", L"TRCSIM_READY_DELAY_MS", L"TRCSIM_HANG_ON",
+    L"TRCSIM_DIE_ON",       L"TRCSIM_LINE_DELAY_MS",  L"TRCSIM_SPLIT_WRITES",
+    L"TRCSIM_MARKER",       L"TRCSIM_NO_MARKER",      L"TRCSIM_INVALID_UTF8",
+    L"TRCSIM_SYNTH_STATUS", L"TRCSIM_VERSION",
 };
 
 } // namespace
@@ -44,7 +45,8 @@ void SessionTest::SetUp() {
 void SessionTest::TearDown() {
   platform::seam::ClearFailures();
   for (const auto& [name, value] : saved_) {
-    (void)platform::SetEnvironmentValue(name, value ? std::optional<std::wstring_view>(*value) : std::nullopt);
+    (void)platform::SetEnvironmentValue(name,
+                                        value ? std::optional<std::wstring_view>(*value) : std::nullopt);
   }
 }
 
@@ -71,7 +73,9 @@ void SessionTest::UseTemporaryDirectory(const fs::path& directory) {
   }
 }
 
-std::wstring SessionTest::SimPath() { return buildpaths::TrcSimPath(); }
+std::wstring SessionTest::SimPath() {
+  return buildpaths::TrcSimPath();
+}
 
 bool SessionTest::StartClient(ShellSession& session, FailureText& failure, const std::wstring& program) {
   session.programPath = program;

@@ -18,7 +18,8 @@ using platform::seam::Call;
 namespace {
 
 const std::wstring StartFailed = L"Failed to start Trellic SCM Shell Process.";
-const std::wstring StopFailed = L"Failed to start Trellic SCM Shell Process. Could not stop existing process.";
+const std::wstring StopFailed =
+    L"Failed to start Trellic SCM Shell Process. Could not stop existing process.";
 const std::wstring NoCommFile = L"Failed to start Trellic SCM Shell Process. Could not create comm file.";
 const std::wstring EndedAfterStart = L"Process was terminated after starting.";
 const std::wstring CommFileKept = L"The comm file was not deleted by the trc process.";
@@ -97,7 +98,8 @@ TEST_F(SessionTest, RestartStopsTheRunningClientAndLeavesNothingOfIt) {
 TEST_F(SessionTest, EachFailingLaunchCallFailsTheStartAndReleasesWhatItMade) {
   const std::size_t handles = platform::OpenHandleCount();
   for (const auto& step : platform::seam::LaunchSteps()) {
-    SCOPED_TRACE(Shown(std::wstring(platform::seam::CallName(step.call))) + " #" + std::to_string(step.ordinal));
+    SCOPED_TRACE(Shown(std::wstring(platform::seam::CallName(step.call))) + " #" +
+                 std::to_string(step.ordinal));
     {
       ShellSession session(Fast());
       platform::seam::FailCall(step.call, AnError, step.ordinal);
@@ -240,7 +242,8 @@ TEST_F(SessionTest, TwoHundredStartsAndStopsLeakNothing) {
   ASSERT_TRUE(session.Stop().ok);
   const std::size_t handles = platform::OpenHandleCount();
   for (int cycle = 0; cycle < 200; ++cycle) {
-    ASSERT_TRUE(StartClient(session, failure)) << cycle;
+    ASSERT_TRUE(StartClient(session, failure))
+        << cycle << " " << Shown(failure.headline + L" " + failure.detail);
     if (cycle % 4 == 0) {
       ASSERT_TRUE(SendCommand(session, L"_exit 0").ok);
       continue; // the next start releases a client that ended by itself
