@@ -35,8 +35,14 @@ StepResult ShellSession::Stop() {
   if (auto closed = inputWrite.Close(); !closed.ok) {
     return closed;
   }
-  if (IsRunning()) {
-    return process.Terminate();
+  if (!IsRunning()) {
+    return StepResult::Success();
+  }
+  // Closing its input lets the client end by itself, and one that ends between the check and the
+  // termination cannot be terminated any more: it has stopped, which is all that was asked.
+  auto terminated = process.Terminate();
+  if (!terminated.ok && IsRunning()) {
+    return terminated;
   }
   return StepResult::Success();
 }
