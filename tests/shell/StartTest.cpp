@@ -203,10 +203,13 @@ TEST_F(SessionTest, ClientsThatNeverGetReadyFailTheStartAndAreCleanedUp) {
 }
 
 TEST_F(SessionTest, AStopThatFailsBeforeARestartIsReportedAndTheSessionStaysUsable) {
+  // A client busy with a command does not end when its input closes, so only the stop can end it.
+  SetVariable(L"TRCSIM_HANG_ON", L"hang");
   for (const Call call : {Call::HandleClose, Call::ProcessTerminate}) {
     ShellSession session(Fast());
     FailureText failure;
     ASSERT_TRUE(StartClient(session, failure));
+    ASSERT_TRUE(SendCommand(session, L"hang").ok);
     platform::seam::FailCall(call, AnError);
     EXPECT_FALSE(StartClient(session, failure));
     EXPECT_EQ(failure.headline, StopFailed);
