@@ -22,6 +22,10 @@ bool StartsWithIgnoringCase(std::wstring_view text, std::wstring_view prefix) {
   if (text.size() < prefix.size()) {
     return false;
   }
+  // Every file of a list usually spells the root exactly as the settings do.
+  if (text.compare(0, prefix.size(), prefix) == 0) {
+    return true;
+  }
   for (std::size_t i = 0; i < prefix.size(); ++i) {
     if (text[i] != prefix[i] && FoldCase(text[i]) != FoldCase(prefix[i])) {
       return false;

@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/HostContainers.h"
@@ -91,17 +93,18 @@ private:
   std::deque<T> items_;
 };
 
-// A map from file name to record that remembers the order in which names were first set.
+// A map from file name to record that remembers the order in which names were first set. Hashed, and
+// each name kept once, as a host's map of thousands of long, similar paths would be.
 template <typename V> class Map final : public AK::Wwise::IMap<V> {
 public:
   bool IsEmpty() const override { return order_.empty(); }
   unsigned int GetCount() const override { return static_cast<unsigned int>(order_.size()); }
   void RemoveAll() override {
-    order_.clear();
     index_.clear();
+    order_.clear();
   }
   bool Lookup(const wchar_t* key, V& value) const override {
-    const auto found = index_.find(key == nullptr ? L"" : key);
+    const auto found = index_.find(key == nullptr ? std::wstring_view() : std::wstring_view(key));
     if (found == index_.end()) {
       return false;
     }
@@ -109,20 +112,20 @@ public:
     return true;
   }
   void SetAt(const wchar_t* key, const V& value) override {
-    std::wstring name = key == nullptr ? L"" : key;
+    const std::wstring_view name = key == nullptr ? std::wstring_view() : std::wstring_view(key);
     const auto found = index_.find(name);
     if (found != index_.end()) {
       order_[found->second].second = value;
       return;
     }
-    index_.emplace(name, order_.size());
-    order_.emplace_back(std::move(name), value);
+    order_.emplace_back(std::wstring(name), value);
+    index_.emplace(order_.back().first, order_.size() - 1);
   }
-  const std::vector<std::pair<std::wstring, V>>& Entries() const { return order_; }
+  const std::deque<std::pair<std::wstring, V>>& Entries() const { return order_; }
 
 private:
-  std::vector<std::pair<std::wstring, V>> order_;
-  std::map<std::wstring, std::size_t> index_;
+  std::deque<std::pair<std::wstring, V>> order_; // never moves its elements: the index views their names
+  std::unordered_map<std::wstring_view, std::size_t> index_;
 };
 
 } // namespace hostsim
