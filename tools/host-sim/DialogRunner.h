@@ -92,6 +92,8 @@ public:
   void PrintPick(const std::wstring& title, bool pickFolders, const std::wstring& answer) const;
   void ReportError(const std::wstring& text) const { error_(text); }
   [[nodiscard]] unsigned int TemplateId() const { return templateId_; }
+  // Whether the plan saves a picture, so that the dialog must be on the screen.
+  [[nodiscard]] bool TakesPictures() const;
   // Called once the dialog has handled its initialisation.
   std::function<void(DialogWindow&)> afterInit;
 
@@ -115,7 +117,8 @@ private:
   std::chrono::steady_clock::time_point lastTickAt_;
 };
 
-// A text as the output lines show it: CR, LF and tab escaped, cut after `limit` characters (0: whole).
+// A text as the output lines show it: CR, LF and tab as <CR>, <LF> and <TAB>, cut after `limit`
+// characters (0: whole).
 std::wstring ShownText(const std::wstring& text, std::size_t limit);
 
 // --- each system (DialogRunnerWin32.cpp, DialogRunnerHeadless.cpp) ---

@@ -23,6 +23,15 @@ std::wstring WindowText(HWND window) {
   return std::wstring(buffer.data(), static_cast<std::size_t>(copied < 0 ? 0 : copied));
 }
 
+// The control's own visibility, whether or not its dialog is on the screen.
+bool IsShown(HWND control) { return (static_cast<std::uint32_t>(GetWindowLongW(control, GWL_STYLE)) & VisibleStyle) != 0; }
+
+std::wstring EnvironmentValue(const wchar_t* name) {
+  wchar_t value[16] = {};
+  const DWORD length = GetEnvironmentVariableW(name, value, 16);
+  return length > 0 && length < 16 ? std::wstring(value, length) : std::wstring();
+}
+
 std::wstring LastErrorText() { return L"system error " + std::to_wstring(GetLastError()); }
 
 // A 24-bit bottom-up bitmap file of the pixels.
@@ -66,8 +75,12 @@ public:
     if (user_.afterInit) {
       user_.afterInit(*this);
     }
-    ShowWindow(window_, SW_SHOW);
-    UpdateWindow(window_);
+    // A dialog on the screen costs seconds when it goes under a display without a window manager (the
+    // system waits for one to take the window back), so it is shown only when it is to be seen.
+    if (user_.TakesPictures() || EnvironmentValue(L"HOSTSIM_SHOW_DIALOGS") == L"1") {
+      ShowWindow(window_, SW_SHOW);
+      UpdateWindow(window_);
+    }
     Loop();
     finalView = View();
     DestroyWindow(window_);
@@ -79,7 +92,7 @@ public:
   bool HasControl(int id) const override { return GetDlgItem(window_, id) != nullptr; }
   bool IsControlEnabled(int id) const override {
     const HWND control = GetDlgItem(window_, id);
-    return control != nullptr && IsWindowEnabled(control) && IsWindowVisible(control);
+    return control != nullptr && IsWindowEnabled(control) && IsShown(control);
   }
   bool IsControlChecked(int id) const override { return IsDlgButtonChecked(window_, id) == BST_CHECKED; }
   bool Type(int id, const std::wstring& text, std::wstring& error) override {
@@ -90,7 +103,7 @@ public:
       return false;
     }
     const auto style = static_cast<std::uint32_t>(GetWindowLongW(control, GWL_STYLE));
-    if (!IsWindowEnabled(control) || !IsWindowVisible(control) || (style & ReadOnlyEditStyle) != 0) {
+    if (!IsWindowEnabled(control) || !IsShown(control) || (style & ReadOnlyEditStyle) != 0) {
       error = L"the field takes no input";
       return false;
     }
@@ -115,7 +128,7 @@ public:
       shown.className = source.className;
       shown.text = WindowText(control);
       shown.enabled = IsWindowEnabled(control) != FALSE;
-      shown.visible = IsWindowVisible(control) != FALSE;
+      shown.visible = IsShown(control);
       shown.focused = focus == control;
       if (IsCheckBox(source)) {
         shown.checked = IsDlgButtonChecked(window_, source.id) == BST_CHECKED;

@@ -20,13 +20,13 @@ std::wstring ShownText(const std::wstring& text, std::size_t limit) {
   for (std::size_t i = 0; i < count; ++i) {
     switch (text[i]) {
     case L'\r':
-      shown += L"\\r";
+      shown += L"<CR>";
       break;
     case L'\n':
-      shown += L"\\n";
+      shown += L"<LF>";
       break;
     case L'\t':
-      shown += L"\\t";
+      shown += L"<TAB>";
       break;
     default:
       shown += text[i];
@@ -39,6 +39,15 @@ DialogUser::DialogUser(DialogPlan plan, unsigned int templateId, std::size_t tex
                        std::function<void(const std::wstring&)> error)
     : plan_(std::move(plan)), templateId_(templateId), textShowLimit_(textShowLimit), print_(std::move(print)),
       error_(std::move(error)) {}
+
+bool DialogUser::TakesPictures() const {
+  for (const UserAction& action : plan_) {
+    if (action.kind == UserAction::Kind::Picture) {
+      return true;
+    }
+  }
+  return false;
+}
 
 void DialogUser::PrintView(const DialogView& view) const {
   for (const ControlView& control : view) {

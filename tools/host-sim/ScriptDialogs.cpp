@@ -19,12 +19,23 @@ struct DialogScriptState {
   std::deque<DialogPlan> plans;      // the next dialog's first
   std::deque<std::wstring> pickAnswers;
   std::size_t textShowLimit = 0;
-  bool runnerInstalled = false;
 };
 
+long long ShowPlannedDialog(ScriptContext& context, AK::Wwise::ISourceControlDialogBase& dialog);
+
+// The state of a context lives as long as the runner that this file puts into its utilities: a context
+// whose utilities have no runner (a new one, perhaps at the address of an old one) starts afresh.
 DialogScriptState& StateOf(ScriptContext& context) {
   static std::map<const ScriptContext*, DialogScriptState> states;
-  return states[&context];
+  DialogScriptState& state = states[&context];
+  auto& utilities = context.Utilities();
+  if (!utilities.dialogRunner) {
+    state = DialogScriptState{};
+    utilities.dialogRunner = [&context](AK::Wwise::ISourceControlDialogBase& dialog) {
+      return ShowPlannedDialog(context, dialog);
+    };
+  }
+  return state;
 }
 
 long long AnswerFromQueue(ScriptContext& context, unsigned int templateId) {
@@ -76,12 +87,6 @@ long long ShowPlannedDialog(ScriptContext& context, AK::Wwise::ISourceControlDia
 
 DialogPlan& CurrentPlan(ScriptContext& context) {
   DialogScriptState& state = StateOf(context);
-  if (!state.runnerInstalled) {
-    state.runnerInstalled = true;
-    context.Utilities().dialogRunner = [&context](AK::Wwise::ISourceControlDialogBase& dialog) {
-      return ShowPlannedDialog(context, dialog);
-    };
-  }
   if (state.plans.empty()) {
     state.plans.emplace_back();
   }
