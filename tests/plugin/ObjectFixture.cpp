@@ -139,7 +139,7 @@ void ObjectTest::Client(const std::string& workspace, const std::string& line) c
 }
 
 std::string ObjectTest::CreateWorkspace(std::string_view name, std::string_view user, bool partial) const {
-  const std::string workspace = In(folder, name);
+  std::string workspace = In(folder, name);
   std::vector<std::string> arguments{"workspace", "create", workspace, repository,
                                      "--user=" + std::string(user)};
   if (partial) {
