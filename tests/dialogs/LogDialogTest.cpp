@@ -1,0 +1,136 @@
+// The log dialog reading a command's answer live from the simulated client, run by the host stand-in's
+// modal loop with the dialog's real timer.
+#include <string>
+
+#include "DialogFixture.h"
+#include "DialogRunner.h"
+#include "commands/ClientQueries.h"
+#include "dialogs/DlgLog.h"
+
+namespace {
+
+constexpr const wchar_t* ReadFailed = L"Failed to read from Trellic SCM Shell Process.\r\n";
+
+class LogDialog : public DialogTest {
+protected:
+  void SetUp() override {
+    if (!hostsim::ScreenAvailable()) {
+      GTEST_SKIP() << "no display to show dialogs on";
+    }
+    DialogTest::SetUp();
+  }
+
+  // Sends the command, then shows the log dialog over it with the user's plan.
+  DialogReport SendAndShow(const std::wstring& command, const std::wstring& plan) {
+    StartSession(session);
+    const Outcome sent = SendCommand(session, command);
+    EXPECT_TRUE(sent.ok) << Narrow(sent.message);
+    DlgLog dialog(&context.Utilities(), &session);
+    long long result = 0;
+    const auto lines = Show(dialog, plan, &result);
+    EXPECT_EQ(result, 1) << "only OK closes the log dialog";
+    return ReadReport(lines);
+  }
+
+  // The next command gets its own answer, whatever the last one left behind.
+  void ExpectNextCommandAnswered() {
+    ClientVersion version;
+    const Outcome read = QueryClientVersion(session, version);
+    ASSERT_TRUE(read.ok) << Narrow(read.message);
+    EXPECT_EQ(version.major, 8);
+    EXPECT_EQ(version.minor, 1);
+    EXPECT_FALSE(session.responsePending);
+  }
+
+  ShellSession session;
+};
+
+void ExpectFinished(const ShownDialog& dialog) {
+  EXPECT_TRUE(dialog.at(1).Is(L"enabled")) << "OK";
+  EXPECT_TRUE(dialog.at(2).Is(L"enabled", L"0")) << "Cancel";
+}
+
+TEST_F(LogDialog, AnAnswerInOneChunkIsShownWholeAfterTheFirstTick) {
+  const DialogReport report = SendAndShow(L"version", L"dialog-show\ndialog-ticks 1\ndialog-show\ndialog-press 1");
+  ASSERT_EQ(report.shown.size(), 2u);
+  EXPECT_TRUE(report.shown[0].at(1).Is(L"enabled", L"0")) << "OK waits for the answer";
+  EXPECT_TRUE(report.shown[0].at(2).Is(L"enabled"));
+  EXPECT_EQ(report.shown[0].at(2017).text, L"");
+  ExpectFinished(report.shown[1]);
+  EXPECT_EQ(report.shown[1].at(2017).text, L"8.1.2.4000\r\nCommandResult 0\r\n");
+  EXPECT_FALSE(session.responsePending);
+  EXPECT_TRUE(Errors().empty());
+  ExpectNextCommandAnswered();
+}
+
+TEST_F(LogDialog, CancelWhileTheClientPrintsStopsAtTheNextTickAndTheNextCommandDrains) {
+  const DialogReport report =
+      SendAndShow(L"_chunks 150 \"one\\r\\n\" \"two\\r\\n\" \"three\\r\\n\" \"four\\r\\n\" \"CommandResult 0\\r\\n\"",
+                  L"dialog-cancel-after 1\ndialog-show\ndialog-ticks 1\ndialog-show\ndialog-press 1");
+  ASSERT_EQ(report.shown.size(), 2u);
+  ExpectFinished(report.shown[0]);
+  EXPECT_EQ(report.shown[0].at(2017).text.find(L"Operation cancelled"), std::wstring::npos)
+      << "the cancel waits for the next tick";
+  const std::wstring& text = report.shown[1].at(2017).text;
+  EXPECT_TRUE(text.starts_with(L"one\r\n")) << Narrow(text);
+  EXPECT_TRUE(text.ends_with(L"\r\nOperation cancelled")) << Narrow(text);
+  EXPECT_EQ(text.find(L"CommandResult"), std::wstring::npos) << Narrow(text);
+  EXPECT_TRUE(session.responsePending);
+  EXPECT_TRUE(Errors().empty());
+  ExpectNextCommandAnswered();
+}
+
+TEST_F(LogDialog, AReadFailureIsShownAndEnablesOk) {
+  SetVariable(L"TRCSIM_DIE_ON", L"_flood");
+  const DialogReport report = SendAndShow(L"_flood 20000", L"dialog-wait-done 20000\ndialog-press 1");
+  ASSERT_EQ(report.closed.size(), 1u);
+  ExpectFinished(report.closed[0]);
+  const std::wstring& text = report.closed[0].at(2017).text;
+  EXPECT_TRUE(text.starts_with(L"flood line 0 ")) << "the half the client printed before it ended";
+  const auto failure = text.find(ReadFailed);
+  ASSERT_NE(failure, std::wstring::npos) << Narrow(text.substr(text.size() > 200 ? text.size() - 200 : 0));
+  EXPECT_NE(text.find(L"Method ", failure), std::wstring::npos) << "the cause follows the headline";
+  EXPECT_FALSE(session.responsePending);
+  EXPECT_TRUE(Errors().empty());
+}
+
+// OK right after Cancel, before a tick has handled it: the answer is still arriving and belongs to no
+// one, so the next command must not take it for its own.
+TEST_F(LogDialog, OkAfterCancelBeforeTheNextTickLeavesTheAnswerPending) {
+  const DialogReport report =
+      SendAndShow(L"_chunks 100 \"a\\r\\n\" \"b\\r\\n\" \"CommandResult 0\\r\\n\"", L"dialog-press 2\ndialog-press 1");
+  ASSERT_EQ(report.closed.size(), 1u);
+  EXPECT_EQ(report.closed[0].at(2017).text, L"");
+  EXPECT_TRUE(session.responsePending);
+  EXPECT_TRUE(Errors().empty());
+  ExpectNextCommandAnswered();
+}
+
+// A long answer arrives whole and the field holds all of it. Read 4096 bytes a tick, this megabyte
+// would take 50 seconds; the wait's bound only keeps a broken reading from hanging the test.
+TEST_F(LogDialog, ALongAnswerIsShownWhole) {
+  const DialogReport report = SendAndShow(L"_flood 1000000", L"dialog-wait-done 30000\ndialog-press 1");
+  ASSERT_EQ(report.closed.size(), 1u);
+  ExpectFinished(report.closed[0]);
+  const ShownControl& log = report.closed[0].at(2017);
+  EXPECT_TRUE(log.Is(L"limit", L"4294967295")) << "the field's limit is raised";
+  const std::wstring& text = log.text;
+  ASSERT_TRUE(text.ends_with(L"CommandResult 0\r\n"));
+  std::size_t lineNumber = 0;
+  for (std::size_t start = 0; start < text.size(); ++lineNumber) {
+    const std::size_t end = text.find(L"\r\n", start);
+    ASSERT_NE(end, std::wstring::npos);
+    if (text.compare(start, 13, L"CommandResult") == 0) {
+      EXPECT_EQ(end + 2, text.size());
+      break;
+    }
+    const std::wstring label = L"flood line " + std::to_wstring(lineNumber) + L" ";
+    ASSERT_EQ(text.compare(start, label.size(), label), 0) << "line " << lineNumber;
+    ASSERT_EQ(end - start, 98u) << "line " << lineNumber;
+    start = end + 2;
+  }
+  EXPECT_EQ(lineNumber, 10000u);
+  EXPECT_FALSE(session.responsePending);
+}
+
+} // namespace
