@@ -44,17 +44,18 @@ void TrellicSourceControl::DiffFile(const StringList& files) {
   }
 }
 
-bool TrellicSourceControl::LaunchCompareTool(const std::wstring& revisionFile, const std::wstring& workspaceFile,
-                                             std::wstring& errorText) {
+bool TrellicSourceControl::LaunchCompareTool(const std::wstring& revisionFile,
+                                             const std::wstring& workspaceFile, std::wstring& errorText) {
   if (UsesWaveViewer(settings.useWaveViewer, workspaceFile)) {
     return LaunchWaveViewer(revisionFile, workspaceFile, errorText);
   }
-  const std::wstring tool = settings.mergetoolPath.empty() ? std::wstring(DefaultMergeTool) : settings.mergetoolPath;
+  const std::wstring tool =
+      settings.mergetoolPath.empty() ? std::wstring(DefaultMergeTool) : settings.mergetoolPath;
   return Launch(CompareToolCommandLine(tool, revisionFile, workspaceFile), errorText);
 }
 
-bool TrellicSourceControl::LaunchWaveViewer(const std::wstring& revisionFile, const std::wstring& workspaceFile,
-                                            std::wstring& errorText) {
+bool TrellicSourceControl::LaunchWaveViewer(const std::wstring& revisionFile,
+                                            const std::wstring& workspaceFile, std::wstring& errorText) {
   const std::wstring program = WaveViewerProgram(platform::ExecutablePath());
   return Launch(WaveViewerCommandLine(program, revisionFile, workspaceFile), errorText);
 }

@@ -8,7 +8,8 @@ bool EqualsIgnoringAsciiCase(std::wstring_view text, std::wstring_view lower) {
     return false;
   }
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const wchar_t c = text[i] >= L'A' && text[i] <= L'Z' ? static_cast<wchar_t>(text[i] - L'A' + L'a') : text[i];
+    const wchar_t c =
+        text[i] >= L'A' && text[i] <= L'Z' ? static_cast<wchar_t>(text[i] - L'A' + L'a') : text[i];
     if (c != lower[i]) {
       return false;
     }

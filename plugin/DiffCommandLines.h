@@ -20,7 +20,8 @@ inline constexpr std::wstring_view DefaultMergeTool = L"mergetool";
                                                   PathStyle style = NativePathStyle);
 
 // "WaveViewer.exe" in the folder of the host's executable.
-[[nodiscard]] std::wstring WaveViewerProgram(std::wstring_view executablePath, PathStyle style = NativePathStyle);
+[[nodiscard]] std::wstring WaveViewerProgram(std::wstring_view executablePath,
+                                             PathStyle style = NativePathStyle);
 
 // The quoted program, " -noakd -diff", then the quoted revision and the quoted workspace file.
 [[nodiscard]] std::wstring WaveViewerCommandLine(std::wstring_view program, std::wstring_view revisionFile,

@@ -14,9 +14,13 @@ void CopyWhole(const std::wstring& text, wchar_t* buffer, unsigned int size) noe
   std::wmemcpy(buffer, text.c_str(), text.size() + 1);
 }
 
-int FileOperationResult::GetResultCode() { return resultValue; }
+int FileOperationResult::GetResultCode() {
+  return resultValue;
+}
 
-void FileOperationResult::Destroy() { delete this; }
+void FileOperationResult::Destroy() {
+  delete this;
+}
 
 void FileOperationResult::GetFilePair(unsigned int index, wchar_t* fromBuffer, wchar_t* toBuffer,
                                       unsigned int size) const {
@@ -34,7 +38,9 @@ void FileOperationResult::GetFilePath(unsigned int index, wchar_t* buffer, unsig
   CopyWhole(pairs[index].from, buffer, size);
 }
 
-unsigned int FileOperationResult::GetFileCount() const { return static_cast<unsigned int>(pairs.size()); }
+unsigned int FileOperationResult::GetFileCount() const {
+  return static_cast<unsigned int>(pairs.size());
+}
 
 void FileOperationResult::Add(std::wstring from, std::wstring to) {
   pairs.push_back(FilePair{std::move(from), std::move(to)});

@@ -20,7 +20,8 @@ public:
 
   int GetResultCode() override;
   void Destroy() override;
-  void GetFilePair(unsigned int index, wchar_t* fromBuffer, wchar_t* toBuffer, unsigned int size) const override;
+  void GetFilePair(unsigned int index, wchar_t* fromBuffer, wchar_t* toBuffer,
+                   unsigned int size) const override;
   void GetFilePath(unsigned int index, wchar_t* buffer, unsigned int size) const override;
   unsigned int GetFileCount() const override;
   ~FileOperationResult() override = default;

@@ -45,7 +45,9 @@ void TrellicSourceControl::CheckinFiles(const StringList& files) {
   RunInLogDialog(StartCheckin(Session(), partialWorkspace, ToArray(files), dialog.comment));
 }
 
-bool TrellicSourceControl::CheckoutFiles(const StringList& files) { return CheckoutList(ToArray(files)); }
+bool TrellicSourceControl::CheckoutFiles(const StringList& files) {
+  return CheckoutList(ToArray(files));
+}
 
 bool TrellicSourceControl::CheckoutList(const std::vector<std::wstring>& files) {
   const Outcome checkedOut = RunCheckout(Session(), partialWorkspace, files);
@@ -100,7 +102,8 @@ FileOperationResult* TrellicSourceControl::DeleteFiles(const StringList& files, 
 void TrellicSourceControl::RemoveOneFile(const std::wstring& file, FileOperationResult& result) {
   // A status that cannot be read is 0, so such a file is removed as a controlled one.
   const bool isPrivate = HasAny(QueryPathStatus(Session(), file), StatusFlags::Private);
-  const Outcome removed = isPrivate ? RunRemovePrivate(Session(), file) : RunRemoveControlled(Session(), file);
+  const Outcome removed =
+      isPrivate ? RunRemovePrivate(Session(), file) : RunRemoveControlled(Session(), file);
   if (removed.ok) {
     result.Add(file, std::wstring());
   }

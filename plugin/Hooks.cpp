@@ -26,9 +26,8 @@ bool TrellicSourceControl::FilesNeedingCheckout(const StringList& files, std::ve
   return true;
 }
 
-TrellicSourceControl::OperationResult TrellicSourceControl::PreModificationHook(const StringList& files,
-                                                                                unsigned int changeKind,
-                                                                                bool& proceed) {
+TrellicSourceControl::OperationResult
+TrellicSourceControl::PreModificationHook(const StringList& files, unsigned int changeKind, bool& proceed) {
   return Guarded(OperationResult_Failed, [&] {
     if ((changeKind & ModifiesFiles) == 0) {
       return OperationResult_Succeed;
@@ -62,8 +61,8 @@ TrellicSourceControl::OperationResult TrellicSourceControl::PreModificationHook(
   });
 }
 
-TrellicSourceControl::OperationResult TrellicSourceControl::PostModificationHook(const StringList&, unsigned int,
-                                                                                 bool& proceed) {
+TrellicSourceControl::OperationResult
+TrellicSourceControl::PostModificationHook(const StringList&, unsigned int, bool& proceed) {
   proceed = true;
   return OperationResult_Succeed;
 }

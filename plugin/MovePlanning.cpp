@@ -12,7 +12,9 @@ std::wstring Destination(const PathParts& folder, const std::wstring& file, Path
   return folder.drive + folder.directory + parts.name + parts.extension;
 }
 
-MovePlan Refused(std::wstring line) { return MovePlan{false, {}, std::move(line)}; }
+MovePlan Refused(std::wstring line) {
+  return MovePlan{false, {}, std::move(line)};
+}
 
 } // namespace
 

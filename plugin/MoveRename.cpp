@@ -30,7 +30,9 @@ bool PathExists(const std::wstring& path) {
   return false;
 }
 
-bool CanEndCommandLine(wchar_t c) { return c == L'\r' || c == L'\n' || c == L'\0'; }
+bool CanEndCommandLine(wchar_t c) {
+  return c == L'\r' || c == L'\n' || c == L'\0';
+}
 
 // A new name that would end the client's command line early; the user sees it spelled out.
 std::wstring RefusedNameLine(const std::wstring& name) {
@@ -64,15 +66,16 @@ std::wstring TrellicSourceControl::ChooseMoveDestination(const std::vector<std::
   hostUtilities->GetFolderForPath(files.front().c_str(), startFolder, PathBufferSize, 0);
   startFolder[PathBufferSize - 1] = L'\0';
   wchar_t chosen[PathBufferSize] = {};
-  if (!hostUtilities->ChooseFolder(L"Choose the destination folder for the Move operation.", chosen, PathBufferSize,
-                                   startFolder)) {
+  if (!hostUtilities->ChooseFolder(L"Choose the destination folder for the Move operation.", chosen,
+                                   PathBufferSize, startFolder)) {
     return {};
   }
   chosen[PathBufferSize - 1] = L'\0';
   return chosen;
 }
 
-bool TrellicSourceControl::PlanMoveDestinations(const std::vector<std::wstring>& files, const std::wstring& folder,
+bool TrellicSourceControl::PlanMoveDestinations(const std::vector<std::wstring>& files,
+                                                const std::wstring& folder,
                                                 std::vector<std::wstring>& destinations) {
   MovePlan plan = PlanDestinations(files, folder, PathExists);
   if (!plan.ok) {

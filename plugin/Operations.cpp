@@ -49,12 +49,10 @@ TrellicSourceControl::IOperationResult* TrellicSourceControl::PerformOperation(u
         self.ShowHistory(list);
         return nullptr;
       },
-      [](TrellicSourceControl& self, const StringList& list, const StringList* newPaths) -> IOperationResult* {
-        return self.MoveToTargets(list, newPaths);
-      },
-      [](TrellicSourceControl& self, const StringList& list, const StringList* newPaths) -> IOperationResult* {
-        return self.MoveToTargets(list, newPaths);
-      },
+      [](TrellicSourceControl& self, const StringList& list,
+         const StringList* newPaths) -> IOperationResult* { return self.MoveToTargets(list, newPaths); },
+      [](TrellicSourceControl& self, const StringList& list,
+         const StringList* newPaths) -> IOperationResult* { return self.MoveToTargets(list, newPaths); },
       [](TrellicSourceControl& self, const StringList& list, const StringList*) -> IOperationResult* {
         return self.DeleteFiles(list, false);
       },

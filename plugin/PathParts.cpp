@@ -3,7 +3,9 @@
 
 namespace {
 
-bool IsSeparator(wchar_t c, PathStyle style) { return c == style.separator || (style.windows && c == L'/'); }
+bool IsSeparator(wchar_t c, PathStyle style) {
+  return c == style.separator || (style.windows && c == L'/');
+}
 
 std::size_t DriveLength(std::wstring_view path, PathStyle style) {
   return style.windows && path.size() >= 2 && path[1] == L':' ? 2 : 0;
@@ -27,7 +29,8 @@ PathParts SplitPath(std::wstring_view path, PathStyle style) {
   const std::wstring_view element = path.substr(nameStart);
   const std::size_t dot = element.rfind(L'.');
   const std::size_t nameLength = dot == std::wstring_view::npos ? element.size() : dot;
-  return PathParts{std::wstring(path.substr(0, driveEnd)), std::wstring(path.substr(driveEnd, nameStart - driveEnd)),
+  return PathParts{std::wstring(path.substr(0, driveEnd)),
+                   std::wstring(path.substr(driveEnd, nameStart - driveEnd)),
                    std::wstring(element.substr(0, nameLength)), std::wstring(element.substr(nameLength))};
 }
 

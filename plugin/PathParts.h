@@ -14,7 +14,8 @@ struct PathStyle {
 
 inline constexpr PathStyle WindowsPathStyle{L'\\', true};
 inline constexpr PathStyle PosixPathStyle{L'/', false};
-inline constexpr PathStyle NativePathStyle = platform::PathSeparator == L'\\' ? WindowsPathStyle : PosixPathStyle;
+inline constexpr PathStyle NativePathStyle =
+    platform::PathSeparator == L'\\' ? WindowsPathStyle : PosixPathStyle;
 
 struct PathParts {
   std::wstring drive;     // "C:" or empty

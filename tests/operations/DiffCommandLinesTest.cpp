@@ -7,21 +7,25 @@
 namespace {
 
 TEST(DiffCommandLines, MergeToolGetsBothFilesAndTheirTitles) {
-  EXPECT_EQ(CompareToolCommandLine(L"mergetool", L"C:\\T\\diff1.tmp", L"C:\\WS\\Audio\\a b.wav", WindowsPathStyle),
-            L"\"mergetool\" -s=\"C:\\T\\diff1.tmp\" -d=\"C:\\WS\\Audio\\a b.wav\" -sn=\"a b.wav\" "
-            L"-dn=\"a b.wav (workspace)\"");
-  EXPECT_EQ(CompareToolCommandLine(L"C:\\Tools\\merge.exe", L"C:\\T\\diff2.tmp", L"C:\\WS\\x.wwu", WindowsPathStyle),
+  EXPECT_EQ(
+      CompareToolCommandLine(L"mergetool", L"C:\\T\\diff1.tmp", L"C:\\WS\\Audio\\a b.wav", WindowsPathStyle),
+      L"\"mergetool\" -s=\"C:\\T\\diff1.tmp\" -d=\"C:\\WS\\Audio\\a b.wav\" -sn=\"a b.wav\" "
+      L"-dn=\"a b.wav (workspace)\"");
+  EXPECT_EQ(CompareToolCommandLine(L"C:\\Tools\\merge.exe", L"C:\\T\\diff2.tmp", L"C:\\WS\\x.wwu",
+                                   WindowsPathStyle),
             L"\"C:\\Tools\\merge.exe\" -s=\"C:\\T\\diff2.tmp\" -d=\"C:\\WS\\x.wwu\" -sn=\"x.wwu\" "
             L"-dn=\"x.wwu (workspace)\"");
   EXPECT_EQ(CompareToolCommandLine(L"/opt/merge", L"/tmp/diffA", L"/ws/Audio/a b.wav", PosixPathStyle),
-            L"\"/opt/merge\" -s=\"/tmp/diffA\" -d=\"/ws/Audio/a b.wav\" -sn=\"a b.wav\" -dn=\"a b.wav (workspace)\"");
+            L"\"/opt/merge\" -s=\"/tmp/diffA\" -d=\"/ws/Audio/a b.wav\" -sn=\"a b.wav\" -dn=\"a b.wav "
+            L"(workspace)\"");
 }
 
 TEST(DiffCommandLines, WaveViewerBesideTheHostsExecutable) {
   const std::wstring program = WaveViewerProgram(L"C:\\Program Files\\Host\\Host.exe", WindowsPathStyle);
   EXPECT_EQ(program, L"C:\\Program Files\\Host\\WaveViewer.exe");
   EXPECT_EQ(WaveViewerCommandLine(program, L"C:\\T\\diff1.tmp", L"C:\\WS\\Audio\\a.wav"),
-            L"\"C:\\Program Files\\Host\\WaveViewer.exe\" -noakd -diff \"C:\\T\\diff1.tmp\" \"C:\\WS\\Audio\\a.wav\"");
+            L"\"C:\\Program Files\\Host\\WaveViewer.exe\" -noakd -diff \"C:\\T\\diff1.tmp\" "
+            L"\"C:\\WS\\Audio\\a.wav\"");
   EXPECT_EQ(WaveViewerProgram(L"/opt/host/bin/host", PosixPathStyle), L"/opt/host/bin/WaveViewer.exe");
 }
 
@@ -31,7 +35,7 @@ TEST(DiffCommandLines, OnlyWaveFilesGoToWaveViewerAndOnlyWhenAsked) {
     const wchar_t* file;
     bool waveViewer;
   } cases[] = {
-      {true, L"C:\\WS\\Audio\\a.wav", true},  {true, L"C:\\WS\\Audio\\A.WAV", true},
+      {true, L"C:\\WS\\Audio\\a.wav", true},   {true, L"C:\\WS\\Audio\\A.WAV", true},
       {false, L"C:\\WS\\Audio\\a.wav", false}, {true, L"C:\\WS\\Audio\\a.wwu", false},
       {true, L"C:\\WS\\a.wav.bak", false},     {true, L"C:\\WS\\x.wav\\noext", false},
       {true, L"C:\\WS\\a.wav x", false},

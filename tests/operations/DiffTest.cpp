@@ -24,7 +24,9 @@ std::wstring ProgramFile(const std::wstring& folder, const std::wstring& name) {
   return folder + platform::PathSeparatorText + name + (WindowsBuild ? L".exe" : L"");
 }
 
-std::wstring Recorder() { return ProgramFile(buildpaths::BinDir(), L"operations-recorder"); }
+std::wstring Recorder() {
+  return ProgramFile(buildpaths::BinDir(), L"operations-recorder");
+}
 
 // How the tool was started: its arguments and, where the system hands it over, its raw command line.
 struct Launch {
@@ -111,7 +113,8 @@ TEST(Diff, WaveFilesGoToWaveViewerBesideTheHostWhenTheSettingIsOn) {
   EXPECT_EQ(launches[0].arguments, (Lines{L"-noakd", L"-diff", revision, a}));
   if (WindowsBuild) {
     const std::wstring viewer = std::wstring(buildpaths::BinDir()) + L"\\WaveViewer.exe";
-    EXPECT_EQ(launches[0].commandLine, L"\"" + viewer + L"\" -noakd -diff \"" + revision + L"\" \"" + a + L"\"");
+    EXPECT_EQ(launches[0].commandLine,
+              L"\"" + viewer + L"\" -noakd -diff \"" + revision + L"\" \"" + a + L"\"");
   }
 
   const std::wstring b = world.In(L"Audio/b.wwu");

@@ -53,9 +53,7 @@ TEST(FileOperationResult, BuffersGetTheWholeTextOrAnEmptyOneNeverMoreThanSize) {
   } cases[] = {
       {6, L"abcde", L"abcde"}, // fits with its zero
       {5, L"abcde", L""},      // the zero would not fit: empty, not cut
-      {1, L"abcde", L""},
-      {1, L"", L""},
-      {40, L"C:\\WS\\Audio\\a.wav", L"C:\\WS\\Audio\\a.wav"},
+      {1, L"abcde", L""},      {1, L"", L""}, {40, L"C:\\WS\\Audio\\a.wav", L"C:\\WS\\Audio\\a.wav"},
   };
   for (const auto& c : cases) {
     FileOperationResult result;

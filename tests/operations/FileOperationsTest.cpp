@@ -42,10 +42,11 @@ TEST_F(FileOperations, DeleteWithoutConfirmationRemovesPrivateAndControlledFiles
   const std::wstring p = world.In(L"Audio/p.wav");
   const std::wstring a = world.In(L"Audio/a.wav");
   EXPECT_EQ(world.Host(L"perform 12 " + Q(p) + L" " + Q(a)),
-            (Lines{L"log: begin", L"log: Removed " + p, L"log: The item " + a + L" has been removed.", L"log: end 1",
-                   L"pair: " + p + L" -> ", L"pair: " + a + L" -> ", L"result: perform 12 count=2 code=0"}));
-  EXPECT_EQ(world.TakeTranscript(), (Lines{StatusOf + Q(p), L"remove private --verbose " + Q(p), StatusOf + Q(a),
-                                           L"remove controlled " + Q(a)}));
+            (Lines{L"log: begin", L"log: Removed " + p, L"log: The item " + a + L" has been removed.",
+                   L"log: end 1", L"pair: " + p + L" -> ", L"pair: " + a + L" -> ",
+                   L"result: perform 12 count=2 code=0"}));
+  EXPECT_EQ(world.TakeTranscript(), (Lines{StatusOf + Q(p), L"remove private --verbose " + Q(p),
+                                           StatusOf + Q(a), L"remove controlled " + Q(a)}));
   EXPECT_FALSE(OperationsWorld::Exists(p));
   EXPECT_FALSE(OperationsWorld::Exists(a));
   EXPECT_TRUE(CachesWereEmptied());
@@ -92,9 +93,9 @@ TEST_F(FileOperations, DeleteOfThreeWhereTheSecondFailsReportsTheOtherTwo) {
   EXPECT_EQ(Lines(output.begin() + 4, output.end()),
             (Lines{L"log: end 1", L"pair: " + a + L" -> ", L"pair: " + c + L" -> ",
                    L"result: perform 12 count=2 code=0"}));
-  EXPECT_EQ(world.TakeTranscript(), (Lines{StatusOf + Q(a), L"remove controlled " + Q(a), StatusOf + Q(gone),
-                                           L"remove controlled " + Q(gone), StatusOf + Q(c),
-                                           L"remove controlled " + Q(c)}));
+  EXPECT_EQ(world.TakeTranscript(),
+            (Lines{StatusOf + Q(a), L"remove controlled " + Q(a), StatusOf + Q(gone),
+                   L"remove controlled " + Q(gone), StatusOf + Q(c), L"remove controlled " + Q(c)}));
 }
 
 TEST_F(FileOperations, EmptyDeleteWritesAnEmptyBlockAndStillEmptiesTheCaches) {
@@ -118,8 +119,9 @@ TEST_F(FileOperations, SuccessfulCheckoutShowsNothingAndEmptiesBothCaches) {
   EXPECT_EQ(world.Host(L"perform checkout " + Q(a) + L" " + Q(b)), Lines{L"result: perform 2 null"});
   EXPECT_EQ(world.TakeTranscript(), Lines{L"checkout " + Q(a) + L" " + Q(b)});
   EXPECT_TRUE(CachesWereEmptied());
-  EXPECT_EQ(world.Host(L"status " + Q(a)), (Lines{L"status: " + a + L" | Controlled / Checked-out | Locked by alice",
-                                                    L"result: GetFileStatus 0"}));
+  EXPECT_EQ(world.Host(L"status " + Q(a)),
+            (Lines{L"status: " + a + L" | Controlled / Checked-out | Locked by alice",
+                   L"result: GetFileStatus 0"}));
 }
 
 TEST_F(FileOperations, FailedCheckoutPutsTheClientsLinesIntoTheLog) {
@@ -142,14 +144,18 @@ TEST_F(FileOperations, DeclinedUpdateAndUndoSendNothing) {
   world.Commit({L"Audio/a.wav"});
   FillCaches();
   const std::wstring a = world.In(L"Audio/a.wav");
-  EXPECT_EQ(world.Host(L"answer msgbox 7\nperform update " + Q(a)),
-            (Lines{L"msgbox: caption=\"Update confirmation\" style=4 answer=7 text=\"Are you sure you want to update "
-                   L"your workspace?\"",
-                   L"result: perform 3 null"}));
-  EXPECT_EQ(world.Host(L"answer msgbox 1\nperform undo " + Q(a)),
-            (Lines{L"msgbox: caption=\"Undo confirmation\" style=4 answer=1 text=\"Are you sure you want to undo the "
-                   L"selected file(s)?\"",
-                   L"result: perform 8 null"}));
+  EXPECT_EQ(
+      world.Host(L"answer msgbox 7\nperform update " + Q(a)),
+      (Lines{
+          L"msgbox: caption=\"Update confirmation\" style=4 answer=7 text=\"Are you sure you want to update "
+          L"your workspace?\"",
+          L"result: perform 3 null"}));
+  EXPECT_EQ(
+      world.Host(L"answer msgbox 1\nperform undo " + Q(a)),
+      (Lines{
+          L"msgbox: caption=\"Undo confirmation\" style=4 answer=1 text=\"Are you sure you want to undo the "
+          L"selected file(s)?\"",
+          L"result: perform 8 null"}));
   EXPECT_EQ(world.TakeTranscript(), Lines{});
   (void)world.Host(L"status " + Q(a));
   EXPECT_EQ(world.TakeTranscript(), Lines{}) << "the caches stay as they were";
@@ -157,8 +163,9 @@ TEST_F(FileOperations, DeclinedUpdateAndUndoSendNothing) {
 
 TEST_F(FileOperations, HistoryOfTwoFilesDoesNothing) {
   world.Commit({L"Audio/a.wav", L"Audio/b.wav"});
-  EXPECT_EQ(world.Host(L"perform history " + Q(world.In(L"Audio/a.wav")) + L" " + Q(world.In(L"Audio/b.wav"))),
-            Lines{L"result: perform 9 null"});
+  EXPECT_EQ(
+      world.Host(L"perform history " + Q(world.In(L"Audio/a.wav")) + L" " + Q(world.In(L"Audio/b.wav"))),
+      Lines{L"result: perform 9 null"});
   EXPECT_EQ(world.TakeTranscript(), Lines{});
 }
 
@@ -169,6 +176,116 @@ TEST_F(FileOperations, UnknownIdsDoNothing) {
               Lines{L"result: perform " + std::wstring(id) + L" null"});
   }
   EXPECT_EQ(world.TakeTranscript(), Lines{});
+}
+
+// The log dialog runs to its end and the user closes it with OK.
+const std::wstring LogDialogToItsEnd = L"dialog-wait-done 20000\ndialog-press 1\n";
+
+class FileOperationsInDialogs : public FileOperations {
+protected:
+  void SetUp() override {
+    if (!DialogsCanRun()) {
+      GTEST_SKIP() << "no display to show dialogs on";
+    }
+  }
+};
+
+TEST_F(FileOperationsInDialogs, CheckinCancelledInTheCommentDialogSendsNothing) {
+  world.Commit({L"Audio/a.wav"});
+  const std::wstring a = world.In(L"Audio/a.wav");
+  OperationsWorld::Write(a, "edited\n");
+  FillCaches();
+  EXPECT_EQ(WithoutControlLines(
+                world.Host(L"dialog-type 2011 \"never sent\"\ndialog-press 2\nperform checkin " + Q(a))),
+            (Lines{L"dialog: template=2005 result=2", L"result: perform 1 null"}));
+  EXPECT_EQ(world.TakeTranscript(), Lines{});
+  (void)world.Host(L"status " + Q(a));
+  EXPECT_EQ(world.TakeTranscript(), Lines{}) << "the caches stay as they were";
+}
+
+TEST_F(FileOperationsInDialogs, CheckinCommentArrivesAsOneArgumentAndIsStoredExactly) {
+  world.Commit({L"Audio/a.wav"});
+  const std::wstring a = world.In(L"Audio/a.wav");
+  OperationsWorld::Write(a, "edited\n");
+  const std::wstring comment = L"Fixed \"the\" C:\\Audio\\ path\r\nsecond line ends with \\";
+  const std::wstring typed = L"Fixed \"the\" C:\\Audio\\ path${CRLF}second line ends with \\";
+  const Lines output = world.Host(L"dialog-type 2011 " + Q(typed) + L"\ndialog-press 1\ndialog-next\n" +
+                                  LogDialogToItsEnd + L"perform checkin " + Q(a));
+  EXPECT_EQ(WithoutControlLines(output),
+            (Lines{L"dialog: template=2005 result=1", L"dialog: template=2015 result=1",
+                   L"result: perform 1 null"}));
+  EXPECT_EQ(world.TakeTranscript(),
+            Lines{L"checkin --all --private " + Q(a) +
+                  L" -c=\"Fixed \"\"the\"\" C:\\\\Audio\\\\ path\\r\\nsecond line ends with \\\\\""});
+  EXPECT_NE(ControlText(output, 2017).find(L"CommandResult 0"), std::wstring::npos)
+      << ControlText(output, 2017);
+  const Lines history = world.ClientLines(world.workspace(), L"history --format=\"{4}\" " + Q(a));
+  ASSERT_FALSE(history.empty());
+  EXPECT_EQ(history.back(), comment);
+}
+
+TEST_F(FileOperationsInDialogs, AcceptedUpdateAndUndoShowTheClientsAnswer) {
+  world.Commit({L"Audio/a.wav"});
+  const std::wstring a = world.In(L"Audio/a.wav");
+  ASSERT_EQ(world.Client(world.workspace(), L"checkout " + Q(a)), 0);
+  OperationsWorld::Write(a, "edited\n");
+
+  Lines output = world.Host(L"answer msgbox 6\n" + LogDialogToItsEnd + L"perform update " + Q(a));
+  EXPECT_EQ(
+      WithoutControlLines(output),
+      (Lines{
+          L"msgbox: caption=\"Update confirmation\" style=4 answer=6 text=\"Are you sure you want to update "
+          L"your workspace?\"",
+          L"dialog: template=2015 result=1", L"result: perform 3 null"}));
+  EXPECT_EQ(world.TakeTranscript(),
+            Lines{L"update " + Q(world.workspace()) + L" --dontmerge --ignorechanges"});
+  EXPECT_NE(ControlText(output, 2017).find(L"CommandResult 0"), std::wstring::npos)
+      << ControlText(output, 2017);
+
+  output = world.Host(L"answer msgbox 6\n" + LogDialogToItsEnd + L"perform undo " + Q(a));
+  EXPECT_EQ(
+      WithoutControlLines(output),
+      (Lines{
+          L"msgbox: caption=\"Undo confirmation\" style=4 answer=6 text=\"Are you sure you want to undo the "
+          L"selected file(s)?\"",
+          L"dialog: template=2015 result=1", L"result: perform 8 null"}));
+  EXPECT_EQ(world.TakeTranscript(), Lines{L"undo -r  " + Q(a)});
+  EXPECT_NE(ControlText(output, 2017).find(L"CommandResult 0"), std::wstring::npos)
+      << ControlText(output, 2017);
+  EXPECT_EQ(OperationsWorld::Read(a), "revision 1\n");
+}
+
+TEST_F(FileOperationsInDialogs, HistoryOfOneFileShowsItsRevisions) {
+  world.Commit({L"Audio/a.wav"});
+  const std::wstring a = world.In(L"Audio/a.wav");
+  const Lines output = world.Host(LogDialogToItsEnd + L"perform history " + Q(a));
+  EXPECT_EQ(WithoutControlLines(output),
+            (Lines{L"dialog: template=2015 result=1", L"result: perform 9 null"}));
+  EXPECT_EQ(world.TakeTranscript(), Lines{L"history --format=\"{0} cs:{1} User:{5} '{4}'\" " + Q(a)});
+  EXPECT_NE(ControlText(output, 2017).find(L" User:alice 'setup'"), std::wstring::npos)
+      << ControlText(output, 2017);
+}
+
+TEST(PartialWorkspace, AddAndUpdateTakeThePartialForms) {
+  if (!DialogsCanRun()) {
+    GTEST_SKIP() << "no display to show dialogs on";
+  }
+  WorldOptions options;
+  options.partial = true;
+  OperationsWorld world(options);
+  const std::wstring n = world.In(L"Audio/new.wav");
+  OperationsWorld::Write(n, "new\n");
+  Lines output = world.Host(LogDialogToItsEnd + L"perform add " + Q(n));
+  EXPECT_EQ(WithoutControlLines(output),
+            (Lines{L"dialog: template=2015 result=1", L"result: perform 0 null"}));
+  EXPECT_EQ(world.TakeTranscript(), Lines{L"partial add " + Q(n)});
+  EXPECT_NE(ControlText(output, 2017).find(L"CommandResult 0"), std::wstring::npos)
+      << ControlText(output, 2017);
+
+  output = world.Host(L"answer msgbox 6\n" + LogDialogToItsEnd + L"perform update");
+  EXPECT_EQ(world.TakeTranscript(), Lines{L"partial update " + Q(world.workspace())});
+  EXPECT_NE(ControlText(output, 2017).find(L"CommandResult 0"), std::wstring::npos)
+      << ControlText(output, 2017);
 }
 
 } // namespace

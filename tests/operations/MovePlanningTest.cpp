@@ -33,7 +33,8 @@ void ExpectPlan(const PlanCase& c, PathStyle style) {
 }
 
 const std::wstring Exists = L"Error: The following file already exist in the destination directory: ";
-const std::wstring Multiple = L"Error: Multiple files with the same name can't be moved at the same destination (";
+const std::wstring Multiple =
+    L"Error: Multiple files with the same name can't be moved at the same destination (";
 
 TEST(MovePlanning, WindowsPaths) {
   const std::wstring longFolder = L"C:\\" + std::wstring(247, L'd');

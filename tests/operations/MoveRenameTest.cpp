@@ -2,6 +2,8 @@
 // the client, private files move on disk and are never moved over an existing file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "OperationsWorld.h"
 #include "path_style.h"
 #include "platform/file_move.h"
@@ -25,8 +27,8 @@ protected:
             L"folder: title=\"" + ChooserTitle + L"\" start=\"" + start + L"\" answer=\"" + answer + L"\""};
   }
   std::vector<std::wstring> MoveTo(const std::wstring& folder, const std::vector<std::wstring>& files) {
-    std::wstring script = L"answer folder-for-path " + Q(world.In(L"Audio")) + L"\nanswer folder " + Q(folder) +
-                          L"\nperform move";
+    std::wstring script = L"answer folder-for-path " + Q(world.In(L"Audio")) + L"\nanswer folder " +
+                          Q(folder) + L"\nperform move";
     for (const auto& file : files) {
       script += L" " + Q(file);
     }
@@ -60,12 +62,13 @@ TEST_F(MoveRename, TwoFilesOfOneNameIntoOneFolderMoveNeither) {
   const std::wstring folder = world.In(L"Dest");
   OperationsWorld::MakeDirectory(folder);
   const std::wstring destination = world.In(L"Dest/a.wav");
-  EXPECT_EQ(MoveTo(folder, {first, second}),
-            Concat(Chooser(first, world.In(L"Audio"), folder),
-                   {L"log: begin",
-                    L"log: Error: Multiple files with the same name can't be moved at the same destination (" +
-                        destination + L").",
-                    L"log: end 1", L"result: perform 4 null"}));
+  EXPECT_EQ(
+      MoveTo(folder, {first, second}),
+      Concat(Chooser(first, world.In(L"Audio"), folder),
+             {L"log: begin",
+              L"log: Error: Multiple files with the same name can't be moved at the same destination (" +
+                  destination + L").",
+              L"log: end 1", L"result: perform 4 null"}));
   EXPECT_EQ(world.TakeTranscript(), Lines{});
   EXPECT_TRUE(OperationsWorld::Exists(first));
   EXPECT_TRUE(OperationsWorld::Exists(second));
@@ -110,11 +113,11 @@ TEST_F(MoveRename, FolderWithoutItsFinalSeparatorMovesControlledAndPrivateFiles)
   EXPECT_EQ(output[2], L"log: begin");
   EXPECT_NE(output[3].find(a), std::wstring::npos) << "the client's first line: " << output[3];
   EXPECT_EQ(Lines(output.begin() + 4, output.end()),
-            (Lines{L"log: Successfully moved private file " + p + L" to " + world.In(L"Dest/p.wav"), L"log: end 1",
-                   L"pair: " + a + L" -> " + world.In(L"Dest/a.wav"), L"pair: " + p + L" -> " + world.In(L"Dest/p.wav"),
-                   L"result: perform 4 count=2 code=0"}));
-  EXPECT_EQ(world.TakeTranscript(), (Lines{StatusOf + Q(a), L"move " + Q(a) + L" " + Q(world.In(L"Dest/a.wav")),
-                                           StatusOf + Q(p)}));
+            (Lines{L"log: Successfully moved private file " + p + L" to " + world.In(L"Dest/p.wav"),
+                   L"log: end 1", L"pair: " + a + L" -> " + world.In(L"Dest/a.wav"),
+                   L"pair: " + p + L" -> " + world.In(L"Dest/p.wav"), L"result: perform 4 count=2 code=0"}));
+  EXPECT_EQ(world.TakeTranscript(),
+            (Lines{StatusOf + Q(a), L"move " + Q(a) + L" " + Q(world.In(L"Dest/a.wav")), StatusOf + Q(p)}));
   EXPECT_EQ(OperationsWorld::Read(world.In(L"Dest/p.wav")), "private\n");
   EXPECT_TRUE(OperationsWorld::Exists(world.In(L"Dest/a.wav")));
   EXPECT_FALSE(OperationsWorld::Exists(a));
@@ -123,9 +126,10 @@ TEST_F(MoveRename, FolderWithoutItsFinalSeparatorMovesControlledAndPrivateFiles)
 TEST_F(MoveRename, CancelledChooserDoesNothing) {
   world.Commit({L"Audio/a.wav"});
   const std::wstring a = world.In(L"Audio/a.wav");
-  EXPECT_EQ(world.Host(L"perform move " + Q(a)),
-            (Lines{L"folder-for-path: path=\"" + a + L"\" flags=0",
-                   L"folder: title=\"" + ChooserTitle + L"\" start=\"\" answer=\"\"", L"result: perform 4 null"}));
+  EXPECT_EQ(
+      world.Host(L"perform move " + Q(a)),
+      (Lines{L"folder-for-path: path=\"" + a + L"\" flags=0",
+             L"folder: title=\"" + ChooserTitle + L"\" start=\"\" answer=\"\"", L"result: perform 4 null"}));
   EXPECT_EQ(world.TakeTranscript(), Lines{});
 }
 
@@ -149,7 +153,8 @@ TEST_F(MoveRename, MoveWithoutUserInterfaceNeedsOneTargetPerFile) {
   const std::wstring a = Q(world.In(L"Audio/a.wav"));
   const std::wstring b = Q(world.In(L"Audio/b.wav"));
   const std::wstring target = Q(world.In(L"Audio/c.wav"));
-  EXPECT_EQ(world.Host(L"perform 10 " + a + L" " + b + L" --targets " + target), Lines{L"result: perform 10 null"});
+  EXPECT_EQ(world.Host(L"perform 10 " + a + L" " + b + L" --targets " + target),
+            Lines{L"result: perform 10 null"});
   EXPECT_EQ(world.Host(L"perform 11 " + a + L" " + b), Lines{L"result: perform 11 null"});
   EXPECT_EQ(world.Host(L"perform 11 " + a + L" --targets " + target + L" " + target),
             Lines{L"result: perform 11 null"});
@@ -167,8 +172,9 @@ TEST_F(MoveRename, TargetsThatExistFailAloneAndTheOtherPairsStillMove) {
   const std::wstring taken = world.In(L"Audio/taken.wav");
   const std::wstring newB = world.In(L"Audio/new b.wav");
   const std::wstring newQ = world.In(L"Audio/new q.wav");
-  const Lines output = world.Host(L"perform 11 " + Q(p) + L" " + Q(a) + L" " + Q(b) + L" " + Q(q) + L" --targets " +
-                                  Q(taken) + L" " + Q(taken) + L" " + Q(newB) + L" " + Q(newQ));
+  const Lines output =
+      world.Host(L"perform 11 " + Q(p) + L" " + Q(a) + L" " + Q(b) + L" " + Q(q) + L" --targets " + Q(taken) +
+                 L" " + Q(taken) + L" " + Q(newB) + L" " + Q(newQ));
   ASSERT_EQ(output.size(), 9u);
   EXPECT_EQ(output[0], L"log: begin");
   EXPECT_EQ(output[1], L"log: Failed to move private file " + p + L". Error " + ExistingFileError());
@@ -176,9 +182,11 @@ TEST_F(MoveRename, TargetsThatExistFailAloneAndTheOtherPairsStillMove) {
   EXPECT_NE(output[3].find(b), std::wstring::npos) << "the client's answer: " << output[3];
   EXPECT_EQ(Lines(output.begin() + 4, output.end()),
             (Lines{L"log: Successfully moved private file " + q + L" to " + newQ, L"log: end 1",
-                   L"pair: " + b + L" -> " + newB, L"pair: " + q + L" -> " + newQ, L"result: perform 11 count=2 code=0"}));
-  EXPECT_EQ(world.TakeTranscript(), (Lines{StatusOf + Q(p), StatusOf + Q(a), L"move " + Q(a) + L" " + Q(taken),
-                                           StatusOf + Q(b), L"move " + Q(b) + L" " + Q(newB), StatusOf + Q(q)}));
+                   L"pair: " + b + L" -> " + newB, L"pair: " + q + L" -> " + newQ,
+                   L"result: perform 11 count=2 code=0"}));
+  EXPECT_EQ(world.TakeTranscript(),
+            (Lines{StatusOf + Q(p), StatusOf + Q(a), L"move " + Q(a) + L" " + Q(taken), StatusOf + Q(b),
+                   L"move " + Q(b) + L" " + Q(newB), StatusOf + Q(q)}));
   EXPECT_EQ(OperationsWorld::Read(p), "private p\n");
   EXPECT_EQ(OperationsWorld::Read(taken), "revision 1\n") << "nothing was moved over the existing file";
   EXPECT_EQ(OperationsWorld::Read(newQ), "private q\n");
@@ -194,6 +202,95 @@ TEST_F(MoveRename, MoveWhoseStatusQueryFailsIsSentAsControlled) {
   EXPECT_EQ(output[3], L"result: perform 10 count=0 code=0");
   EXPECT_EQ(world.TakeTranscript(), (Lines{StatusOf + Q(outside), L"move " + Q(outside) + L" " + Q(target)}));
   EXPECT_TRUE(OperationsWorld::Exists(outside));
+}
+
+class Rename : public MoveRename {
+protected:
+  void SetUp() override {
+    if (!DialogsCanRun()) {
+      GTEST_SKIP() << "no display to show dialogs on";
+    }
+  }
+  // Renames `file` by typing `name` into the rename dialog and pressing OK.
+  Lines RenameTo(const std::wstring& file, const std::wstring& name) {
+    return world.Host(L"dialog-show\ndialog-type 2012 " + Q(name) + L"\ndialog-press 1\nperform rename " +
+                      Q(file));
+  }
+};
+
+TEST_F(Rename, PrivateFileMovesOnDisk) {
+  const std::wstring p = world.In(L"Audio/p.wav");
+  OperationsWorld::Write(p, "private\n");
+  const std::wstring renamed = world.In(L"Audio/renamed p.wav");
+  const Lines output = RenameTo(p, L"renamed p.wav");
+  // What the dialog offered before the user typed.
+  const Lines offered(output.begin(),
+                      std::find(output.begin(), output.end(), L"dialog: template=2012 result=1"));
+  EXPECT_EQ(ControlText(offered, 2012), L"p.wav");
+  EXPECT_EQ(ControlText(offered, 2013), world.In(L"Audio") + platform::PathSeparatorText);
+  EXPECT_EQ(WithoutControlLines(output),
+            (Lines{L"dialog: template=2012 showing", L"dialog: template=2012 result=1", L"log: begin",
+                   L"log: Successfully moved private file " + p + L" to " + renamed, L"log: end 1",
+                   L"pair: " + p + L" -> " + renamed, L"result: perform 5 count=1 code=0"}));
+  EXPECT_EQ(world.TakeTranscript(), Lines{StatusOf + Q(p)});
+  EXPECT_EQ(OperationsWorld::Read(renamed), "private\n");
+  EXPECT_FALSE(OperationsWorld::Exists(p));
+}
+
+TEST_F(Rename, ControlledFileMovesThroughTheClient) {
+  world.Commit({L"Audio/a.wav"});
+  const std::wstring a = world.In(L"Audio/a.wav");
+  const std::wstring renamed = world.In(L"Audio/b.wav");
+  const Lines output = WithoutControlLines(RenameTo(a, L"b.wav"));
+  ASSERT_EQ(output.size(), 7u) << testing::PrintToString(output);
+  EXPECT_NE(output[3].find(a), std::wstring::npos) << "the client's first line: " << output[3];
+  EXPECT_EQ(Lines(output.begin() + 4, output.end()),
+            (Lines{L"log: end 1", L"pair: " + a + L" -> " + renamed, L"result: perform 5 count=1 code=0"}));
+  EXPECT_EQ(world.TakeTranscript(), (Lines{StatusOf + Q(a), L"move " + Q(a) + L" " + Q(renamed)}));
+  EXPECT_TRUE(OperationsWorld::Exists(renamed));
+}
+
+TEST_F(Rename, ANameWithADoubleQuoteReachesTheClientAsOneArgument) {
+  world.Commit({L"Audio/a.wav"});
+  const std::wstring a = world.In(L"Audio/a.wav");
+  const std::wstring renamed = world.In(L"Audio/say \"hi\".wav");
+  const Lines output = WithoutControlLines(RenameTo(a, L"say \"hi\".wav"));
+  EXPECT_EQ(
+      world.TakeTranscript(),
+      (Lines{StatusOf + Q(a), L"move " + Q(a) + L" \"" + world.In(L"Audio/say \"\"hi\"\".wav") + L"\""}));
+  if (platform::PathSeparator == L'/') {
+    EXPECT_EQ(output.back(), L"result: perform 5 count=1 code=0");
+    EXPECT_TRUE(OperationsWorld::Exists(renamed));
+  }
+  EXPECT_TRUE(OperationsWorld::Exists(a) != OperationsWorld::Exists(renamed));
+}
+
+TEST_F(Rename, ANameWithALineBreakIsRefusedAndNothingIsSent) {
+  world.Commit({L"Audio/a.wav"});
+  const std::wstring a = world.In(L"Audio/a.wav");
+  const Lines output = WithoutControlLines(RenameTo(a, L"b${CRLF}c.wav"));
+  if (output.size() == 6 && output[3] == L"log: end 1") {
+    GTEST_SKIP() << "this system's name field drops the line break";
+  }
+  EXPECT_EQ(output,
+            (Lines{L"dialog: template=2012 showing", L"dialog: template=2012 result=1", L"log: begin",
+                   L"log: Error: The new name \"b<CR><LF>c.wav\" holds a line break or NUL character and "
+                   L"can't be used.",
+                   L"log: end 1", L"result: perform 5 null"}));
+  EXPECT_EQ(world.TakeTranscript(), Lines{});
+  EXPECT_TRUE(OperationsWorld::Exists(a));
+}
+
+TEST_F(Rename, CancelledDialogOrSeveralFilesDoNothing) {
+  world.Commit({L"Audio/a.wav", L"Audio/b.wav"});
+  const std::wstring a = world.In(L"Audio/a.wav");
+  EXPECT_EQ(
+      WithoutControlLines(world.Host(L"dialog-type 2012 x.wav\ndialog-press 2\nperform rename " + Q(a))),
+      (Lines{L"dialog: template=2012 result=2", L"result: perform 5 null"}));
+  EXPECT_EQ(world.Host(L"perform rename " + Q(a) + L" " + Q(world.In(L"Audio/b.wav"))),
+            Lines{L"result: perform 5 null"});
+  EXPECT_EQ(world.Host(L"perform rename"), Lines{L"result: perform 5 null"});
+  EXPECT_EQ(world.TakeTranscript(), Lines{});
 }
 
 } // namespace

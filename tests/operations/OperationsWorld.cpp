@@ -9,6 +9,7 @@
 
 #include "BuildPaths.h"
 #include "Commands.h"
+#include "DialogRunner.h"
 #include "Output.h"
 #include "Text.h"
 #include "path_style.h"
@@ -21,7 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path PathOf(const std::wstring& path) { return trcsim::PathFromUtf8(trcsim::Utf8FromWide(path)); }
+fs::path PathOf(const std::wstring& path) {
+  return trcsim::PathFromUtf8(trcsim::Utf8FromWide(path));
+}
 
 std::wstring Join(const std::wstring& folder, std::wstring_view relative) {
   return relative.empty() ? folder : folder + platform::PathSeparatorText + Native(relative);
@@ -31,7 +34,8 @@ std::wstring NewFolder() {
   static std::atomic<int> counter{0};
   std::random_device device;
   // A blank and a non-ASCII letter in every path catch quoting and conversion faults on the way.
-  const std::wstring name = L"ops \u00e9 " + std::to_wstring(device() % 100000) + L"-" + std::to_wstring(++counter);
+  const std::wstring name =
+      L"ops \u00e9 " + std::to_wstring(device() % 100000) + L"-" + std::to_wstring(++counter);
   const std::wstring folder = Join(buildpaths::TempRoot(), name);
   std::error_code code;
   fs::create_directories(PathOf(folder), code);
@@ -66,6 +70,31 @@ std::wstring Q(std::wstring_view value) {
     }
   }
   return quoted + L"\"";
+}
+
+bool DialogsCanRun() {
+  return hostsim::ScreenAvailable();
+}
+
+std::vector<std::wstring> WithoutControlLines(const std::vector<std::wstring>& lines) {
+  std::vector<std::wstring> kept;
+  for (const auto& line : lines) {
+    if (line.rfind(L"dialog: control=", 0) != 0) {
+      kept.push_back(line);
+    }
+  }
+  return kept;
+}
+
+std::wstring ControlText(const std::vector<std::wstring>& lines, int id) {
+  const std::wstring start = L"dialog: control=" + std::to_wstring(id) + L" ";
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+    const std::size_t text = line->find(L" text=\"");
+    if (line->rfind(start, 0) == 0 && text != std::wstring::npos && line->back() == L'"') {
+      return line->substr(text + 7, line->size() - text - 8);
+    }
+  }
+  return L"(no control " + std::to_wstring(id) + L")";
 }
 
 std::wstring Native(std::wstring_view relative) {
@@ -104,11 +133,14 @@ OperationsWorld::OperationsWorld(WorldOptions options) : folder_(NewFolder()) {
   context_ = std::make_unique<hostsim::ScriptContext>();
   context_->echoToStdout = false;
   context_->variables[L"WS"] = workspace_;
-  const auto started = Host(L"load " + Q(buildpaths::PluginPath()) + L"\ncreate\n" +
-                            L"pref \"Version 1\\TrcPath\" " + Q(buildpaths::TrcSimPath()) + L"\n" +
-                            L"pref \"Version 1\\Workspace\" " + Q(workspace_) + L"\n" +
-                            L"pref \"Version 1\\Project\" " + Q(workspace_) + L"\n" + options.beforeInit + L"\ninit\n");
-  EXPECT_EQ(started, (std::vector<std::wstring>{L"result: load ok", L"result: create ok", L"result: initialize"}));
+  // A line break, for the texts that a script types into dialogs.
+  context_->variables[L"CRLF"] = L"\r\n";
+  const auto started =
+      Host(L"load " + Q(buildpaths::PluginPath()) + L"\ncreate\n" + L"pref \"Version 1\\TrcPath\" " +
+           Q(buildpaths::TrcSimPath()) + L"\n" + L"pref \"Version 1\\Workspace\" " + Q(workspace_) + L"\n" +
+           L"pref \"Version 1\\Project\" " + Q(workspace_) + L"\n" + options.beforeInit + L"\ninit\n");
+  EXPECT_EQ(started,
+            (std::vector<std::wstring>{L"result: load ok", L"result: create ok", L"result: initialize"}));
   (void)TakeTranscript();
 }
 
@@ -131,9 +163,13 @@ void OperationsWorld::SetEnvironment(const std::wstring& name, const std::wstrin
   platform::SetEnvironmentValue(name, value);
 }
 
-std::wstring OperationsWorld::In(std::wstring_view relative) const { return Join(workspace_, relative); }
+std::wstring OperationsWorld::In(std::wstring_view relative) const {
+  return Join(workspace_, relative);
+}
 
-std::wstring OperationsWorld::InSecond(std::wstring_view relative) const { return Join(second_, relative); }
+std::wstring OperationsWorld::InSecond(std::wstring_view relative) const {
+  return Join(second_, relative);
+}
 
 std::wstring OperationsWorld::Scratch(std::wstring_view relative) const {
   return Join(Join(folder_, L"scratch"), relative);
@@ -159,6 +195,19 @@ bool OperationsWorld::Exists(const std::wstring& path) {
 void OperationsWorld::MakeDirectory(const std::wstring& path) {
   std::error_code code;
   fs::create_directories(PathOf(path), code);
+}
+
+std::vector<std::wstring> OperationsWorld::ClientLines(const std::wstring& workspace,
+                                                       const std::wstring& commandLine) const {
+  trcsim::Context context;
+  context.cwd = trcsim::Utf8FromWide(workspace);
+  trcsim::CollectingSink sink;
+  (void)trcsim::RunCommandLine(context, trcsim::Utf8FromWide(commandLine), sink);
+  std::vector<std::wstring> lines;
+  for (const auto& line : sink.lines()) {
+    lines.push_back(platform::FromUtf8(line));
+  }
+  return lines;
 }
 
 int OperationsWorld::Client(const std::wstring& workspace, const std::wstring& commandLine) const {
@@ -193,8 +242,8 @@ std::vector<std::wstring> OperationsWorld::TakeTranscript() {
     lines.push_back(text.substr(start, end - start));
     start = end + 1;
   }
-  std::vector<std::wstring> fresh(lines.begin() + static_cast<std::ptrdiff_t>(std::min(transcriptSeen_, lines.size())),
-                                  lines.end());
+  std::vector<std::wstring> fresh(
+      lines.begin() + static_cast<std::ptrdiff_t>(std::min(transcriptSeen_, lines.size())), lines.end());
   transcriptSeen_ = lines.size();
   return fresh;
 }

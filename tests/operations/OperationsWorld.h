@@ -19,6 +19,13 @@ std::wstring Q(std::wstring_view value);
 // Native separators for a '/' separated relative path.
 std::wstring Native(std::wstring_view relative);
 
+// True where the host stand-in can show real dialogs (always headless on POSIX; a display on Windows).
+bool DialogsCanRun();
+// The lines without the ones that show a closing dialog's controls.
+std::vector<std::wstring> WithoutControlLines(const std::vector<std::wstring>& lines);
+// The text that the last shown state of control `id` held, as host-sim prints it (CR, LF escaped).
+std::wstring ControlText(const std::vector<std::wstring>& lines, int id);
+
 struct WorldOptions {
   bool partial = false;
   // Environment for the plug-in's process (and so for the client and the tools it starts), set
@@ -52,6 +59,8 @@ public:
 
   // A client command run directly in a workspace (not through the plug-in); its exit code.
   int Client(const std::wstring& workspace, const std::wstring& commandLine) const;
+  // The same, with the client's output lines.
+  std::vector<std::wstring> ClientLines(const std::wstring& workspace, const std::wstring& commandLine) const;
   // Creates the files in the plug-in's workspace, adds and checks them in (not recorded).
   void Commit(const std::vector<std::wstring>& relatives, std::string_view content = "revision 1\n") const;
 

@@ -14,7 +14,7 @@ using SourceControl = AK::Wwise::ISourceControl;
 
 // The operation names of the scripts, indexed by operation id.
 constexpr std::array<const wchar_t*, 13> OperationNames{
-    L"add",  L"checkin", L"checkout", L"update",  L"move",        L"rename",       L"delete",
+    L"add",  L"checkin", L"checkout", L"update",     L"move",         L"rename",       L"delete",
     L"diff", L"undo",    L"history",  L"move-no-ui", L"rename-no-ui", L"delete-no-ui",
 };
 
@@ -80,7 +80,8 @@ void Perform(ScriptContext& context, const Arguments& arguments) {
   if (targets) {
     targetList.emplace(*targets);
   }
-  SourceControl::IOperationResult* result = plugin->PerformOperation(id, fileList, targetList ? &*targetList : nullptr);
+  SourceControl::IOperationResult* result =
+      plugin->PerformOperation(id, fileList, targetList ? &*targetList : nullptr);
   PrintResultObject(context, id, result);
 }
 
@@ -116,17 +117,24 @@ void ModifyHook(ScriptContext& context, const Arguments& arguments, bool before)
                                std::to_wstring(result) + L" proceed=" + (proceed ? L"1" : L"0"));
 }
 
-void PreModify(ScriptContext& context, const Arguments& arguments) { ModifyHook(context, arguments, true); }
+void PreModify(ScriptContext& context, const Arguments& arguments) {
+  ModifyHook(context, arguments, true);
+}
 
-void PostModify(ScriptContext& context, const Arguments& arguments) { ModifyHook(context, arguments, false); }
+void PostModify(ScriptContext& context, const Arguments& arguments) {
+  ModifyHook(context, arguments, false);
+}
 
 const CommandRegistrar registrars[] = {
     {L"perform",
-     L"<id|name> <file>... [--targets <path>...] - perform an operation (add, checkin, checkout, update, move, "
-     L"rename, delete, diff, undo, history, move-no-ui, rename-no-ui, delete-no-ui) and print its result pairs",
+     L"<id|name> <file>... [--targets <path>...] - perform an operation (add, checkin, checkout, update, "
+     L"move, "
+     L"rename, delete, diff, undo, history, move-no-ui, rename-no-ui, delete-no-ui) and print its result "
+     L"pairs",
      Perform},
     {L"pre-modify", L"<kind> [--proceed 0|1] <file>... - the hook before the host modifies files", PreModify},
-    {L"post-modify", L"<kind> [--proceed 0|1] <file>... - the hook after the host modified files", PostModify},
+    {L"post-modify", L"<kind> [--proceed 0|1] <file>... - the hook after the host modified files",
+     PostModify},
 };
 
 } // namespace

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #if defined(_WIN32)
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #endif
 
 namespace recorder {
@@ -50,7 +50,9 @@ std::vector<std::string> Arguments(int, char**) {
   return arguments;
 }
 
-std::string RawCommandLine() { return Utf8(GetCommandLineW()); }
+std::string RawCommandLine() {
+  return Utf8(GetCommandLineW());
+}
 
 std::string EnvironmentValue(const char* name) {
   const std::wstring wideName = Wide(name);
@@ -83,7 +85,9 @@ std::vector<std::string> Arguments(int argc, char** argv) {
   return arguments;
 }
 
-std::string RawCommandLine() { return {}; }
+std::string RawCommandLine() {
+  return {};
+}
 
 std::string EnvironmentValue(const char* name) {
   const char* value = std::getenv(name);
