@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Bench.h"
+#include "BenchPaths.h"
 #include "HostContainers.h"
 #include "HostUtilities.h"
 #include "commands/LockQuery.h"
@@ -47,11 +48,8 @@ std::wstring Join(const std::wstring& folder, const std::wstring& name) {
   return folder + platform::PathSeparatorText + name;
 }
 
-// The folder of this program, where the simulated client is built too.
-std::wstring binDirectory;
-
 std::wstring SimPath() {
-  std::wstring path = Join(binDirectory, L"trc-sim");
+  std::wstring path = Join(benchpaths::BinDir(), L"trc-sim");
   return platform::PathSeparator == L'\\' ? path + L".exe" : path;
 }
 
@@ -307,9 +305,7 @@ std::filesystem::path FileSystemPath(const std::wstring& path) {
 }
 
 World MakeWorld() {
-  // The build's folder for benchmark files, beside bin.
-  const std::wstring temporary = binDirectory.substr(0, binDirectory.find_last_of(platform::PathSeparator)) +
-                                 platform::PathSeparatorText + L"bench-tmp";
+  const std::wstring temporary = benchpaths::TempRoot();
   World world;
   world.folder =
       Join(temporary, L"object-bench-" + std::to_wstring(platform::MonotonicMicroseconds() % 1000000));
@@ -364,14 +360,13 @@ void LockSomeFiles(const World& world) {
 
 } // namespace
 
-int main(int, char** argv) {
-  const std::wstring self = platform::FromUtf8(argv[0]);
-  const std::size_t slash = self.find_last_of(L"/\\");
-  binDirectory = slash == std::wstring::npos ? L"." : self.substr(0, slash);
+int main() {
   const World world = MakeWorld();
   LockSomeFiles(world);
   platform::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(world.transcript));
   RunPhase(world, 10000, 15);
   RunPhase(world, 100000, 7);
+  std::error_code code;
+  std::filesystem::remove_all(FileSystemPath(world.folder), code);
   return 0;
 }
