@@ -142,6 +142,8 @@ void DialogTest::TearDown() {
   fs::remove_all(trcsim::PathFromUtf8(trcsim::Utf8FromWide(folder)), ignored);
 }
 
+wchar_t DialogTest::Separator() { return static_cast<wchar_t>(trcsim::NativeSeparator); }
+
 std::wstring DialogTest::In(std::string_view relative) const {
   std::string path = trcsim::Utf8FromWide(folder);
   path += trcsim::NativeSeparator;

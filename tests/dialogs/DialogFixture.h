@@ -49,6 +49,8 @@ protected:
   // The commands the simulated client received since the last call.
   std::vector<std::wstring> Sent();
 
+  // This build's path separator.
+  [[nodiscard]] static wchar_t Separator();
   // A '/'-separated path below the folder, in this build's form.
   [[nodiscard]] std::wstring In(std::string_view relative) const;
   // A new workspace (with its own repository when `repositoryName` is given) and a Project folder in it.

@@ -132,6 +132,9 @@ void UseTemplateScript(const std::wstring& path);
 HINSTANCE ModuleOfAddress(const void* address);
 // Whether dialogs can be shown: a display on Windows; always in the headless build.
 bool ScreenAvailable();
+// Whether the file-open dialog takes its answers from the script (dialog-pick): in the headless build.
+// On Windows the system's own dialog asks the user.
+bool PicksFromScript();
 
 // Runs the dialog modally with the user's plan; returns the host's result (1 OK, 2 Cancel) and what the
 // dialog showed when it ended.

@@ -345,6 +345,8 @@ HINSTANCE ModuleOfAddress(const void*) { return nullptr; }
 
 bool ScreenAvailable() { return true; }
 
+bool PicksFromScript() { return true; }
+
 bool LoadDialogTemplate(HINSTANCE, unsigned int templateId, DialogTemplate& dialog, std::wstring& error) {
   const std::wstring& scriptPath = TemplateScriptPath();
   std::wstring script;

@@ -285,6 +285,8 @@ HINSTANCE ModuleOfAddress(const void* address) {
   return module;
 }
 
+bool PicksFromScript() { return false; }
+
 // Without a display the system cannot make even the simplest window.
 bool ScreenAvailable() {
   const HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
