@@ -178,6 +178,22 @@ TEST_F(FileOperations, UnknownIdsDoNothing) {
   EXPECT_EQ(world.TakeTranscript(), Lines{});
 }
 
+TEST_F(FileOperations, AfterTerminationOperationsFailInTheLog) {
+  world.Commit({L"Audio/a.wav"});
+  const std::wstring a = world.In(L"Audio/a.wav");
+  EXPECT_EQ(world.Host(L"terminate").back(), L"result: terminate");
+  const Lines deleted = world.Host(L"perform delete-no-ui " + Q(a));
+  ASSERT_EQ(deleted.size(), 4u) << testing::PrintToString(deleted);
+  EXPECT_EQ(deleted[0], L"log: begin");
+  EXPECT_EQ(deleted[1].rfind(L"log: Failed to write to Trellic SCM Shell Process.", 0), 0u) << deleted[1];
+  EXPECT_EQ(Lines(deleted.begin() + 2, deleted.end()),
+            (Lines{L"log: end 1", L"result: perform 12 count=0 code=0"}));
+  EXPECT_EQ(world.Host(L"perform diff " + Q(a)),
+            (Lines{L"log: Failed to download latest revision of " + a, L"result: perform 7 null"}));
+  EXPECT_EQ(world.TakeTranscript(), Lines{});
+  EXPECT_TRUE(OperationsWorld::Exists(a));
+}
+
 // The log dialog runs to its end and the user closes it with OK.
 const std::wstring LogDialogToItsEnd = L"dialog-wait-done 20000\ndialog-press 1\n";
 

@@ -5,8 +5,10 @@
 #include <cstdlib>
 
 #if defined(_WIN32)
-#include <shellapi.h>
 #include <windows.h>
+
+// After windows.h, which it needs.
+#include <shellapi.h>
 #endif
 
 namespace recorder {
