@@ -43,6 +43,5 @@ Outcome RunCheckout(ShellSession& session, bool partial, const std::vector<std::
   if (!ran.ok) {
     return ran;
   }
-  // The caller shows the client's own explanation, so the output travels on a failure as well.
-  return Outcome{answer.resultCode == 0, JoinLines(answer.lines)};
+  return WholeOutputOutcome(answer);
 }

@@ -10,13 +10,7 @@ Outcome QueryClientVersion(ShellSession& session, ClientVersion& versionOut) {
   if (!ran.ok) {
     return ran;
   }
-  if (answer.resultCode != 0 || answer.lines.empty()) {
-    return Outcome::Failure(L"No version returned by version command");
-  }
-  if (!ParseVersionText(answer.lines.front(), versionOut)) {
-    return Outcome::Failure(L"Could not parse version number");
-  }
-  return Outcome::Success();
+  return VersionOutcome(answer, versionOut);
 }
 
 Outcome CheckConnection(ShellSession& session) {
@@ -25,11 +19,7 @@ Outcome CheckConnection(ShellSession& session) {
   if (!ran.ok) {
     return ran;
   }
-  // The client's own words are the answer, whether or not it could connect: the code is not read.
-  if (answer.lines.empty()) {
-    return Outcome::Failure(L"checkconnection did not produce a response");
-  }
-  return Outcome::Success(std::move(answer.lines.front()));
+  return ConnectionOutcome(answer);
 }
 
 Outcome QueryWorkspaceFromPath(ShellSession& session, std::wstring_view path) {
@@ -42,8 +32,5 @@ Outcome QueryWorkspaceFromPath(ShellSession& session, std::wstring_view path) {
   if (!ran.ok) {
     return ran;
   }
-  if (answer.resultCode != 0 || answer.lines.empty()) {
-    return Outcome::Failure(L"No workspace returned");
-  }
-  return Outcome::Success(std::move(answer.lines.front()));
+  return WorkspaceOutcome(answer);
 }

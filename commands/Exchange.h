@@ -1,10 +1,12 @@
-// The exchange that every command read to completion shares: one send, then one read of its answer.
+// What every command read to completion shares: one send, then one read of its answer, and the rules
+// by which an answer becomes the command's outcome (pure, so that tests give them any answer).
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "commands/ClientQueries.h"
 #include "shell/Outcome.h"
 #include "shell/ShellSession.h"
 
@@ -14,6 +16,19 @@ struct CommandAnswer {
   int resultCode = -1;
   std::vector<std::wstring> lines;
 };
+
+// The answer of a command whose first output line is its message (move, remove): ok with result code 0,
+// and a failure with `noOutput` when the client printed nothing, whatever the code.
+[[nodiscard]] Outcome FirstLineOutcome(CommandAnswer& answer, std::wstring_view noOutput);
+
+// The answer of a checkout: ok with result code 0; the client's whole output is the message either way,
+// so that a failure carries the client's own explanation.
+[[nodiscard]] Outcome WholeOutputOutcome(const CommandAnswer& answer);
+
+// The answers of the configuration dialog's queries (the failure texts are theirs).
+[[nodiscard]] Outcome VersionOutcome(const CommandAnswer& answer, ClientVersion& versionOut);
+[[nodiscard]] Outcome ConnectionOutcome(CommandAnswer& answer);
+[[nodiscard]] Outcome WorkspaceOutcome(CommandAnswer& answer);
 
 // Sends `command` and reads its whole answer; the Outcome of the failing step otherwise, unchanged.
 [[nodiscard]] Outcome SendAndRead(ShellSession& session, std::wstring_view command, CommandAnswer& answer);

@@ -13,10 +13,7 @@ Outcome RunFirstLine(ShellSession& session, const std::wstring& command, std::ws
   if (!ran.ok) {
     return ran;
   }
-  if (answer.lines.empty()) {
-    return Outcome::Failure(std::wstring(noOutput));
-  }
-  return Outcome{answer.resultCode == 0, std::move(answer.lines.front())};
+  return FirstLineOutcome(answer, noOutput);
 }
 
 } // namespace

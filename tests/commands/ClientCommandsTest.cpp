@@ -126,6 +126,22 @@ TEST_F(ClientTest, LocksOfTheWorkspaceByRelativePath) {
   EXPECT_EQ(TakeTranscript().back(), L"lock list --machinereadable --fieldseparator=\"#~#~#\"");
 }
 
+// Outside any workspace the client answers the path-less commands with a failure code.
+TEST_F(ClientTest, OutsideAWorkspaceNothingIsParsed) {
+  ShellSession outside;
+  ASSERT_TRUE(StartIn(outside, root));
+  LockMap locks = {{L"kept", L"owner"}};
+  const Outcome outcome = QueryLocks(outside, locks);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.message, L"lock list command returned non-zero result code");
+  EXPECT_EQ(locks, (LockMap{{L"kept", L"owner"}}));
+  EXPECT_FALSE(QueryPartialWorkspace(outside));
+  const Outcome connection = CheckConnection(outside); // a line and code 1: still the client's answer
+  EXPECT_TRUE(connection.ok);
+  EXPECT_FALSE(connection.message.empty());
+  (void)outside.Stop();
+}
+
 TEST_F(ClientTest, ClientVersionParsedFromTheFirstLine) {
   ClientVersion version;
   ASSERT_TRUE(QueryClientVersion(session, version).ok);

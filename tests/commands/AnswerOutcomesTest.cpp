@@ -1,0 +1,112 @@
+// Answers of the commands read to completion: which are successes, and what their message is.
+#include <gtest/gtest.h>
+
+#include "commands/Exchange.h"
+
+namespace {
+
+using Lines = std::vector<std::wstring>;
+
+TEST(FirstLineOutcomeTest, FirstLineOrTheNoOutputText) {
+  const struct {
+    int code;
+    Lines lines;
+    bool ok;
+    std::wstring_view message;
+  } cases[] = {
+      {0, {L"The item was moved.", L"second line"}, true, L"The item was moved."},
+      {0, {L""}, true, L""},
+      {1, {L"The destination already exists.", L"more"}, false, L"The destination already exists."},
+      {0, {}, false, L"No output from move command"},
+      {1, {}, false, L"No output from move command"},
+  };
+  for (const auto& c : cases) {
+    CommandAnswer answer{c.code, c.lines};
+    const Outcome outcome = FirstLineOutcome(answer, L"No output from move command");
+    EXPECT_EQ(outcome.ok, c.ok) << c.code << " " << c.lines.size();
+    EXPECT_EQ(outcome.message, c.message) << c.code << " " << c.lines.size();
+  }
+}
+
+TEST(WholeOutputOutcomeTest, EveryLineWithCrLfOnSuccessAndFailure) {
+  const struct {
+    int code;
+    Lines lines;
+    bool ok;
+    std::wstring_view message;
+  } cases[] = {
+      {0, {}, true, L""},
+      {0,
+       {L"The item a is checked out.", L"The item b is checked out."},
+       true,
+       L"The item a is checked out.\r\nThe item b is checked out.\r\n"},
+      {1, {L"The item a is locked by bob.", L""}, false, L"The item a is locked by bob.\r\n\r\n"},
+      {2, {}, false, L""},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = WholeOutputOutcome(CommandAnswer{c.code, c.lines});
+    EXPECT_EQ(outcome.ok, c.ok) << c.code;
+    EXPECT_EQ(outcome.message, c.message) << c.code;
+  }
+}
+
+} // namespace
+
+namespace {
+
+TEST(VersionOutcomeTest, OnlyTheFirstLineOfASuccessCounts) {
+  const struct {
+    int code;
+    Lines lines;
+    std::wstring_view message; // empty: ok
+    ClientVersion version;
+  } cases[] = {
+      {0, {L"8.0.16.3876", L"garbage"}, L"", {8, 0, 16, 3876}},
+      {0, {L"9"}, L"", {9, 0, 0, 0}},
+      {0, {L""}, L"Could not parse version number", {}},
+      {0, {L"8.0.16.3876 "}, L"Could not parse version number", {}},
+      {0, {L"Trellic SCM 8.0", L"8.0"}, L"Could not parse version number", {}},
+      {0, {}, L"No version returned by version command", {}},
+      {1, {L"8.0.16.3876"}, L"No version returned by version command", {}},
+  };
+  for (const auto& c : cases) {
+    ClientVersion version;
+    const Outcome outcome = VersionOutcome(CommandAnswer{c.code, c.lines}, version);
+    EXPECT_EQ(outcome.ok, c.message.empty()) << c.code;
+    EXPECT_EQ(outcome.message, c.message) << c.code;
+    if (outcome.ok) {
+      EXPECT_EQ(version.major, c.version.major);
+      EXPECT_EQ(version.minor, c.version.minor);
+      EXPECT_EQ(version.patch, c.version.patch);
+      EXPECT_EQ(version.build, c.version.build);
+    }
+  }
+}
+
+TEST(ConnectionAndWorkspaceOutcomeTest, WhichCodesCount) {
+  const struct {
+    int code;
+    Lines lines;
+    bool connectionOk;
+    std::wstring_view connectionMessage;
+    bool workspaceOk;
+    std::wstring_view workspaceMessage;
+  } cases[] = {
+      {0, {L"C:\\WS", L"more"}, true, L"C:\\WS", true, L"C:\\WS"},
+      {1, {L"Unable to connect"}, true, L"Unable to connect", false, L"No workspace returned"},
+      {0, {}, false, L"checkconnection did not produce a response", false, L"No workspace returned"},
+      {1, {}, false, L"checkconnection did not produce a response", false, L"No workspace returned"},
+  };
+  for (const auto& c : cases) {
+    CommandAnswer forConnection{c.code, c.lines};
+    const Outcome connection = ConnectionOutcome(forConnection);
+    EXPECT_EQ(connection.ok, c.connectionOk) << c.code;
+    EXPECT_EQ(connection.message, c.connectionMessage) << c.code;
+    CommandAnswer forWorkspace{c.code, c.lines};
+    const Outcome workspace = WorkspaceOutcome(forWorkspace);
+    EXPECT_EQ(workspace.ok, c.workspaceOk) << c.code;
+    EXPECT_EQ(workspace.message, c.workspaceMessage) << c.code;
+  }
+}
+
+} // namespace
