@@ -255,33 +255,47 @@ void PlainMatch(const std::vector<std::wstring>& lines, const std::vector<std::w
   }
 }
 
-void StatusBenchmark(std::size_t lineCount, int repetitions, bool withPlain) {
+// Per-line costs of one size, for the comparison of sizes at the end.
+struct PerLine {
+  double floor = 0;
+  double pipeline = 0;
+  double match = 0;
+};
+
+PerLine StatusBenchmark(std::size_t lineCount, int repetitions, bool withPlain) {
   const Answer answer = MakeAnswer(lineCount);
   const double lines = static_cast<double>(lineCount);
   const std::string size = std::to_string(lineCount);
   const double answerBytes = static_cast<double>(answer.wideCharacters * sizeof(wchar_t));
 
-  const double floorNs = bench::MedianNs(repetitions, [&] {
-    static std::size_t sink = 0;
-    sink += Floor(answer.bytes);
-    bench::Consume(&sink);
-  });
-
+  // The three are measured in turn within each repetition, so that a machine that changes speed during
+  // the run changes all of them alike and the ratios stay fair.
   std::vector<StatusFlags> flags;
-  std::size_t hits = 0;
-  const double pipelineNs = bench::MedianNs(repetitions, [&] {
-    const std::vector<std::wstring> answerLines = AnswerLines(answer.bytes);
-    MatchFilesStatus(answerLines, answer.requests, flags);
-    bench::Consume(flags.data());
-  });
-  hits = static_cast<std::size_t>(
-      std::count_if(flags.begin(), flags.end(), [](StatusFlags f) { return f != 0; }));
-
   const std::vector<std::wstring> answerLines = AnswerLines(answer.bytes);
-  const double matchNs = bench::MedianNs(repetitions, [&] {
-    MatchFilesStatus(answerLines, answer.requests, flags);
-    bench::Consume(flags.data());
-  });
+  std::vector<double> floorSamples;
+  std::vector<double> pipelineSamples;
+  std::vector<double> matchSamples;
+  for (int i = 0; i < repetitions; ++i) {
+    floorSamples.push_back(bench::MedianNs(1, [&] {
+      static std::size_t sink = 0;
+      sink += Floor(answer.bytes);
+      bench::Consume(&sink);
+    }));
+    pipelineSamples.push_back(bench::MedianNs(1, [&] {
+      const std::vector<std::wstring> freshLines = AnswerLines(answer.bytes);
+      MatchFilesStatus(freshLines, answer.requests, flags);
+      bench::Consume(flags.data());
+    }));
+    matchSamples.push_back(bench::MedianNs(1, [&] {
+      MatchFilesStatus(answerLines, answer.requests, flags);
+      bench::Consume(flags.data());
+    }));
+  }
+  const double floorNs = bench::Median(floorSamples);
+  const double pipelineNs = bench::Median(pipelineSamples);
+  const double matchNs = bench::Median(matchSamples);
+  const std::size_t hits = static_cast<std::size_t>(
+      std::count_if(flags.begin(), flags.end(), [](StatusFlags f) { return f != 0; }));
 
   // Peak heap of one pipeline run, and of the match alone, above what was live before.
   std::size_t baseline = liveBytes.load();
@@ -318,6 +332,7 @@ void StatusBenchmark(std::size_t lineCount, int repetitions, bool withPlain) {
       static_cast<double>(pipelinePeak) / answerBytes, static_cast<double>(matchPeak) / 1e6,
       static_cast<double>(matchPeak) / answerBytes);
   std::fflush(stdout);
+  return PerLine{floorNs / lines, pipelineNs / lines, matchNs / lines};
 }
 
 void FileListBenchmark() {
@@ -433,9 +448,14 @@ void EndToEndBenchmark(const std::wstring& simulator, const std::wstring& direct
 
 int main(int /*argc*/, char** argv) {
   std::printf("wchar_t is %zu bytes\n", sizeof(wchar_t));
-  StatusBenchmark(10000, 31, true);
+  const PerLine small = StatusBenchmark(10000, 31, true);
   StatusBenchmark(100000, 11, true);
-  StatusBenchmark(1000000, 5, false);
+  const PerLine large = StatusBenchmark(1000000, 5, false);
+  std::printf("per line at 1,000,000 lines against 10,000: parse + match %.2f x (%.2f x in floors), "
+              "with decode and lines %.2f x (%.2f x in floors)\n",
+              large.match / small.match, (large.match / large.floor) / (small.match / small.floor),
+              large.pipeline / small.pipeline,
+              (large.pipeline / large.floor) / (small.pipeline / small.floor));
   FileListBenchmark();
   std::wstring directory;
   const std::wstring simulator = SimulatorBeside(argv[0], directory);
