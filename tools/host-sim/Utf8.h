@@ -1,10 +1,10 @@
-// UTF-8 for the host stand-in's own input and output (scripts, preference files, printed lines).
+// UTF-8 for the host stand-in's own input and output (scripts, preference files, printed lines): the
+// platform layer's conversion, under the stand-in's names.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "platform/text.h"
 
 namespace hostsim {
-std::string ToUtf8(std::wstring_view text);
-std::wstring FromUtf8(std::string_view bytes);
+using platform::FromUtf8;
+using platform::ToUtf8;
 } // namespace hostsim
