@@ -149,9 +149,10 @@ bool EqualLowered(std::wstring_view a, std::wstring_view b) {
 }
 
 // The hash needs less than the lower-cased text: any folding under which texts that lower-case alike
-// stay alike will do. Setting bit 5 of every character is one such folding for ASCII (it takes 'A' to
-// 'a' and changes nothing else that a path can tell apart), done for a whole word in one operation;
-// a word with other characters folds each one after lower-casing it.
+// stay alike will do. Setting bit 5 of every character is one such folding for ASCII, done for a whole
+// word in one operation: it takes 'A' to 'a', and the few other pairs it merges ('[' and '{', say) cost
+// at most a comparison more, never a wrong answer. A word with other characters folds each one after
+// lower-casing it.
 Word FoldCharsOf(const wchar_t* chars) {
   Word word = 0;
   wchar_t folded[CharsPerWord];
@@ -203,8 +204,8 @@ std::uint64_t HashFolded(std::wstring_view text) {
   return hash ^ (hash >> 33);
 }
 
-// Lines and requests go through the map in small batches: all hashes of a batch first, then all
-// probes, so that the memory reads of the probes of one batch overlap instead of waiting in turn.
+// Lines and requests go through the map in small batches, whose memory is read a step ahead of their
+// probes (FirstLineMap::TouchSlots and TouchKeys).
 constexpr std::size_t BatchSize = 16;
 constexpr std::size_t CharsPerCacheLine = 64 / sizeof(wchar_t);
 
