@@ -2,6 +2,10 @@
 #include "commands/Exchange.h"
 #include "commands/TextLines.h"
 
+bool IsPartialWorkspaceAnswer(const CommandAnswer& answer) {
+  return answer.resultCode == 0 && !answer.lines.empty() && answer.lines.front().starts_with(L"cs:-1");
+}
+
 Outcome FirstLineOutcome(CommandAnswer& answer, std::wstring_view noOutput) {
   if (answer.lines.empty()) {
     return Outcome::Failure(std::wstring(noOutput));

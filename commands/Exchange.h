@@ -25,6 +25,9 @@ struct CommandAnswer {
 // so that a failure carries the client's own explanation.
 [[nodiscard]] Outcome WholeOutputOutcome(const CommandAnswer& answer);
 
+// The answer of "status --cset": a partial workspace answers with a first line starting "cs:-1".
+[[nodiscard]] bool IsPartialWorkspaceAnswer(const CommandAnswer& answer);
+
 // The answers of the configuration dialog's queries (the failure texts are theirs).
 [[nodiscard]] Outcome VersionOutcome(const CommandAnswer& answer, ClientVersion& versionOut);
 [[nodiscard]] Outcome ConnectionOutcome(CommandAnswer& answer);

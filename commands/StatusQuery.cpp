@@ -7,7 +7,6 @@
 namespace {
 
 constexpr std::wstring_view PartialWorkspaceCommand = L"status --cset";
-constexpr std::wstring_view PartialChangeset = L"cs:-1";
 constexpr std::wstring_view NonZeroResult = L"status command returned non-zero result code";
 
 // The status command for `path`, read to completion; ok only with result code 0.

@@ -7,6 +7,23 @@ namespace {
 
 using Lines = std::vector<std::wstring>;
 
+TEST(PartialWorkspaceAnswerTest, FirstFiveCharactersOfASuccess) {
+  const struct {
+    int code;
+    Lines lines;
+    bool partial;
+  } cases[] = {
+      {0, {L"cs:-1@audio"}, true},     {0, {L"cs:-1"}, true},  {0, {L"cs:-17"}, true},
+      {0, {L"cs:12@audio"}, false},    {0, {L"CS:-1"}, false}, {0, {L" cs:-1"}, false},
+      {0, {L"cs:-"}, false},           {0, {}, false},         {1, {L"cs:-1@audio"}, false},
+      {0, {L"cs:3", L"cs:-1"}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsPartialWorkspaceAnswer(CommandAnswer{c.code, c.lines}), c.partial)
+        << c.code << " " << (c.lines.empty() ? std::wstring() : c.lines[0]);
+  }
+}
+
 TEST(FirstLineOutcomeTest, FirstLineOrTheNoOutputText) {
   const struct {
     int code;
