@@ -32,8 +32,7 @@ bool QueryPartialWorkspace(ShellSession& session) {
   if (!SendAndRead(session, PartialWorkspaceCommand, answer).ok) {
     return false;
   }
-  return answer.resultCode == 0 && !answer.lines.empty() &&
-         answer.lines.front().starts_with(PartialChangeset);
+  return IsPartialWorkspaceAnswer(answer);
 }
 
 StatusFlags QueryPathStatus(ShellSession& session, std::wstring_view path) {
