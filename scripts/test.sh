@@ -24,8 +24,10 @@ done
 
 echo "=== windows (under wine) ==="
 run_build windows
-wineboot --init > /dev/null 2>&1 || true
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows -j "$jobs" || status=1
+# wineboot runs on the virtual display too: a wine server (and desktop) that started without a display
+# stays for a moment and would give the dialog tests' windows none.
+xvfb-run -a -s "-screen 0 1280x1024x24" sh -c 'wineboot --init > /dev/null 2>&1; ctest --preset windows -j "$1"' sh "$jobs" ||
+  status=1
 
 if [ -x scripts/fuzz.sh ]; then
   echo "=== fuzz ==="

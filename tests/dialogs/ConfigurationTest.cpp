@@ -13,10 +13,10 @@ constexpr const wchar_t* MissingProjectText = L"Check the project path. It must 
 class Configuration : public DialogTest {
 protected:
   void SetUp() override {
-    if (!hostsim::ScreenAvailable()) {
-      GTEST_SKIP() << "no display to show dialogs on";
+    RequireScreen();
+    if (!IsSkipped() && !HasFailure()) {
+      DialogTest::SetUp();
     }
-    DialogTest::SetUp();
   }
 
   // Loads the plug-in with these preferences (an empty one is not set) and initialises it.

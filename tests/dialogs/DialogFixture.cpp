@@ -110,6 +110,18 @@ DialogReport ReadReport(const std::vector<std::wstring>& lines) {
   return report;
 }
 
+void DialogTest::RequireScreen() {
+  if (hostsim::ScreenAvailable()) {
+    return;
+  }
+  const auto display = platform::EnvironmentValue(L"DISPLAY");
+  if (display && !display->empty()) {
+    FAIL() << "the display " << Narrow(*display)
+           << " is named but no window can be made on it; a wine server that started without it may still run";
+  }
+  GTEST_SKIP() << "no display to show dialogs on";
+}
+
 void DialogTest::SetUp() {
   for (const wchar_t* name : SimulatorSwitches) {
     SetVariable(name, std::nullopt);

@@ -33,6 +33,9 @@ DialogReport ReadReport(const std::vector<std::wstring>& lines);
 class DialogTest : public ::testing::Test {
 protected:
   void SetUp() override;
+  // Skips the test where there is no display to show dialogs on, and fails it where a display is named
+  // but no window can be made on it (under wine: a wine server that started without the display).
+  static void RequireScreen();
   void TearDown() override;
 
   // Runs script lines in the test's context; returns the lines printed meanwhile.

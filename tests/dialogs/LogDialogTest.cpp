@@ -14,10 +14,10 @@ constexpr const wchar_t* ReadFailed = L"Failed to read from Trellic SCM Shell Pr
 class LogDialog : public DialogTest {
 protected:
   void SetUp() override {
-    if (!hostsim::ScreenAvailable()) {
-      GTEST_SKIP() << "no display to show dialogs on";
+    RequireScreen();
+    if (!IsSkipped() && !HasFailure()) {
+      DialogTest::SetUp();
     }
-    DialogTest::SetUp();
   }
 
   // Sends the command, then shows the log dialog over it with the user's plan.

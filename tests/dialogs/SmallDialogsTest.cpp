@@ -11,10 +11,10 @@ namespace {
 class SmallDialogs : public DialogTest {
 protected:
   void SetUp() override {
-    if (!hostsim::ScreenAvailable()) {
-      GTEST_SKIP() << "no display to show dialogs on";
+    RequireScreen();
+    if (!IsSkipped() && !HasFailure()) {
+      DialogTest::SetUp();
     }
-    DialogTest::SetUp();
   }
 };
 
