@@ -448,6 +448,19 @@ void EndToEndBenchmark(const std::wstring& simulator, const std::wstring& direct
 
 int main(int /*argc*/, char** argv) {
   std::printf("wchar_t is %zu bytes\n", sizeof(wchar_t));
+  {
+    // The first runs of a program are slow (the processor's clock, the heap's first pages): warm up on
+    // the smallest answer before anything is measured.
+    const Answer warmUp = MakeAnswer(10000);
+    std::vector<StatusFlags> flags;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500)) {
+      bench::Consume(&warmUp);
+      MatchFilesStatus(AnswerLines(warmUp.bytes), warmUp.requests, flags);
+      static std::size_t sink = 0;
+      sink += Floor(warmUp.bytes);
+    }
+  }
   const PerLine small = StatusBenchmark(10000, 31, true);
   StatusBenchmark(100000, 11, true);
   const PerLine large = StatusBenchmark(1000000, 5, false);
