@@ -29,9 +29,7 @@ run_build windows
 xvfb-run -a -s "-screen 0 1280x1024x24" sh -c 'wineboot --init > /dev/null 2>&1; ctest --preset windows -j "$1"' sh "$jobs" ||
   status=1
 
-if [ -x scripts/fuzz.sh ]; then
-  echo "=== fuzz ==="
-  bash scripts/fuzz.sh || status=1
-fi
+echo "=== fuzz (each target for a few seconds) ==="
+bash fuzz/run-fuzzers.sh build/fuzz 7 || status=1
 
 exit $status

@@ -107,15 +107,21 @@ bool ClientTest::RunSetup(const std::vector<std::wstring>& arguments, std::strin
   (void)child.input.Close();
   std::string text;
   char buffer[4096];
+  // The program may write its last line between an empty read and the running check, so once it has
+  // ended the pipe is read until it is empty before the output counts as complete.
+  bool ended = false;
   for (int waited = 0; waited < 30000; waited += 5) {
     std::size_t count = 0;
     const bool read = child.output.ReadAvailable(buffer, sizeof(buffer), count).ok;
     text.append(buffer, count);
-    if (count == 0 && (!read || !child.process.IsRunning())) {
+    if (count == 0 && (!read || ended)) {
       break;
     }
     if (count == 0) {
-      platform::SleepMilliseconds(5);
+      ended = !child.process.IsRunning();
+      if (!ended) {
+        platform::SleepMilliseconds(5);
+      }
     }
   }
   if (output != nullptr) {
