@@ -30,6 +30,6 @@ xvfb-run -a -s "-screen 0 1280x1024x24" sh -c 'wineboot --init > /dev/null 2>&1;
   status=1
 
 echo "=== fuzz (each target for a few seconds) ==="
-bash fuzz/run-fuzzers.sh build/fuzz 7 || status=1
+bash fuzz/run-fuzzers.sh "$PWD/build/fuzz" 7 || status=1
 
 exit $status

@@ -1,11 +1,13 @@
 #include "SessionFixture.h"
 
+#include <cstdio>
 #include <fstream>
 
 #include "BuildPaths.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/seam.h"
+#include "platform/text.h"
 
 namespace fs = std::filesystem;
 
@@ -80,7 +82,14 @@ std::wstring SessionTest::SimPath() {
 bool SessionTest::StartClient(ShellSession& session, FailureText& failure, const std::wstring& program) {
   session.programPath = program;
   session.workingDirectory = root.wstring();
-  return session.Start(session.programPath, session.workingDirectory, session.extraArguments, failure);
+  const bool started =
+      session.Start(session.programPath, session.workingDirectory, session.extraArguments, failure);
+  if (!started) {
+    // Some tests expect the failure; for the others this line says why the start failed.
+    std::fprintf(stderr, "start failed: %s | %s\n", platform::ToUtf8(failure.headline).c_str(),
+                 platform::ToUtf8(failure.detail).c_str());
+  }
+  return started;
 }
 
 Exchange RunCommand(ShellSession& session, std::wstring_view command) {
