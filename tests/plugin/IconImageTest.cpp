@@ -20,9 +20,9 @@ bool IsColour(const icongen::Pixel& pixel, icongen::Rgb colour) {
 }
 
 TEST(StatusIconImage, DotInRowsAndColumnsSevenToFourteenWithALightRing) {
-  for (const auto& spec : icongen::StatusIconSpecs) {
-    SCOPED_TRACE(spec.resourceId);
-    const IconPixels pixels = icongen::DrawStatusIcon(spec.colour);
+  for (const auto& icon : icongen::StatusIconSpecs) {
+    SCOPED_TRACE(icon.resourceId);
+    const IconPixels pixels = icongen::DrawStatusIcon(icon.colour);
     for (int row = 0; row < IconSize; ++row) {
       for (int column = 0; column < IconSize; ++column) {
         const auto& pixel = At(pixels, row, column);
@@ -32,15 +32,15 @@ TEST(StatusIconImage, DotInRowsAndColumnsSevenToFourteenWithALightRing) {
         }
         // The dot's own colour never reaches beyond rows and columns 7 to 14.
         if (row < 7 || row > 14 || column < 7 || column > 14) {
-          EXPECT_FALSE(IsColour(pixel, spec.colour)) << row << "," << column;
+          EXPECT_FALSE(IsColour(pixel, icon.colour)) << row << "," << column;
         }
       }
     }
     // The dot spans eight pixels across its middle rows and columns.
     for (int i = 7; i <= 14; ++i) {
       for (int middle : {10, 11}) {
-        EXPECT_TRUE(IsColour(At(pixels, middle, i), spec.colour)) << middle << "," << i;
-        EXPECT_TRUE(IsColour(At(pixels, i, middle), spec.colour)) << i << "," << middle;
+        EXPECT_TRUE(IsColour(At(pixels, middle, i), icon.colour)) << middle << "," << i;
+        EXPECT_TRUE(IsColour(At(pixels, i, middle), icon.colour)) << i << "," << middle;
       }
     }
     // The ring just outside it is light and partly opaque.

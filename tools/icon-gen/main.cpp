@@ -12,9 +12,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  for (const auto& spec : icongen::StatusIconSpecs) {
-    const std::string path = folder + "/status-" + std::to_string(spec.resourceId) + ".ico";
-    const auto bytes = icongen::EncodeIcon(icongen::DrawStatusIcon(spec.colour));
+  for (const auto& icon : icongen::StatusIconSpecs) {
+    const std::string path = folder + "/status-" + std::to_string(icon.resourceId) + ".ico";
+    const auto bytes = icongen::EncodeIcon(icongen::DrawStatusIcon(icon.colour));
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) {
