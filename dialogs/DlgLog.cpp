@@ -14,21 +14,24 @@ namespace {
 // One chunk per tick would show a long answer at 4096 bytes per 200 ms, with the client stalled on the
 // full pipe in between, so each tick reads all that is waiting, within bounds that keep the window
 // responsive.
-constexpr std::int64_t TickBudgetMicroseconds = 20000;
+constexpr std::int64_t TickBudgetMicroseconds = 15000;
 constexpr std::size_t TickTextLimit = std::size_t{1} << 20;
 // A client that is printing fills the pipe again within microseconds; one that has been silent this
 // long is working or waiting, and the tick gives the window back.
 constexpr std::int64_t QuietMicroseconds = 1000;
-// While output arrives the next tick follows as soon as the system's timer allows.
+// While output arrives the next tick follows as soon as the system's timer allows: a client that prints
+// much fills the pipe within milliseconds and waits for it to be read. Only after a pause this long does
+// the timer slow down to its interval; an idle tick costs one look at the pipe.
 constexpr unsigned int BusyTimerIntervalMs = 1;
+constexpr std::int64_t BusyAfterOutputMicroseconds = 500000;
 
 struct WaitingOutput {
   Outcome read;
-  std::wstring text;
   bool done = false;
 };
 
-WaitingOutput ReadWaitingOutput(ShellSession& session) {
+// Appends to `text` what is waiting, chunk after chunk, while the client keeps printing.
+WaitingOutput ReadWaitingOutput(ShellSession& session, std::wstring& text) {
   WaitingOutput output;
   std::wstring chunk;
   const std::int64_t start = platform::MonotonicMicroseconds();
@@ -41,18 +44,18 @@ WaitingOutput ReadWaitingOutput(ShellSession& session) {
     }
     const std::int64_t now = platform::MonotonicMicroseconds();
     if (!chunk.empty()) {
-      output.text += chunk;
+      text += chunk;
       lastArrival = now;
       if (done) {
         output.done = true;
         return output;
       }
-    } else if (output.text.empty() || now - lastArrival >= QuietMicroseconds) {
+    } else if (text.empty() || now - lastArrival >= QuietMicroseconds) {
       return output;
     } else {
       platform::YieldThread();
     }
-    if (output.text.size() >= TickTextLimit || now - start >= TickBudgetMicroseconds) {
+    if (text.size() >= TickTextLimit || now - start >= TickBudgetMicroseconds) {
       return output;
     }
   }
@@ -82,7 +85,9 @@ bool DlgLog::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM, LRESUL
       platform::LimitText(window, IDC_LOG_OUTPUT, platform::LargestTextLimit);
       platform::SetUserData(window, this);
       reading_ = true;
-      RunTimer(window, TimerIntervalMs);
+      // The answer usually starts at once, so the dialog reads as if output had just arrived.
+      lastOutputAt_ = platform::MonotonicMicroseconds();
+      RunTimer(window, BusyTimerIntervalMs);
       return false;
     }
     if (dialogs::IsClick(message, wParam, dialogs::OkButton)) {
@@ -115,9 +120,11 @@ void DlgLog::Tick(HWND window) {
   if (!reading_ || session == nullptr) {
     return;
   }
-  const WaitingOutput output = ReadWaitingOutput(*session);
-  if (!output.text.empty()) {
-    AppendOutput(window, output.text);
+  // One buffer for every tick: a long answer would otherwise make it grow again each time.
+  tickText_.clear();
+  const WaitingOutput output = ReadWaitingOutput(*session, tickText_);
+  if (!tickText_.empty()) {
+    AppendOutput(window, tickText_);
   }
   if (!output.read.ok) {
     answerOpen_ = false;
@@ -135,7 +142,11 @@ void DlgLog::Tick(HWND window) {
     Finish(window, L"Operation cancelled");
     return;
   }
-  RunTimer(window, output.text.empty() ? TimerIntervalMs : BusyTimerIntervalMs);
+  const std::int64_t now = platform::MonotonicMicroseconds();
+  if (!tickText_.empty()) {
+    lastOutputAt_ = now;
+  }
+  RunTimer(window, now - lastOutputAt_ < BusyAfterOutputMicroseconds ? BusyTimerIntervalMs : TimerIntervalMs);
 }
 
 void DlgLog::StopReading(HWND window) {

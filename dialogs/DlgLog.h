@@ -2,6 +2,7 @@
 // read by a window timer, and lets the user stop waiting for it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "host/ISourceControlDialogBase.h"
@@ -47,4 +48,6 @@ private:
   // Until then the answer has not been read to its end.
   bool answerOpen_ = true;
   unsigned int timerIntervalMs_ = 0;
+  std::int64_t lastOutputAt_ = 0; // microseconds on the monotonic clock
+  std::wstring tickText_;
 };

@@ -6,6 +6,7 @@
 #include "DialogRunner.h"
 #include "commands/ClientQueries.h"
 #include "dialogs/DlgLog.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -20,11 +21,13 @@ protected:
     }
   }
 
-  // Sends the command, then shows the log dialog over it with the user's plan.
-  DialogReport SendAndShow(const std::wstring& command, const std::wstring& plan) {
+  // Sends the command, then shows the log dialog over it with the user's plan; `settleMs` gives the
+  // client time to answer before the dialog opens.
+  DialogReport SendAndShow(const std::wstring& command, const std::wstring& plan, int settleMs = 0) {
     StartSession(session);
     const Outcome sent = SendCommand(session, command);
     EXPECT_TRUE(sent.ok) << Narrow(sent.message);
+    platform::SleepMilliseconds(settleMs);
     DlgLog dialog(&context.Utilities(), &session);
     long long result = 0;
     const auto lines = Show(dialog, plan, &result);
@@ -51,7 +54,8 @@ void ExpectFinished(const ShownDialog& dialog) {
 }
 
 TEST_F(LogDialog, AnAnswerInOneChunkIsShownWholeAfterTheFirstTick) {
-  const DialogReport report = SendAndShow(L"version", L"dialog-show\ndialog-ticks 1\ndialog-show\ndialog-press 1");
+  const DialogReport report =
+      SendAndShow(L"version", L"dialog-show\ndialog-ticks 1\ndialog-show\ndialog-press 1", 200);
   ASSERT_EQ(report.shown.size(), 2u);
   EXPECT_TRUE(report.shown[0].at(1).Is(L"enabled", L"0")) << "OK waits for the answer";
   EXPECT_TRUE(report.shown[0].at(2).Is(L"enabled"));
@@ -65,12 +69,13 @@ TEST_F(LogDialog, AnAnswerInOneChunkIsShownWholeAfterTheFirstTick) {
 
 TEST_F(LogDialog, CancelWhileTheClientPrintsStopsAtTheNextTickAndTheNextCommandDrains) {
   const DialogReport report =
-      SendAndShow(L"_chunks 150 \"one\\r\\n\" \"two\\r\\n\" \"three\\r\\n\" \"four\\r\\n\" \"CommandResult 0\\r\\n\"",
-                  L"dialog-cancel-after 1\ndialog-show\ndialog-ticks 1\ndialog-show\ndialog-press 1");
+      SendAndShow(L"_chunks 250 \"one\\r\\n\" \"two\\r\\n\" \"three\\r\\n\" \"four\\r\\n\" \"CommandResult 0\\r\\n\"",
+                  L"dialog-cancel-after 1\ndialog-show\ndialog-ticks 1\ndialog-show\ndialog-press 1", 150);
   ASSERT_EQ(report.shown.size(), 2u);
   ExpectFinished(report.shown[0]);
-  EXPECT_EQ(report.shown[0].at(2017).text.find(L"Operation cancelled"), std::wstring::npos)
-      << "the cancel waits for the next tick";
+  const std::wstring& beforeTick = report.shown[0].at(2017).text;
+  EXPECT_TRUE(beforeTick.starts_with(L"one\r\n")) << Narrow(beforeTick);
+  EXPECT_EQ(beforeTick.find(L"Operation cancelled"), std::wstring::npos) << "the cancel waits for the next tick";
   const std::wstring& text = report.shown[1].at(2017).text;
   EXPECT_TRUE(text.starts_with(L"one\r\n")) << Narrow(text);
   EXPECT_TRUE(text.ends_with(L"\r\nOperation cancelled")) << Narrow(text);
