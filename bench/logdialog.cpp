@@ -49,9 +49,11 @@ struct BareClient {
   explicit BareClient(const std::wstring& folder) {
     std::wstring directory;
     std::wstring commFile;
-    Require(platform::TemporaryDirectory(directory) && platform::CreateUniqueTemporaryFile(directory, L"scm", commFile),
+    Require(platform::TemporaryDirectory(directory) &&
+                platform::CreateUniqueTemporaryFile(directory, L"scm", commFile),
             "comm file");
-    Require(platform::LaunchProcess(BuildShellCommandLine(simPath, commFile, L""), folder, child).ok, "launch");
+    Require(platform::LaunchProcess(BuildShellCommandLine(simPath, commFile, L""), folder, child).ok,
+            "launch");
     while (platform::QueryPath(commFile) != platform::PathState::Missing) {
       platform::YieldThread();
     }
@@ -86,7 +88,8 @@ struct DialogRun {
 
 // Send, then the log dialog until the user can press OK (pressed as soon as it is enabled).
 DialogRun LogDialog(hostsim::ScriptContext& context, ShellSession& session, const std::wstring& command) {
-  Require(hostsim::RunScript(context, L"dialog-text-limit 64\ndialog-wait-done 600000\ndialog-press 1\n"), "plan");
+  Require(hostsim::RunScript(context, L"dialog-text-limit 64\ndialog-wait-done 600000\ndialog-press 1\n"),
+          "plan");
   const auto begin = platform::MonotonicMicroseconds();
   Require(SendCommand(session, command).ok, "send");
   DlgLog dialog(&context.Utilities(), &session);
@@ -143,7 +146,9 @@ void Flood(hostsim::ScriptContext& context, const std::wstring& folder, int repe
 
 // --- the update: a repository whose every file changes between runs, and two workspaces behind it ---
 
-std::string Utf8(const std::wstring& text) { return trcsim::Utf8FromWide(text); }
+std::string Utf8(const std::wstring& text) {
+  return trcsim::Utf8FromWide(text);
+}
 
 int Client(const std::string& cwd, const std::vector<std::string>& setup, const std::string& line = {}) {
   trcsim::Context context;
@@ -168,8 +173,8 @@ std::string Join(const std::string& folder, const std::string& relative) {
 void ChangeEveryFile(const std::string& source, int round) {
   for (int i = 0; i < UpdateFiles; ++i) {
     char relative[96];
-    std::snprintf(relative, sizeof relative, "Project/Originals/SFX/Group %03d/Footsteps gravel cave left %05d.wav",
-                  i / 500, i);
+    std::snprintf(relative, sizeof relative,
+                  "Project/Originals/SFX/Group %03d/Footsteps gravel cave left %05d.wav", i / 500, i);
     const fs::path file = trcsim::PathFromUtf8(Join(source, relative));
     if (round == 0) {
       fs::create_directories(file.parent_path());

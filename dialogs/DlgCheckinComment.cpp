@@ -5,9 +5,13 @@
 #include "platform/window.h"
 #include "resources/resource.h"
 
-HINSTANCE DlgCheckinComment::GetResourceHandle() const { return ThisModule(); }
+HINSTANCE DlgCheckinComment::GetResourceHandle() const {
+  return ThisModule();
+}
 
-void DlgCheckinComment::GetDialog(UINT& templateId) const { templateId = IDD_CHECKIN_COMMENT; }
+void DlgCheckinComment::GetDialog(UINT& templateId) const {
+  templateId = IDD_CHECKIN_COMMENT;
+}
 
 bool DlgCheckinComment::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT&) {
   return dialogs::GuardedWindowProc([&] {

@@ -9,9 +9,13 @@ DlgCheckoutFiles::DlgCheckoutFiles(AK::Wwise::ISourceControlUtilities* utilities
                                    const std::vector<std::wstring>& files)
     : hostUtilities(utilities), fileNames(files), fileCount(static_cast<std::uint32_t>(files.size())) {}
 
-HINSTANCE DlgCheckoutFiles::GetResourceHandle() const { return ThisModule(); }
+HINSTANCE DlgCheckoutFiles::GetResourceHandle() const {
+  return ThisModule();
+}
 
-void DlgCheckoutFiles::GetDialog(UINT& templateId) const { templateId = IDD_CHECKOUT_FILES; }
+void DlgCheckoutFiles::GetDialog(UINT& templateId) const {
+  templateId = IDD_CHECKOUT_FILES;
+}
 
 void DlgCheckoutFiles::FillFileList(HWND window) {
   if (fileCount == 0 || hostUtilities == nullptr) {
@@ -32,7 +36,8 @@ bool DlgCheckoutFiles::WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
       return false;
     }
     const int control = dialogs::ClickedControl(message, wParam);
-    const bool choice = control == CheckoutPressed || control == CancelPressed || control == SkipCheckoutPressed;
+    const bool choice =
+        control == CheckoutPressed || control == CancelPressed || control == SkipCheckoutPressed;
     if (choice && pressedButton == 0) {
       pressedButton = control;
       // "Skip checkout" is no command the host ends a dialog with; the close request ends it for all three.

@@ -12,7 +12,8 @@ namespace {
 constexpr const wchar_t* CheckingText = L"Checking connection...";
 constexpr const wchar_t* NoProjectText = L"Check the project path. It must be in a Trellic workspace.";
 constexpr const wchar_t* NoWorkspaceText = L"The project path is not in a Trellic workspace";
-constexpr const wchar_t* UnknownVersionText = L"Could not determine Trellic client version. Please check the trc path";
+constexpr const wchar_t* UnknownVersionText =
+    L"Could not determine Trellic client version. Please check the trc path";
 
 std::wstring VersionText(const ClientVersion& version) {
   return std::to_wstring(version.major) + L"." + std::to_wstring(version.minor) + L"." +
@@ -20,8 +21,8 @@ std::wstring VersionText(const ClientVersion& version) {
 }
 
 std::wstring UpdateClientText(const ClientVersion& detected) {
-  return L"Please update your Trellic client. Detected version " + VersionText(detected) + L". Required version " +
-         VersionText(DlgConfiguration::MinimumClientVersion) + L" or later.";
+  return L"Please update your Trellic client. Detected version " + VersionText(detected) +
+         L". Required version " + VersionText(DlgConfiguration::MinimumClientVersion) + L" or later.";
 }
 
 // Each status text stays visible until the dialog closes.
@@ -49,9 +50,13 @@ DlgConfiguration::DlgConfiguration(AK::Wwise::ISourceControlUtilities* utilities
                                    PluginSettings* pluginSettings)
     : hostUtilities(utilities), session(shellSession), settings(pluginSettings), defaultProgramName(L"trc") {}
 
-HINSTANCE DlgConfiguration::GetResourceHandle() const { return ThisModule(); }
+HINSTANCE DlgConfiguration::GetResourceHandle() const {
+  return ThisModule();
+}
 
-void DlgConfiguration::GetDialog(UINT& templateId) const { templateId = IDD_CONFIGURATION; }
+void DlgConfiguration::GetDialog(UINT& templateId) const {
+  templateId = IDD_CONFIGURATION;
+}
 
 bool DlgConfiguration::IsSupportedVersion(const ClientVersion& version) {
   const ClientVersion& minimum = MinimumClientVersion;
@@ -99,7 +104,8 @@ void DlgConfiguration::FillControls(HWND window) const {
   if (settings == nullptr) {
     return;
   }
-  platform::SetControlText(window, IDC_TRC_PATH, settings->trcPath.empty() ? defaultProgramName : settings->trcPath);
+  platform::SetControlText(window, IDC_TRC_PATH,
+                           settings->trcPath.empty() ? defaultProgramName : settings->trcPath);
   platform::SetControlText(window, IDC_PROJECT_PATH, settings->projectPath);
   platform::SetControlText(window, IDC_MERGETOOL_PATH, settings->mergetoolPath);
   platform::SetChecked(window, IDC_USE_WAVEVIEWER, settings->useWaveViewer);

@@ -66,11 +66,17 @@ WaitingOutput ReadWaitingOutput(ShellSession& session, std::wstring& text) {
 DlgLog::DlgLog(AK::Wwise::ISourceControlUtilities* utilities, ShellSession* shellSession)
     : hostUtilities(utilities), session(shellSession) {}
 
-DlgLog::~DlgLog() { LeaveAnswerPending(); }
+DlgLog::~DlgLog() {
+  LeaveAnswerPending();
+}
 
-HINSTANCE DlgLog::GetResourceHandle() const { return ThisModule(); }
+HINSTANCE DlgLog::GetResourceHandle() const {
+  return ThisModule();
+}
 
-void DlgLog::GetDialog(UINT& templateId) const { templateId = IDD_LOG; }
+void DlgLog::GetDialog(UINT& templateId) const {
+  templateId = IDD_LOG;
+}
 
 void DlgLog::AppendOutput(HWND window, const std::wstring& text) {
   platform::AppendText(window, IDC_LOG_OUTPUT, text);

@@ -5,9 +5,13 @@
 #include "platform/window.h"
 #include "resources/resource.h"
 
-HINSTANCE DlgRename::GetResourceHandle() const { return ThisModule(); }
+HINSTANCE DlgRename::GetResourceHandle() const {
+  return ThisModule();
+}
 
-void DlgRename::GetDialog(UINT& templateId) const { templateId = IDD_RENAME; }
+void DlgRename::GetDialog(UINT& templateId) const {
+  templateId = IDD_RENAME;
+}
 
 bool DlgRename::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT&) {
   return dialogs::GuardedWindowProc([&] {

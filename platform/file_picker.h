@@ -11,7 +11,9 @@ namespace platform {
 // A system result code: negative values are failures (a cancelled choice is one).
 using PickResult = std::int32_t;
 
-[[nodiscard]] inline bool PickSucceeded(PickResult result) { return result >= 0; }
+[[nodiscard]] inline bool PickSucceeded(PickResult result) {
+  return result >= 0;
+}
 
 // Shows the file-open dialog owned by `owner` under `title`, for a folder when pickFolders is set. The
 // result is that of the last step that ran; on success `path` is the chosen file-system path.

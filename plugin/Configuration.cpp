@@ -32,7 +32,8 @@ bool TrellicSourceControl::ShowConfiguration() {
     session->workingDirectory = settings.workspacePath;
     session->extraArguments = settings.extraArguments;
     FailureText failure;
-    session->started = session->Start(settings.trcPath, settings.workspacePath, settings.extraArguments, failure);
+    session->started =
+        session->Start(settings.trcPath, settings.workspacePath, settings.extraArguments, failure);
     afterRestart();
     if (!session->started) {
       const std::wstring text = failure.headline + L"\r\n\r\n" + failure.detail;

@@ -11,7 +11,9 @@ namespace platform {
 
 namespace {
 
-HWND Control(HWND window, int controlId) { return GetDlgItem(window, controlId); }
+HWND Control(HWND window, int controlId) {
+  return GetDlgItem(window, controlId);
+}
 
 // The system calls a timer procedure with the window and the timer id only, so the callback of each
 // running timer is kept here. Timers run on the window's own thread: no lock is needed.
@@ -47,7 +49,9 @@ void SetControlText(HWND window, int controlId, const std::wstring& text) {
   SetDlgItemTextW(window, controlId, text.c_str());
 }
 
-void EnableControl(HWND window, int controlId, bool enabled) { EnableWindow(Control(window, controlId), enabled); }
+void EnableControl(HWND window, int controlId, bool enabled) {
+  EnableWindow(Control(window, controlId), enabled);
+}
 
 void ShowControl(HWND window, int controlId, bool visible) {
   ShowWindow(Control(window, controlId), visible ? SW_SHOW : SW_HIDE);
@@ -57,15 +61,21 @@ void SetChecked(HWND window, int controlId, bool checked) {
   CheckDlgButton(window, controlId, checked ? BST_CHECKED : BST_UNCHECKED);
 }
 
-bool IsChecked(HWND window, int controlId) { return IsDlgButtonChecked(window, controlId) == BST_CHECKED; }
+bool IsChecked(HWND window, int controlId) {
+  return IsDlgButtonChecked(window, controlId) == BST_CHECKED;
+}
 
-void FocusControl(HWND window, int controlId) { SetFocus(Control(window, controlId)); }
+void FocusControl(HWND window, int controlId) {
+  SetFocus(Control(window, controlId));
+}
 
 void LimitText(HWND window, int controlId, std::size_t characters) {
   SendDlgItemMessageW(window, controlId, EM_SETLIMITTEXT, static_cast<WPARAM>(characters), 0);
 }
 
-void SelectAllText(HWND window, int controlId) { SendDlgItemMessageW(window, controlId, EM_SETSEL, 0, -1); }
+void SelectAllText(HWND window, int controlId) {
+  SendDlgItemMessageW(window, controlId, EM_SETSEL, 0, -1);
+}
 
 void AppendText(HWND window, int controlId, const std::wstring& text) {
   const HWND control = Control(window, controlId);
@@ -87,12 +97,16 @@ void StopTimer(HWND window, unsigned int timerId) {
   TimerCallbacks().erase({window, timerId});
 }
 
-void PostClose(HWND window) { PostMessageW(window, WM_CLOSE, 0, 0); }
+void PostClose(HWND window) {
+  PostMessageW(window, WM_CLOSE, 0, 0);
+}
 
 void SetUserData(HWND window, void* data) {
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(data));
 }
 
-void* UserData(HWND window) { return reinterpret_cast<void*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
+void* UserData(HWND window) {
+  return reinterpret_cast<void*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
 
 } // namespace platform

@@ -20,7 +20,8 @@ protected:
   }
 
   // Loads the plug-in with these preferences (an empty one is not set) and initialises it.
-  void Initialize(const std::wstring& trcPath, const std::wstring& workspacePath, const std::wstring& project) {
+  void Initialize(const std::wstring& trcPath, const std::wstring& workspacePath,
+                  const std::wstring& project) {
     std::wstring script = L"load " + Quoted(buildpaths::PluginPath()) + L"\ncreate\n";
     const std::pair<const wchar_t*, const std::wstring*> preferences[] = {
         {L"TrcPath", &trcPath}, {L"Workspace", &workspacePath}, {L"Project", &project}};
@@ -61,8 +62,11 @@ protected:
   }
 
   [[nodiscard]] std::map<std::wstring, std::wstring> Unchanged() const {
-    return {{L"TrcPath", buildpaths::TrcSimPath()}, {L"Workspace", workspace}, {L"Project", projectPath},
-            {L"MergetoolPath", L""}, {L"UseWaveViewer", L"0"}};
+    return {{L"TrcPath", buildpaths::TrcSimPath()},
+            {L"Workspace", workspace},
+            {L"Project", projectPath},
+            {L"MergetoolPath", L""},
+            {L"UseWaveViewer", L"0"}};
   }
 
   // The commands of one kind among those sent.
@@ -77,9 +81,10 @@ protected:
 
 TEST_F(Configuration, CancelChangesNoSettingAndRestartsNothing) {
   Initialize();
-  const auto lines = Configure(L"dialog-show\ndialog-type 2002 other-trc\ndialog-type 2003 " + Quoted(In("elsewhere")) +
-                                   L"\ndialog-type 2015 merge\ndialog-check 2016 1\ndialog-press 2",
-                               false);
+  const auto lines =
+      Configure(L"dialog-show\ndialog-type 2002 other-trc\ndialog-type 2003 " + Quoted(In("elsewhere")) +
+                    L"\ndialog-type 2015 merge\ndialog-check 2016 1\ndialog-press 2",
+                false);
   const DialogReport report = ReadReport(lines);
   ASSERT_EQ(report.shown.size(), 1u);
   const ShownDialog& opened = report.shown[0];
@@ -130,7 +135,8 @@ TEST_F(Configuration, AClientThatIsNotRunningShowsTheDefaultProgramAndNoWorkspac
 
 TEST_F(Configuration, TheConnectionTestWithoutAProjectPathRestartsNothing) {
   Initialize();
-  const auto lines = Configure(L"dialog-type 2003 \"\"\ndialog-press 2005\ndialog-show\ndialog-press 2", false);
+  const auto lines =
+      Configure(L"dialog-type 2003 \"\"\ndialog-press 2005\ndialog-show\ndialog-press 2", false);
   const DialogReport report = ReadReport(lines);
   ASSERT_EQ(report.shown.size(), 1u);
   EXPECT_TRUE(report.shown[0].at(2010).Is(L"visible"));
@@ -177,19 +183,22 @@ TEST_F(Configuration, AProjectInAnotherWorkspaceIsTestedInTheWorkspaceShownBefor
   const std::wstring otherProject = otherWorkspace + Separator() + L"Project";
   Initialize();
   SetVariable(L"TRCSIM_VERSION", std::wstring(L"8.0.16.3875"));
-  auto lines = Configure(L"dialog-type 2003 " + Quoted(otherProject) + L"\ndialog-press 2005\ndialog-show\ndialog-press 2",
+  auto lines = Configure(L"dialog-type 2003 " + Quoted(otherProject) +
+                             L"\ndialog-press 2005\ndialog-show\ndialog-press 2",
                          false);
   DialogReport report = ReadReport(lines);
   ASSERT_EQ(report.shown.size(), 1u);
   EXPECT_EQ(report.shown[0].at(2009).text, workspace) << "a refused version leaves the workspace field";
 
   SetVariable(L"TRCSIM_VERSION", std::nullopt);
-  lines = Configure(L"dialog-type 2003 " + Quoted(otherProject) + L"\ndialog-press 2005\ndialog-show\ndialog-press 1",
+  lines = Configure(L"dialog-type 2003 " + Quoted(otherProject) +
+                        L"\ndialog-press 2005\ndialog-show\ndialog-press 1",
                     true);
   report = ReadReport(lines);
   ASSERT_EQ(report.shown.size(), 1u);
   // The client ran in the first workspace, whose repository answers the connection check.
-  EXPECT_TRUE(report.shown[0].at(2010).text.starts_with(L"Connection to the repository repo (")) << Narrow(report.shown[0].at(2010).text);
+  EXPECT_TRUE(report.shown[0].at(2010).text.starts_with(L"Connection to the repository repo ("))
+      << Narrow(report.shown[0].at(2010).text);
   EXPECT_EQ(report.shown[0].at(2009).text, otherWorkspace);
   const auto written = Terminate();
   EXPECT_EQ(written.at(L"Workspace"), otherWorkspace);
@@ -247,9 +256,14 @@ TEST_F(Configuration, ThePickButtonsFillTheirFieldsOnlyWhenAPathIsChosen) {
   const auto lines = Configure(L"dialog-pick \"\" /opt/tools/trc /opt/merge\n"
                                L"dialog-press 2019 2020 2021\ndialog-show\ndialog-press 2",
                                false);
-  EXPECT_TRUE(HasLine(lines, L"dialog: pick title=\"Select location of the project folder\" folders=1 answer=\"\""));
-  EXPECT_TRUE(HasLine(lines, L"dialog: pick title=\"Select location of the trc program\" folders=0 answer=\"/opt/tools/trc\""));
-  EXPECT_TRUE(HasLine(lines, L"dialog: pick title=\"Select location of the mergetool program\" folders=0 answer=\"/opt/merge\""));
+  EXPECT_TRUE(
+      HasLine(lines, L"dialog: pick title=\"Select location of the project folder\" folders=1 answer=\"\""));
+  EXPECT_TRUE(HasLine(
+      lines,
+      L"dialog: pick title=\"Select location of the trc program\" folders=0 answer=\"/opt/tools/trc\""));
+  EXPECT_TRUE(HasLine(
+      lines,
+      L"dialog: pick title=\"Select location of the mergetool program\" folders=0 answer=\"/opt/merge\""));
   const DialogReport report = ReadReport(lines);
   ASSERT_EQ(report.shown.size(), 1u);
   EXPECT_EQ(report.shown[0].at(2003).text, projectPath) << "a cancelled choice changes nothing";

@@ -17,9 +17,12 @@ namespace fs = std::filesystem;
 namespace {
 
 const wchar_t* const SimulatorSwitches[] = {
-    L"TRCSIM_EXIT_AT_START", L"TRCSIM_EXIT_BEFORE_READY_MS", L"TRCSIM_NEVER_DELETE", L"TRCSIM_READY_DELAY_MS",
-    L"TRCSIM_HANG_ON",       L"TRCSIM_DIE_ON",               L"TRCSIM_NO_MARKER",    L"TRCSIM_LINE_DELAY_MS",
-    L"TRCSIM_SPLIT_WRITES",  L"TRCSIM_MARKER",               L"TRCSIM_INVALID_UTF8", L"TRCSIM_SYNTH_STATUS",
+    L"TRCSIM_EXIT_AT_START", L"TRCSIM_EXIT_BEFORE_READY_MS",
+    L"TRCSIM_NEVER_DELETE",  L"TRCSIM_READY_DELAY_MS",
+    L"TRCSIM_HANG_ON",       L"TRCSIM_DIE_ON",
+    L"TRCSIM_NO_MARKER",     L"TRCSIM_LINE_DELAY_MS",
+    L"TRCSIM_SPLIT_WRITES",  L"TRCSIM_MARKER",
+    L"TRCSIM_INVALID_UTF8",  L"TRCSIM_SYNTH_STATUS",
     L"TRCSIM_VERSION",       L"TRCSIM_USER",
 };
 
@@ -116,8 +119,9 @@ void DialogTest::RequireScreen() {
   }
   const auto display = platform::EnvironmentValue(L"DISPLAY");
   if (display && !display->empty()) {
-    FAIL() << "the display " << Narrow(*display)
-           << " is named but no window can be made on it; a wine server that started without it may still run";
+    FAIL()
+        << "the display " << Narrow(*display)
+        << " is named but no window can be made on it; a wine server that started without it may still run";
   }
   GTEST_SKIP() << "no display to show dialogs on";
 }
@@ -128,8 +132,10 @@ void DialogTest::SetUp() {
   }
   static std::atomic<int> counter{0};
   std::random_device device;
-  const std::string name = "dialogs \xC3\xA9 " + std::to_string(device() % 1000000) + "-" + std::to_string(++counter);
-  folder = std::wstring(buildpaths::TempRoot()) + trcsim::WideFromUtf8(std::string(1, trcsim::NativeSeparator) + name);
+  const std::string name =
+      "dialogs \xC3\xA9 " + std::to_string(device() % 1000000) + "-" + std::to_string(++counter);
+  folder = std::wstring(buildpaths::TempRoot()) +
+           trcsim::WideFromUtf8(std::string(1, trcsim::NativeSeparator) + name);
   fs::create_directories(trcsim::PathFromUtf8(trcsim::Utf8FromWide(folder)));
   SetVariable(L"TMPDIR", folder);
   SetVariable(L"TMP", folder);
@@ -148,13 +154,16 @@ void DialogTest::TearDown() {
     context.plugin = nullptr;
   }
   for (const auto& [name, value] : saved_) {
-    (void)platform::SetEnvironmentValue(name, value ? std::optional<std::wstring_view>(*value) : std::nullopt);
+    (void)platform::SetEnvironmentValue(name,
+                                        value ? std::optional<std::wstring_view>(*value) : std::nullopt);
   }
   std::error_code ignored;
   fs::remove_all(trcsim::PathFromUtf8(trcsim::Utf8FromWide(folder)), ignored);
 }
 
-wchar_t DialogTest::Separator() { return static_cast<wchar_t>(trcsim::NativeSeparator); }
+wchar_t DialogTest::Separator() {
+  return static_cast<wchar_t>(trcsim::NativeSeparator);
+}
 
 std::wstring DialogTest::In(std::string_view relative) const {
   std::string path = trcsim::Utf8FromWide(folder);
@@ -195,8 +204,8 @@ std::vector<std::wstring> DialogTest::Run(const std::wstring& script) {
   return {context.output.begin() + static_cast<std::ptrdiff_t>(before), context.output.end()};
 }
 
-std::vector<std::wstring> DialogTest::Show(AK::Wwise::ISourceControlDialogBase& dialog, const std::wstring& plan,
-                                           long long* result) {
+std::vector<std::wstring> DialogTest::Show(AK::Wwise::ISourceControlDialogBase& dialog,
+                                           const std::wstring& plan, long long* result) {
   const std::size_t before = context.output.size();
   (void)hostsim::RunScript(context, plan + L"\ndialog-run\n");
   const long long shown = context.Utilities().ShowDialog(&dialog);
@@ -210,7 +219,8 @@ void DialogTest::StartSession(ShellSession& session) {
   session.programPath = buildpaths::TrcSimPath();
   session.workingDirectory = workspace;
   FailureText failure;
-  session.started = session.Start(session.programPath, session.workingDirectory, session.extraArguments, failure);
+  session.started =
+      session.Start(session.programPath, session.workingDirectory, session.extraArguments, failure);
   ASSERT_TRUE(session.started) << Narrow(failure.headline + L" " + failure.detail);
 }
 
@@ -230,7 +240,8 @@ std::vector<std::wstring> DialogTest::Sent() {
   for (std::string line; std::getline(in, line);) {
     all.push_back(trcsim::WideFromUtf8(line));
   }
-  std::vector<std::wstring> fresh(all.begin() + static_cast<std::ptrdiff_t>(std::min(sentSeen_, all.size())), all.end());
+  std::vector<std::wstring> fresh(all.begin() + static_cast<std::ptrdiff_t>(std::min(sentSeen_, all.size())),
+                                  all.end());
   sentSeen_ = all.size();
   return fresh;
 }
@@ -243,7 +254,8 @@ std::wstring Quoted(const std::wstring& text) {
   return quoted + L"\"";
 }
 
-bool HasLine(const std::vector<std::wstring>& lines, const std::wstring& prefix, const std::vector<std::wstring>& parts) {
+bool HasLine(const std::vector<std::wstring>& lines, const std::wstring& prefix,
+             const std::vector<std::wstring>& parts) {
   for (const auto& line : lines) {
     if (!line.starts_with(prefix)) {
       continue;
@@ -259,4 +271,6 @@ bool HasLine(const std::vector<std::wstring>& lines, const std::wstring& prefix,
   return false;
 }
 
-std::string Narrow(const std::wstring& text) { return trcsim::Utf8FromWide(text); }
+std::string Narrow(const std::wstring& text) {
+  return trcsim::Utf8FromWide(text);
+}

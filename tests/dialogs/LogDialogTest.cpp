@@ -68,14 +68,15 @@ TEST_F(LogDialog, AnAnswerInOneChunkIsShownWholeAfterTheFirstTick) {
 }
 
 TEST_F(LogDialog, CancelWhileTheClientPrintsStopsAtTheNextTickAndTheNextCommandDrains) {
-  const DialogReport report =
-      SendAndShow(L"_chunks 250 \"one\\r\\n\" \"two\\r\\n\" \"three\\r\\n\" \"four\\r\\n\" \"CommandResult 0\\r\\n\"",
-                  L"dialog-cancel-after 1\ndialog-show\ndialog-ticks 1\ndialog-show\ndialog-press 1", 150);
+  const DialogReport report = SendAndShow(
+      L"_chunks 250 \"one\\r\\n\" \"two\\r\\n\" \"three\\r\\n\" \"four\\r\\n\" \"CommandResult 0\\r\\n\"",
+      L"dialog-cancel-after 1\ndialog-show\ndialog-ticks 1\ndialog-show\ndialog-press 1", 150);
   ASSERT_EQ(report.shown.size(), 2u);
   ExpectFinished(report.shown[0]);
   const std::wstring& beforeTick = report.shown[0].at(2017).text;
   EXPECT_TRUE(beforeTick.starts_with(L"one\r\n")) << Narrow(beforeTick);
-  EXPECT_EQ(beforeTick.find(L"Operation cancelled"), std::wstring::npos) << "the cancel waits for the next tick";
+  EXPECT_EQ(beforeTick.find(L"Operation cancelled"), std::wstring::npos)
+      << "the cancel waits for the next tick";
   const std::wstring& text = report.shown[1].at(2017).text;
   EXPECT_TRUE(text.starts_with(L"one\r\n")) << Narrow(text);
   EXPECT_TRUE(text.ends_with(L"\r\nOperation cancelled")) << Narrow(text);
@@ -102,8 +103,8 @@ TEST_F(LogDialog, AReadFailureIsShownAndEnablesOk) {
 // OK right after Cancel, before a tick has handled it: the answer is still arriving and belongs to no
 // one, so the next command must not take it for its own.
 TEST_F(LogDialog, OkAfterCancelBeforeTheNextTickLeavesTheAnswerPending) {
-  const DialogReport report =
-      SendAndShow(L"_chunks 100 \"a\\r\\n\" \"b\\r\\n\" \"CommandResult 0\\r\\n\"", L"dialog-press 2\ndialog-press 1");
+  const DialogReport report = SendAndShow(L"_chunks 100 \"a\\r\\n\" \"b\\r\\n\" \"CommandResult 0\\r\\n\"",
+                                          L"dialog-press 2\ndialog-press 1");
   ASSERT_EQ(report.closed.size(), 1u);
   EXPECT_EQ(report.closed[0].at(2017).text, L"");
   EXPECT_TRUE(session.responsePending);

@@ -49,7 +49,8 @@ TEST_F(SmallDialogs, RenameShowsTheNameSelectedAndTakesAtMost128Characters) {
   dialog.location = In("Audio") + L"\\";
   const std::wstring typed(200, L'n');
   long long result = 0;
-  const auto lines = Show(dialog, L"dialog-show\ndialog-type 2012 " + typed + L"\ndialog-show\ndialog-press 1", &result);
+  const auto lines =
+      Show(dialog, L"dialog-show\ndialog-type 2012 " + typed + L"\ndialog-show\ndialog-press 1", &result);
   const DialogReport report = ReadReport(lines);
   ASSERT_EQ(report.shown.size(), 2u);
   const ShownControl& name = report.shown[0].at(2012);

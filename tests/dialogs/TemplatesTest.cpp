@@ -31,6 +31,7 @@ struct DialogRow {
 constexpr std::uint32_t DialogStyle = 0x80C800C8;
 constexpr unsigned int EnglishUnitedKingdom = 2057;
 
+// clang-format off
 const std::vector<DialogRow>& Expected() {
   static const std::vector<DialogRow> dialogs{
       {2001, L"Trellic SCM configuration", 349, 134,
@@ -84,6 +85,7 @@ const std::vector<DialogRow>& Expected() {
   };
   return dialogs;
 }
+// clang-format on
 
 std::string Hex(std::uint32_t value) {
   char text[16];
@@ -94,12 +96,14 @@ std::string Hex(std::uint32_t value) {
 TEST(DialogTemplates, EveryTemplateHoldsItsControlsInOrder) {
   const auto library = testing_support::LoadBuiltPlugin();
   ASSERT_NE(library, nullptr) << "the plug-in library of this build cannot be loaded";
-  const HINSTANCE module = hostsim::ModuleOfAddress(reinterpret_cast<const void*>(library->GetIdListExport()));
+  const HINSTANCE module =
+      hostsim::ModuleOfAddress(reinterpret_cast<const void*>(library->GetIdListExport()));
   for (const DialogRow& expected : Expected()) {
     SCOPED_TRACE("template " + std::to_string(expected.id));
     hostsim::DialogTemplate dialog;
     std::wstring error;
-    ASSERT_TRUE(hostsim::LoadDialogTemplate(module, expected.id, dialog, error)) << testing::PrintToString(error);
+    ASSERT_TRUE(hostsim::LoadDialogTemplate(module, expected.id, dialog, error))
+        << testing::PrintToString(error);
     EXPECT_TRUE(dialog.extended);
     EXPECT_EQ(dialog.language, EnglishUnitedKingdom);
     EXPECT_EQ(Hex(dialog.style), Hex(DialogStyle));

@@ -26,9 +26,9 @@ struct ControlView {
   bool enabled = true;
   bool visible = true;
   bool focused = false;
-  std::optional<bool> checked;                                // check boxes
+  std::optional<bool> checked;                                  // check boxes
   std::optional<std::pair<std::size_t, std::size_t>> selection; // edit controls
-  std::optional<unsigned long long> limit;                    // edit controls
+  std::optional<unsigned long long> limit;                      // edit controls
 };
 using DialogView = std::vector<ControlView>;
 
@@ -125,7 +125,8 @@ std::wstring ShownText(const std::wstring& text, std::size_t limit);
 
 // The template `templateId` as the system would create the dialog from it: from the resources of the
 // module `resources` on Windows, from the resource script of the source tree in the headless build.
-bool LoadDialogTemplate(HINSTANCE resources, unsigned int templateId, DialogTemplate& dialog, std::wstring& error);
+bool LoadDialogTemplate(HINSTANCE resources, unsigned int templateId, DialogTemplate& dialog,
+                        std::wstring& error);
 // Where the headless build reads its templates (the resource script); ignored on Windows.
 void UseTemplateScript(const std::wstring& path);
 // The module that holds an address (of a library's export, say), whose resources hold its templates.

@@ -28,8 +28,10 @@ constexpr unsigned int ShortestTimerMs = 10;
 constexpr long CancelledResult = static_cast<std::int32_t>(0x800704C7u);
 
 std::wstring& TemplateScriptPath() {
-  static std::wstring path = FromUtf8(
-      (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "resources" / "Dialogs.rc").lexically_normal().string());
+  static std::wstring path =
+      FromUtf8((std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "resources" / "Dialogs.rc")
+                   .lexically_normal()
+                   .string());
   return path;
 }
 
@@ -48,7 +50,8 @@ struct HeadlessControl {
 
 class HeadlessDialog final : public HeadlessWindow, public DialogWindow {
 public:
-  HeadlessDialog(AK::Wwise::ISourceControlDialogBase& dialog, const DialogTemplate& dialogTemplate, DialogUser& user)
+  HeadlessDialog(AK::Wwise::ISourceControlDialogBase& dialog, const DialogTemplate& dialogTemplate,
+                 DialogUser& user)
       : dialog_(dialog), user_(user) {
     for (const ControlTemplate& source : dialogTemplate.controls) {
       HeadlessControl control;
@@ -338,14 +341,22 @@ bool ReadText(const std::wstring& path, std::wstring& text) {
 
 } // namespace
 
-void UseTemplateScript(const std::wstring& path) { TemplateScriptPath() = path; }
+void UseTemplateScript(const std::wstring& path) {
+  TemplateScriptPath() = path;
+}
 
 // The headless build reads its templates from the resource script, whatever the module.
-HINSTANCE ModuleOfAddress(const void*) { return nullptr; }
+HINSTANCE ModuleOfAddress(const void*) {
+  return nullptr;
+}
 
-bool ScreenAvailable() { return true; }
+bool ScreenAvailable() {
+  return true;
+}
 
-bool PicksFromScript() { return true; }
+bool PicksFromScript() {
+  return true;
+}
 
 bool LoadDialogTemplate(HINSTANCE, unsigned int templateId, DialogTemplate& dialog, std::wstring& error) {
   const std::wstring& scriptPath = TemplateScriptPath();
@@ -357,11 +368,13 @@ bool LoadDialogTemplate(HINSTANCE, unsigned int templateId, DialogTemplate& dial
   // The headers that the script includes by a quoted name, from its own folder.
   std::vector<std::wstring> headers;
   const std::filesystem::path folder = std::filesystem::path(ToUtf8(scriptPath)).parent_path();
-  for (std::size_t at = script.find(L"#include \""); at != std::wstring::npos; at = script.find(L"#include \"", at + 1)) {
+  for (std::size_t at = script.find(L"#include \""); at != std::wstring::npos;
+       at = script.find(L"#include \"", at + 1)) {
     const std::size_t start = at + 10;
     const std::size_t end = script.find(L'"', start);
     std::wstring header;
-    if (end != std::wstring::npos && ReadText(FromUtf8((folder / ToUtf8(script.substr(start, end - start))).string()), header)) {
+    if (end != std::wstring::npos &&
+        ReadText(FromUtf8((folder / ToUtf8(script.substr(start, end - start))).string()), header)) {
       headers.push_back(std::move(header));
     }
   }

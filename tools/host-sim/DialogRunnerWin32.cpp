@@ -24,7 +24,9 @@ std::wstring WindowText(HWND window) {
 }
 
 // The control's own visibility, whether or not its dialog is on the screen.
-bool IsShown(HWND control) { return (static_cast<std::uint32_t>(GetWindowLongW(control, GWL_STYLE)) & VisibleStyle) != 0; }
+bool IsShown(HWND control) {
+  return (static_cast<std::uint32_t>(GetWindowLongW(control, GWL_STYLE)) & VisibleStyle) != 0;
+}
 
 std::wstring EnvironmentValue(const wchar_t* name) {
   wchar_t value[16] = {};
@@ -32,10 +34,13 @@ std::wstring EnvironmentValue(const wchar_t* name) {
   return length > 0 && length < 16 ? std::wstring(value, length) : std::wstring();
 }
 
-std::wstring LastErrorText() { return L"system error " + std::to_wstring(GetLastError()); }
+std::wstring LastErrorText() {
+  return L"system error " + std::to_wstring(GetLastError());
+}
 
 // A 24-bit bottom-up bitmap file of the pixels.
-bool WriteBitmapFile(const std::wstring& path, int width, int height, const std::vector<unsigned char>& pixels) {
+bool WriteBitmapFile(const std::wstring& path, int width, int height,
+                     const std::vector<unsigned char>& pixels) {
   const std::uint32_t rowSize = static_cast<std::uint32_t>((width * 3 + 3) & ~3);
   const std::uint32_t imageSize = rowSize * static_cast<std::uint32_t>(height);
   BITMAPFILEHEADER file{};
@@ -58,7 +63,8 @@ bool WriteBitmapFile(const std::wstring& path, int width, int height, const std:
 
 class RealDialog final : public DialogWindow {
 public:
-  RealDialog(AK::Wwise::ISourceControlDialogBase& dialog, const DialogTemplate& dialogTemplate, DialogUser& user)
+  RealDialog(AK::Wwise::ISourceControlDialogBase& dialog, const DialogTemplate& dialogTemplate,
+             DialogUser& user)
       : dialog_(dialog), template_(dialogTemplate), user_(user) {}
 
   long long Run(DialogView& finalView) {
@@ -138,7 +144,8 @@ public:
         DWORD end = 0;
         SendMessageW(control, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
         shown.selection = std::make_pair(static_cast<std::size_t>(start), static_cast<std::size_t>(end));
-        shown.limit = static_cast<unsigned long long>(static_cast<std::uint32_t>(SendMessageW(control, EM_GETLIMITTEXT, 0, 0)));
+        shown.limit = static_cast<unsigned long long>(
+            static_cast<std::uint32_t>(SendMessageW(control, EM_GETLIMITTEXT, 0, 0)));
       }
       view.push_back(std::move(shown));
     }
@@ -233,7 +240,8 @@ private:
 };
 
 bool RealDialog::SavePicture(const std::wstring& path, std::wstring& error) {
-  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(window_, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   RECT frame{};
   GetWindowRect(window_, &frame);
   const int width = frame.right - frame.left;
@@ -260,7 +268,8 @@ bool RealDialog::SavePicture(const std::wstring& path, std::wstring& error) {
   ReleaseDC(window_, windowDc);
   GdiFlush();
   const std::size_t size = static_cast<std::size_t>((width * 3 + 3) & ~3) * static_cast<std::size_t>(height);
-  std::vector<unsigned char> pixels(static_cast<const unsigned char*>(bits), static_cast<const unsigned char*>(bits) + size);
+  std::vector<unsigned char> pixels(static_cast<const unsigned char*>(bits),
+                                    static_cast<const unsigned char*>(bits) + size);
   SelectObject(memory, previous);
   DeleteObject(bitmap);
   DeleteDC(memory);
@@ -285,11 +294,14 @@ HINSTANCE ModuleOfAddress(const void* address) {
   return module;
 }
 
-bool PicksFromScript() { return false; }
+bool PicksFromScript() {
+  return false;
+}
 
 // Without a display the system cannot make even the simplest window.
 bool ScreenAvailable() {
-  const HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  const HWND probe =
+      CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   if (probe == nullptr) {
     return false;
   }
@@ -297,14 +309,16 @@ bool ScreenAvailable() {
   return true;
 }
 
-bool LoadDialogTemplate(HINSTANCE resources, unsigned int templateId, DialogTemplate& dialog, std::wstring& error) {
+bool LoadDialogTemplate(HINSTANCE resources, unsigned int templateId, DialogTemplate& dialog,
+                        std::wstring& error) {
   const auto* name = MAKEINTRESOURCEW(templateId);
   WORD language = 0;
   auto firstLanguage = [](HMODULE, LPCWSTR, LPCWSTR, WORD found, LONG_PTR into) -> BOOL {
     *reinterpret_cast<WORD*>(into) = found;
     return FALSE;
   };
-  EnumResourceLanguagesW(resources, MAKEINTRESOURCEW(5), name, firstLanguage, reinterpret_cast<LONG_PTR>(&language));
+  EnumResourceLanguagesW(resources, MAKEINTRESOURCEW(5), name, firstLanguage,
+                         reinterpret_cast<LONG_PTR>(&language));
   const HRSRC found = FindResourceExW(resources, MAKEINTRESOURCEW(5), name, language);
   const HGLOBAL loaded = found == nullptr ? nullptr : LoadResource(resources, found);
   const void* bytes = loaded == nullptr ? nullptr : LockResource(loaded);

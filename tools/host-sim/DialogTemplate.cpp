@@ -278,7 +278,8 @@ public:
     }
     if (std::iswalpha(static_cast<std::wint_t>(c)) || c == L'_') {
       const std::size_t start = at_;
-      while (at_ < line_.size() && (std::iswalnum(static_cast<std::wint_t>(line_[at_])) || line_[at_] == L'_')) {
+      while (at_ < line_.size() &&
+             (std::iswalnum(static_cast<std::wint_t>(line_[at_])) || line_[at_] == L'_')) {
         ++at_;
       }
       token.kind = Token::Kind::Name;
@@ -305,9 +306,14 @@ private:
 // The system names that the templates use, beside the plug-in's own #define lines.
 const std::map<std::wstring, long long>& SystemNames() {
   static const std::map<std::wstring, long long> names{
-      {L"IDOK", 1},           {L"IDCANCEL", 2},          {L"WS_VISIBLE", 0x10000000},
-      {L"WS_CHILD", 0x40000000}, {L"WS_DISABLED", 0x08000000}, {L"WS_TABSTOP", 0x00010000},
-      {L"LANG_ENGLISH", 0x09}, {L"SUBLANG_ENGLISH_UK", 0x02},
+      {L"IDOK", 1},
+      {L"IDCANCEL", 2},
+      {L"WS_VISIBLE", 0x10000000},
+      {L"WS_CHILD", 0x40000000},
+      {L"WS_DISABLED", 0x08000000},
+      {L"WS_TABSTOP", 0x00010000},
+      {L"LANG_ENGLISH", 0x09},
+      {L"SUBLANG_ENGLISH_UK", 0x02},
   };
   return names;
 }

@@ -45,7 +45,8 @@ inline constexpr std::uint32_t DisabledStyle = 0x08000000;
 inline constexpr std::uint32_t ReadOnlyEditStyle = 0x0800;
 inline constexpr std::uint32_t MultiLineEditStyle = 0x0004;
 
-// A check box by its button style (the low four bits): check box, automatic, three-state or automatic three-state.
+// A check box by its button style (the low four bits): check box, automatic, three-state or automatic
+// three-state.
 [[nodiscard]] bool IsCheckBox(const ControlTemplate& control);
 [[nodiscard]] bool IsAutomaticCheckBox(const ControlTemplate& control);
 

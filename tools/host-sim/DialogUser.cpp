@@ -37,8 +37,8 @@ std::wstring ShownText(const std::wstring& text, std::size_t limit) {
 
 DialogUser::DialogUser(DialogPlan plan, unsigned int templateId, std::size_t textShowLimit, LinePrinter print,
                        std::function<void(const std::wstring&)> error)
-    : plan_(std::move(plan)), templateId_(templateId), textShowLimit_(textShowLimit), print_(std::move(print)),
-      error_(std::move(error)) {}
+    : plan_(std::move(plan)), templateId_(templateId), textShowLimit_(textShowLimit),
+      print_(std::move(print)), error_(std::move(error)) {}
 
 bool DialogUser::TakesPictures() const {
   for (const UserAction& action : plan_) {
@@ -52,7 +52,8 @@ bool DialogUser::TakesPictures() const {
 void DialogUser::PrintView(const DialogView& view) const {
   for (const ControlView& control : view) {
     std::wstring line = L"control=" + std::to_wstring(control.id) + L" class=" + control.className +
-                        L" enabled=" + (control.enabled ? L"1" : L"0") + L" visible=" + (control.visible ? L"1" : L"0");
+                        L" enabled=" + (control.enabled ? L"1" : L"0") + L" visible=" +
+                        (control.visible ? L"1" : L"0");
     if (control.focused) {
       line += L" focus=1";
     }
@@ -65,8 +66,8 @@ void DialogUser::PrintView(const DialogView& view) const {
     if (control.limit) {
       line += L" limit=" + std::to_wstring(*control.limit);
     }
-    line += L" length=" + std::to_wstring(control.text.size()) + L" text=\"" + ShownText(control.text, textShowLimit_) +
-            L"\"";
+    line += L" length=" + std::to_wstring(control.text.size()) + L" text=\"" +
+            ShownText(control.text, textShowLimit_) + L"\"";
     print_(L"dialog", line);
   }
 }
@@ -95,12 +96,14 @@ DialogUser::Next DialogUser::Advance(DialogWindow& window, unsigned long long ti
       waitStarted_ = now;
       lastTickAt_ = now;
     }
-    const bool reached = action.kind == UserAction::Kind::Ticks ? ticks >= tickTarget_ : window.IsControlEnabled(1);
+    const bool reached =
+        action.kind == UserAction::Kind::Ticks ? ticks >= tickTarget_ : window.IsControlEnabled(1);
     if (reached) {
       Finish();
       continue;
     }
-    if (action.kind == UserAction::Kind::WaitDone && now - waitStarted_ > std::chrono::milliseconds(action.number)) {
+    if (action.kind == UserAction::Kind::WaitDone &&
+        now - waitStarted_ > std::chrono::milliseconds(action.number)) {
       error_(L"the dialog did not finish within " + std::to_wstring(action.number) + L" ms");
       Finish();
       continue;
@@ -138,7 +141,8 @@ void DialogUser::Perform(DialogWindow& window, const UserAction& action) {
   case UserAction::Kind::Press:
     for (const int id : action.controls) {
       if (!window.HasControl(id) || !window.IsControlEnabled(id)) {
-        error_(L"cannot press control " + std::to_wstring(id) + (window.HasControl(id) ? L": disabled" : L": none"));
+        error_(L"cannot press control " + std::to_wstring(id) +
+               (window.HasControl(id) ? L": disabled" : L": none"));
         continue;
       }
       window.Click(id);

@@ -16,7 +16,7 @@ namespace {
 constexpr unsigned long long DefaultWaitDoneMs = 600000;
 
 struct DialogScriptState {
-  std::deque<DialogPlan> plans;      // the next dialog's first
+  std::deque<DialogPlan> plans; // the next dialog's first
   std::deque<std::wstring> pickAnswers;
   std::size_t textShowLimit = 0;
 };
@@ -45,7 +45,8 @@ long long AnswerFromQueue(ScriptContext& context, unsigned int templateId) {
     answer = utilities.dialogAnswers.front();
     utilities.dialogAnswers.pop_front();
   }
-  context.Print(L"dialog", L"template=" + std::to_wstring(templateId) + L" result=" + std::to_wstring(answer));
+  context.Print(L"dialog",
+                L"template=" + std::to_wstring(templateId) + L" result=" + std::to_wstring(answer));
   return answer;
 }
 
@@ -80,7 +81,8 @@ long long ShowPlannedDialog(ScriptContext& context, AK::Wwise::ISourceControlDia
   };
   DialogView finalView;
   const long long result = RunModalDialog(dialog, dialogTemplate, user, finalView);
-  context.Print(L"dialog", L"template=" + std::to_wstring(templateId) + L" result=" + std::to_wstring(result));
+  context.Print(L"dialog",
+                L"template=" + std::to_wstring(templateId) + L" result=" + std::to_wstring(result));
   user.PrintView(finalView);
   return result;
 }
@@ -93,7 +95,9 @@ DialogPlan& CurrentPlan(ScriptContext& context) {
   return state.plans.back();
 }
 
-void AddAction(ScriptContext& context, UserAction action) { CurrentPlan(context).push_back(std::move(action)); }
+void AddAction(ScriptContext& context, UserAction action) {
+  CurrentPlan(context).push_back(std::move(action));
+}
 
 bool ControlArgument(ScriptContext& context, const std::wstring& text, int& id) {
   const bool negative = !text.empty() && text.front() == L'-';
@@ -141,8 +145,12 @@ void Press(ScriptContext& context, const Arguments& arguments) {
   AddAction(context, std::move(action));
 }
 
-void Close(ScriptContext& context, const Arguments&) { AddAction(context, {UserAction::Kind::Close, {}, {}, 0}); }
-void Show(ScriptContext& context, const Arguments&) { AddAction(context, {UserAction::Kind::Show, {}, {}, 0}); }
+void Close(ScriptContext& context, const Arguments&) {
+  AddAction(context, {UserAction::Kind::Close, {}, {}, 0});
+}
+void Show(ScriptContext& context, const Arguments&) {
+  AddAction(context, {UserAction::Kind::Show, {}, {}, 0});
+}
 
 void Ticks(ScriptContext& context, const Arguments& arguments) {
   UserAction action{UserAction::Kind::Ticks, {}, {}, 0};
@@ -180,7 +188,9 @@ void Picture(ScriptContext& context, const Arguments& arguments) {
   AddAction(context, {UserAction::Kind::Picture, {}, arguments[0], 0});
 }
 
-void Run(ScriptContext& context, const Arguments&) { (void)CurrentPlan(context); }
+void Run(ScriptContext& context, const Arguments&) {
+  (void)CurrentPlan(context);
+}
 
 void Next(ScriptContext& context, const Arguments&) {
   (void)CurrentPlan(context);
@@ -232,19 +242,21 @@ void TemplateCommand(ScriptContext& context, const Arguments& arguments) {
     return std::wstring(text);
   };
   auto box = [](int x, int y, int width, int height) {
-    return std::to_wstring(x) + L"," + std::to_wstring(y) + L"," + std::to_wstring(width) + L"," + std::to_wstring(height);
+    return std::to_wstring(x) + L"," + std::to_wstring(y) + L"," + std::to_wstring(width) + L"," +
+           std::to_wstring(height);
   };
-  context.Print(L"template", L"id=" + std::to_wstring(dialog.id) + L" language=" + std::to_wstring(dialog.language) +
-                                 L" extended=" + (dialog.extended ? L"1" : L"0") + L" style=" + hex(dialog.style) +
+  context.Print(L"template", L"id=" + std::to_wstring(dialog.id) + L" language=" +
+                                 std::to_wstring(dialog.language) + L" extended=" +
+                                 (dialog.extended ? L"1" : L"0") + L" style=" + hex(dialog.style) +
                                  L" exstyle=" + hex(dialog.exStyle) + L" box=" +
                                  box(dialog.x, dialog.y, dialog.width, dialog.height) + L" font=" +
-                                 std::to_wstring(dialog.pointSize) + L",\"" + dialog.fontName + L"\" title=\"" +
-                                 dialog.title + L"\"");
+                                 std::to_wstring(dialog.pointSize) + L",\"" + dialog.fontName +
+                                 L"\" title=\"" + dialog.title + L"\"");
   for (const auto& control : dialog.controls) {
     context.Print(L"template", L"control=" + std::to_wstring(control.id) + L" class=" + control.className +
-                                   L" style=" + hex(control.style) + L" exstyle=" + hex(control.exStyle) + L" box=" +
-                                   box(control.x, control.y, control.width, control.height) + L" text=\"" +
-                                   control.text + L"\"");
+                                   L" style=" + hex(control.style) + L" exstyle=" + hex(control.exStyle) +
+                                   L" box=" + box(control.x, control.y, control.width, control.height) +
+                                   L" text=\"" + control.text + L"\"");
   }
 }
 
@@ -256,22 +268,28 @@ void Configure(ScriptContext& context, const Arguments&) {
 }
 
 const CommandRegistrar registrars[] = {
-    {L"dialog-type", L"<control id> <text> - in the next dialog, type text into a field (replacing its text)", Type},
+    {L"dialog-type", L"<control id> <text> - in the next dialog, type text into a field (replacing its text)",
+     Type},
     {L"dialog-check", L"<control id> 0|1 - in the next dialog, set a check box", Check},
-    {L"dialog-press", L"<control id>... - in the next dialog, press buttons (several: before it handles the first)",
-     Press},
+    {L"dialog-press",
+     L"<control id>... - in the next dialog, press buttons (several: before it handles the first)", Press},
     {L"dialog-close", L"- in the next dialog, click the close box", Close},
     {L"dialog-ticks", L"<count> - in the next dialog, wait for its timer to tick this often", Ticks},
-    {L"dialog-cancel-after", L"<ticks> - in the next dialog, press Cancel after this many timer ticks", CancelAfter},
+    {L"dialog-cancel-after", L"<ticks> - in the next dialog, press Cancel after this many timer ticks",
+     CancelAfter},
     {L"dialog-wait-done", L"[limit in ms] - in the next dialog, wait until OK is enabled", WaitDone},
     {L"dialog-show", L"- in the next dialog, print what it shows at this point", Show},
     {L"dialog-picture", L"<bitmap file> - in the next dialog, save a picture of it (Windows build)", Picture},
     {L"dialog-run", L"- run the next dialog for real even without actions", Run},
     {L"dialog-next", L"- the actions that follow are for the dialog after the next", Next},
-    {L"dialog-pick", L"<path>... - answers of the file-open dialog (an empty text cancels; headless build)", Pick},
-    {L"dialog-templates", L"<resource script> - where the headless build reads the dialog templates", Templates},
-    {L"dialog-text-limit", L"<characters> - cut the texts of dialog lines after this many (0: whole)", TextLimit},
-    {L"dialog-template", L"<template id> - print a dialog template as the host reads it from the plug-in", TemplateCommand},
+    {L"dialog-pick", L"<path>... - answers of the file-open dialog (an empty text cancels; headless build)",
+     Pick},
+    {L"dialog-templates", L"<resource script> - where the headless build reads the dialog templates",
+     Templates},
+    {L"dialog-text-limit", L"<characters> - cut the texts of dialog lines after this many (0: whole)",
+     TextLimit},
+    {L"dialog-template", L"<template id> - print a dialog template as the host reads it from the plug-in",
+     TemplateCommand},
     {L"configure", L"- show the configuration dialog (ShowConfiguration)", Configure},
 };
 
