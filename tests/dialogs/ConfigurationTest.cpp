@@ -248,9 +248,19 @@ TEST_F(Configuration, EveryRestartFromTheDialogEmptiesTheCaches) {
   }
 }
 
-TEST_F(Configuration, ThePickButtonsFillTheirFieldsOnlyWhenAPathIsChosen) {
+TEST_F(Configuration, ClosingTheFolderPickerChangesNothing) {
+  Initialize();
+  const auto lines = Configure(L"dialog-pick \"\"\ndialog-press 2019\ndialog-show\ndialog-press 2", false);
+  EXPECT_TRUE(HasLine(lines, L"dialog: pick title=", {L"answer=\"\""})) << "the picker opened";
+  const DialogReport report = ReadReport(lines);
+  ASSERT_EQ(report.shown.size(), 1u);
+  EXPECT_EQ(report.shown[0].at(2003).text, projectPath);
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(Configuration, ThePickButtonsAskWithTheirTitlesAndFillTheirFields) {
   if (!hostsim::PicksFromScript()) {
-    GTEST_SKIP() << "the system's own file-open dialog asks the user on Windows";
+    GTEST_SKIP() << "the system's own file-open dialog takes no path from a script";
   }
   Initialize();
   const auto lines = Configure(L"dialog-pick \"\" /opt/tools/trc /opt/merge\n"

@@ -89,7 +89,9 @@ public:
   void PrintView(const DialogView& view) const;
   // The answers of the file-open dialog, used by the headless loop.
   std::deque<std::wstring>* pickAnswers = nullptr;
-  void PrintPick(const std::wstring& title, bool pickFolders, const std::wstring& answer) const;
+  // pickFolders is unknown where the system's own dialog asked.
+  void PrintPick(const std::wstring& title, std::optional<bool> pickFolders,
+                 const std::wstring& answer) const;
   void ReportError(const std::wstring& text) const { error_(text); }
   [[nodiscard]] unsigned int TemplateId() const { return templateId_; }
   // Whether the plan saves a picture, so that the dialog must be on the screen.
@@ -133,8 +135,8 @@ void UseTemplateScript(const std::wstring& path);
 HINSTANCE ModuleOfAddress(const void* address);
 // Whether dialogs can be shown: a display on Windows; always in the headless build.
 bool ScreenAvailable();
-// Whether the file-open dialog takes its answers from the script (dialog-pick): in the headless build.
-// On Windows the system's own dialog asks the user.
+// Whether the file-open dialog takes paths from the script (dialog-pick): the headless build's own
+// does; on Windows the system's dialog opens and the user closes it.
 bool PicksFromScript();
 
 // Runs the dialog modally with the user's plan; returns the host's result (1 OK, 2 Cancel) and what the

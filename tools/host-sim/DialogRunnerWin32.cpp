@@ -15,6 +15,8 @@ namespace {
 
 // The dialog being created: the first messages arrive before the window can carry anything.
 thread_local class RealDialog* creatingDialog = nullptr;
+// The dialog whose click may have opened the system's file-open dialog.
+thread_local RealDialog* pickingDialog = nullptr;
 
 std::wstring WindowText(HWND window) {
   const int length = GetWindowTextLengthW(window);
@@ -119,7 +121,15 @@ public:
     SendMessageW(control, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
     return true;
   }
-  void Click(int id) override { SendMessageW(GetDlgItem(window_, id), BM_CLICK, 0, 0); }
+  // A click may open the system's file-open dialog, whose own modal loop runs inside the click; a timer
+  // of the thread answers it there.
+  void Click(int id) override {
+    pickingDialog = this;
+    const UINT_PTR watch = SetTimer(nullptr, 0, PickerWatchMs, &RealDialog::WatchForPicker);
+    SendMessageW(GetDlgItem(window_, id), BM_CLICK, 0, 0);
+    KillTimer(nullptr, watch);
+    pickingDialog = nullptr;
+  }
   void CloseBox() override { SendMessageW(window_, WM_CLOSE, 0, 0); }
   DialogView View() const override {
     DialogView view;
@@ -163,6 +173,46 @@ public:
 
 private:
   static constexpr long long CancelResult = IDCANCEL;
+  static constexpr UINT PickerWatchMs = 100;
+
+  // The file-open dialog is a window of this thread owned by the dialog. The user closes it: the
+  // system's dialog takes no path from the script.
+  static void CALLBACK WatchForPicker(HWND, UINT, UINT_PTR, DWORD) {
+    RealDialog* self = pickingDialog;
+    if (self == nullptr) {
+      return;
+    }
+    struct Search {
+      HWND owner;
+      HWND found;
+    } search{self->window_, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM into) -> BOOL {
+          auto* wanted = reinterpret_cast<Search*>(into);
+          if (window != wanted->owner && IsWindowVisible(window) &&
+              GetWindow(window, GW_OWNER) == wanted->owner) {
+            wanted->found = window;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr || self->answeredPicker_ == search.found) {
+      return;
+    }
+    self->answeredPicker_ = search.found;
+    std::wstring answer;
+    if (self->user_.pickAnswers != nullptr && !self->user_.pickAnswers->empty()) {
+      answer = self->user_.pickAnswers->front();
+      self->user_.pickAnswers->pop_front();
+    }
+    self->user_.PrintPick(WindowText(search.found), std::nullopt, answer);
+    if (!answer.empty()) {
+      self->user_.ReportError(L"the system's file-open dialog takes no path from the script; it is closed");
+    }
+    PostMessageW(search.found, WM_CLOSE, 0, 0);
+  }
 
   static INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<RealDialog*>(GetWindowLongPtrW(window, DWLP_USER));
@@ -234,6 +284,7 @@ private:
   const DialogTemplate& template_;
   DialogUser& user_;
   HWND window_ = nullptr;
+  HWND answeredPicker_ = nullptr;
   bool ended_ = false;
   long long result_ = CancelResult;
   unsigned long long ticks_ = 0;

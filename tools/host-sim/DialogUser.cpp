@@ -72,9 +72,13 @@ void DialogUser::PrintView(const DialogView& view) const {
   }
 }
 
-void DialogUser::PrintPick(const std::wstring& title, bool pickFolders, const std::wstring& answer) const {
-  print_(L"dialog", L"pick title=\"" + title + L"\" folders=" + (pickFolders ? L"1" : L"0") + L" answer=\"" +
-                        answer + L"\"");
+void DialogUser::PrintPick(const std::wstring& title, std::optional<bool> pickFolders,
+                           const std::wstring& answer) const {
+  std::wstring line = L"pick title=\"" + title + L"\"";
+  if (pickFolders) {
+    line += std::wstring(L" folders=") + (*pickFolders ? L"1" : L"0");
+  }
+  print_(L"dialog", line + L" answer=\"" + answer + L"\"");
 }
 
 DialogUser::Next DialogUser::Advance(DialogWindow& window, unsigned long long ticks) {
