@@ -184,7 +184,7 @@ void ChangeEveryFile(const std::string& source, int round) {
   if (round == 0) {
     Require(Client(source, {}, "add -R Project") == 0, "add");
   }
-  Require(Client(source, {}, "checkin Project -c=\"round " + std::to_string(round) + "\"") == 0, "checkin");
+  Require(Client(source, {}, "checkin --all Project -c=\"round " + std::to_string(round) + "\"") == 0, "checkin");
 }
 
 void Update(hostsim::ScriptContext& context, const std::wstring& root, int repetitions) {
