@@ -19,23 +19,6 @@ protected:
     }
   }
 
-  // Loads the plug-in with these preferences (an empty one is not set) and initialises it.
-  void Initialize(const std::wstring& trcPath, const std::wstring& workspacePath,
-                  const std::wstring& project) {
-    std::wstring script = L"load " + Quoted(buildpaths::PluginPath()) + L"\ncreate\n";
-    const std::pair<const wchar_t*, const std::wstring*> preferences[] = {
-        {L"TrcPath", &trcPath}, {L"Workspace", &workspacePath}, {L"Project", &project}};
-    for (const auto& [key, value] : preferences) {
-      if (!value->empty()) {
-        script += L"pref " + Quoted(std::wstring(L"Version 1\\") + key) + L" " + Quoted(*value) + L"\n";
-      }
-    }
-    (void)Run(script + L"init\n");
-    ASSERT_NE(context.plugin, nullptr);
-    (void)Sent();
-  }
-  void Initialize() { Initialize(buildpaths::TrcSimPath(), workspace, projectPath); }
-
   // Runs ShowConfiguration with the user's plan; returns what was printed.
   std::vector<std::wstring> Configure(const std::wstring& plan, bool expectedResult) {
     const auto lines = Run(plan + L"\ndialog-run\nconfigure\n");

@@ -224,6 +224,25 @@ void DialogTest::StartSession(ShellSession& session) {
   ASSERT_TRUE(session.started) << Narrow(failure.headline + L" " + failure.detail);
 }
 
+void DialogTest::Initialize(const std::wstring& trcPath, const std::wstring& workspacePath,
+                            const std::wstring& project) {
+  std::wstring script = L"load " + Quoted(buildpaths::PluginPath()) + L"\ncreate\n";
+  const std::pair<const wchar_t*, const std::wstring*> preferences[] = {
+      {L"TrcPath", &trcPath}, {L"Workspace", &workspacePath}, {L"Project", &project}};
+  for (const auto& [key, value] : preferences) {
+    if (!value->empty()) {
+      script += L"pref " + Quoted(std::wstring(L"Version 1\\") + key) + L" " + Quoted(*value) + L"\n";
+    }
+  }
+  (void)Run(script + L"init\n");
+  ASSERT_NE(context.plugin, nullptr);
+  (void)Sent();
+}
+
+void DialogTest::Initialize() {
+  Initialize(buildpaths::TrcSimPath(), workspace, projectPath);
+}
+
 std::vector<std::wstring> DialogTest::Errors() const {
   std::vector<std::wstring> errors;
   for (const auto& line : context.output) {

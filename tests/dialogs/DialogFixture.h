@@ -45,6 +45,10 @@ protected:
                                  long long* result = nullptr);
   // A session with the simulated client started in the workspace.
   void StartSession(ShellSession& session);
+  // Loads the built plug-in with these preferences (an empty one is not set) and initialises it.
+  void Initialize(const std::wstring& trcPath, const std::wstring& workspacePath,
+                  const std::wstring& project);
+  void Initialize();
 
   // Sets an environment variable for this test only.
   void SetVariable(const std::wstring& name, const std::optional<std::wstring>& value);
