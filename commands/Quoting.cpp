@@ -9,29 +9,6 @@ bool IsRefused(wchar_t c) {
   return c == L'\r' || c == L'\n' || c == L'\0';
 }
 
-// The value as the user can read it in one line of the log: the refused characters spelled out.
-std::wstring Visible(std::wstring_view value) {
-  std::wstring text;
-  text.reserve(value.size() + 8);
-  for (const wchar_t c : value) {
-    switch (c) {
-    case L'\r':
-      text += L"<CR>";
-      break;
-    case L'\n':
-      text += L"<LF>";
-      break;
-    case L'\0':
-      text += L"<NUL>";
-      break;
-    default:
-      text += c;
-      break;
-    }
-  }
-  return text;
-}
-
 constexpr std::wstring_view RefusedHeadline = L"Refused to send a command to Trellic SCM Shell Process.";
 
 } // namespace
@@ -83,7 +60,7 @@ Outcome CheckCommandValue(std::wstring_view value) {
     if (IsRefused(c)) {
       return Outcome::Failure(
           std::wstring(RefusedHeadline),
-          L"The name \"" + Visible(value) +
+          L"The name \"" + VisibleValue(value) +
               L"\" holds a line break or NUL character, which no command line can carry.");
     }
   }
@@ -105,5 +82,36 @@ Outcome CheckComment(std::wstring_view comment) {
     return Outcome::Success();
   }
   return Outcome::Failure(std::wstring(RefusedHeadline),
-                          L"The checkin comment \"" + Visible(comment) + L"\" holds a NUL character.");
+                          L"The checkin comment \"" + VisibleValue(comment) + L"\" holds a NUL character.");
+}
+
+bool EndsCommandLine(std::wstring_view value) {
+  for (const wchar_t c : value) {
+    if (IsRefused(c)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::wstring VisibleValue(std::wstring_view value) {
+  std::wstring text;
+  text.reserve(value.size() + 8);
+  for (const wchar_t c : value) {
+    switch (c) {
+    case L'\r':
+      text += L"<CR>";
+      break;
+    case L'\n':
+      text += L"<LF>";
+      break;
+    case L'\0':
+      text += L"<NUL>";
+      break;
+    default:
+      text += c;
+      break;
+    }
+  }
+  return text;
 }

@@ -26,5 +26,9 @@ void AppendQuotedComment(std::wstring& text, std::wstring_view comment);
 [[nodiscard]] Outcome CheckCommandValue(std::wstring_view value);
 // The first refused value of the list, as CheckCommandValue words it; ok when all can be sent.
 [[nodiscard]] Outcome CheckCommandValues(const std::vector<std::wstring>& values);
+// True when the value holds a character that would end a command line early: CR, LF or NUL.
+[[nodiscard]] bool EndsCommandLine(std::wstring_view value);
+// The value as one readable line: CR, LF and NUL spelled out as <CR>, <LF> and <NUL>.
+[[nodiscard]] std::wstring VisibleValue(std::wstring_view value);
 // The checkin comment keeps its line breaks through the escapes; only a NUL is refused.
 [[nodiscard]] Outcome CheckComment(std::wstring_view comment);

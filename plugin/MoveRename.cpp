@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "commands/Quoting.h"
 #include "commands/StatusQuery.h"
 #include "commands/WorkspaceCommands.h"
 #include "dialogs/DlgRename.h"
@@ -30,30 +31,10 @@ bool PathExists(const std::wstring& path) {
   return false;
 }
 
-bool CanEndCommandLine(wchar_t c) {
-  return c == L'\r' || c == L'\n' || c == L'\0';
-}
-
 // A new name that would end the client's command line early; the user sees it spelled out.
 std::wstring RefusedNameLine(const std::wstring& name) {
-  std::wstring shown;
-  for (const wchar_t c : name) {
-    switch (c) {
-    case L'\r':
-      shown += L"<CR>";
-      break;
-    case L'\n':
-      shown += L"<LF>";
-      break;
-    case L'\0':
-      shown += L"<NUL>";
-      break;
-    default:
-      shown += c;
-      break;
-    }
-  }
-  return L"Error: The new name \"" + shown + L"\" holds a line break or NUL character and can't be used.";
+  return L"Error: The new name \"" + VisibleValue(name) +
+         L"\" holds a line break or NUL character and can't be used.";
 }
 
 } // namespace
@@ -118,7 +99,7 @@ FileOperationResult* TrellicSourceControl::RenameFile(const StringList& files) {
   if (hostUtilities->ShowDialog(&dialog) != 1) {
     return nullptr;
   }
-  if (std::find_if(dialog.newName.begin(), dialog.newName.end(), CanEndCommandLine) != dialog.newName.end()) {
+  if (EndsCommandLine(dialog.newName)) {
     BeginLog();
     AddLogLine(RefusedNameLine(dialog.newName));
     EndLog();
