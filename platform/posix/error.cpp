@@ -21,16 +21,4 @@ std::wstring SystemMessage(SystemErrorCode code) {
   return message == nullptr ? std::wstring() : FromUtf8(message);
 }
 
-StepResult SystemErrorText(std::wstring_view functionName) {
-  return SystemErrorText(functionName, LastSystemError());
-}
-
-StepResult SystemErrorText(std::wstring_view functionName, SystemErrorCode code) {
-  std::wstring text = L"Method ";
-  text.append(functionName);
-  text.append(L" failed. ");
-  text.append(SystemMessage(code));
-  return StepResult::Failure(std::move(text));
-}
-
 } // namespace platform

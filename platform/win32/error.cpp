@@ -20,16 +20,4 @@ std::wstring SystemMessage(SystemErrorCode code) {
   return std::wstring(buffer, length);
 }
 
-StepResult SystemErrorText(std::wstring_view functionName) {
-  return SystemErrorText(functionName, LastSystemError());
-}
-
-StepResult SystemErrorText(std::wstring_view functionName, SystemErrorCode code) {
-  std::wstring text = L"Method ";
-  text.append(functionName);
-  text.append(L" failed. ");
-  text.append(SystemMessage(code));
-  return StepResult::Failure(std::move(text));
-}
-
 } // namespace platform
