@@ -54,17 +54,27 @@ void ExpectFinished(const ShownDialog& dialog) {
 }
 
 TEST_F(LogDialog, AnAnswerInOneChunkIsShownWholeAfterTheFirstTick) {
+  // The whole answer is waiting before the dialog opens; with a real window timer the first tick may
+  // come before the script's first look, so the script waits for OK instead of counting ticks.
+  const DialogReport report = SendAndShow(L"version", L"dialog-wait-done\ndialog-show\ndialog-press 1", 200);
+  ASSERT_EQ(report.shown.size(), 1u);
+  ExpectFinished(report.shown[0]);
+  EXPECT_EQ(report.shown[0].at(2017).text, L"8.1.2.4000\r\nCommandResult 0\r\n");
+  EXPECT_FALSE(session.responsePending);
+  EXPECT_TRUE(Errors().empty());
+  ExpectNextCommandAnswered();
+}
+
+TEST_F(LogDialog, OkWaitsForTheAnswerWhileCancelIsOffered) {
   const DialogReport report =
-      SendAndShow(L"version", L"dialog-show\ndialog-ticks 1\ndialog-show\ndialog-press 1", 200);
+      SendAndShow(L"_sleep 1500", L"dialog-show\ndialog-wait-done\ndialog-show\ndialog-press 1", 0);
   ASSERT_EQ(report.shown.size(), 2u);
   EXPECT_TRUE(report.shown[0].at(1).Is(L"enabled", L"0")) << "OK waits for the answer";
   EXPECT_TRUE(report.shown[0].at(2).Is(L"enabled"));
   EXPECT_EQ(report.shown[0].at(2017).text, L"");
   ExpectFinished(report.shown[1]);
-  EXPECT_EQ(report.shown[1].at(2017).text, L"8.1.2.4000\r\nCommandResult 0\r\n");
-  EXPECT_FALSE(session.responsePending);
+  EXPECT_EQ(report.shown[1].at(2017).text, L"CommandResult 0\r\n");
   EXPECT_TRUE(Errors().empty());
-  ExpectNextCommandAnswered();
 }
 
 TEST_F(LogDialog, CancelWhileTheClientPrintsStopsAtTheNextTickAndTheNextCommandDrains) {
