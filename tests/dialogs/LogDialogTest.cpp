@@ -114,9 +114,12 @@ TEST_F(LogDialog, AReadFailureIsShownAndEnablesOk) {
 // one, so the next command must not take it for its own.
 TEST_F(LogDialog, OkAfterCancelBeforeTheNextTickLeavesTheAnswerPending) {
   const DialogReport report = SendAndShow(L"_chunks 100 \"a\\r\\n\" \"b\\r\\n\" \"CommandResult 0\\r\\n\"",
-                                          L"dialog-press 2\ndialog-press 1");
+                                          L"dialog-press 2 1");
   ASSERT_EQ(report.closed.size(), 1u);
-  EXPECT_EQ(report.closed[0].at(2017).text, L"");
+  // A real timer may have shown the first chunk before the clicks; no tick came between them.
+  const std::wstring& text = report.closed[0].at(2017).text;
+  EXPECT_EQ(text.find(L"Operation cancelled"), std::wstring::npos) << Narrow(text);
+  EXPECT_EQ(text.find(L"CommandResult"), std::wstring::npos) << Narrow(text);
   EXPECT_TRUE(session.responsePending);
   EXPECT_TRUE(Errors().empty());
   ExpectNextCommandAnswered();
