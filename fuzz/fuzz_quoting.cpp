@@ -1,58 +1,14 @@
 // Command-line values: whatever a value holds, the client's shell splitting gives it back as one
 // argument (a comment through its escapes too), or the value is refused.
 #include "FuzzInput.h"
+#include "QuotingReference.h"
 #include "commands/Quoting.h"
 #include "commands/TextLines.h"
 
 namespace {
 
-// The client's documented splitting: blanks (space, tab) separate, quotes group and join, "" inside
-// quotes is a quote, backslashes are literal. Returns false for an unbalanced quote.
-bool SplitArguments(std::wstring_view line, std::vector<std::wstring>& arguments) {
-  std::size_t at = 0;
-  auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
-  for (;;) {
-    while (at < line.size() && blank(line[at])) {
-      ++at;
-    }
-    if (at == line.size()) {
-      return true;
-    }
-    std::wstring argument;
-    bool quoted = false;
-    while (at < line.size() && (quoted || !blank(line[at]))) {
-      const wchar_t c = line[at++];
-      if (c != L'"') {
-        argument += c;
-      } else if (!quoted) {
-        quoted = true;
-      } else if (at < line.size() && line[at] == L'"') {
-        argument += L'"';
-        ++at;
-      } else {
-        quoted = false;
-      }
-    }
-    if (quoted) {
-      return false;
-    }
-    arguments.push_back(std::move(argument));
-  }
-}
-
-std::wstring DecodeComment(std::wstring_view value) {
-  std::wstring text;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const wchar_t next = i + 1 < value.size() ? value[i + 1] : L'\0';
-    if (value[i] == L'\\' && (next == L'\\' || next == L'n' || next == L'r')) {
-      text += next == L'\\' ? L'\\' : next == L'n' ? L'\n' : L'\r';
-      ++i;
-      continue;
-    }
-    text += value[i];
-  }
-  return text;
-}
+using quoting_reference::DecodeComment;
+using quoting_reference::SplitArguments;
 
 bool Refused(std::wstring_view value) {
   return value.find_first_of(std::wstring_view(L"\r\n\0", 3)) != value.npos;

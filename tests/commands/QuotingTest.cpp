@@ -4,60 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "QuotingReference.h"
 #include "commands/Quoting.h"
 
 namespace {
 
-// The client's shell quoting as its documentation states it: blanks (space, tab) separate arguments,
-// a double-quoted part may hold blanks and joins the text around it, inside quotes "" is one double
-// quote, a backslash is always literal. False for an unbalanced quote.
-bool SplitArguments(std::wstring_view line, std::vector<std::wstring>& arguments) {
-  arguments.clear();
-  std::size_t at = 0;
-  auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
-  for (;;) {
-    while (at < line.size() && blank(line[at])) {
-      ++at;
-    }
-    if (at == line.size()) {
-      return true;
-    }
-    std::wstring argument;
-    bool quoted = false;
-    while (at < line.size() && (quoted || !blank(line[at]))) {
-      const wchar_t c = line[at++];
-      if (c != L'"') {
-        argument += c;
-      } else if (!quoted) {
-        quoted = true;
-      } else if (at < line.size() && line[at] == L'"') {
-        argument += L'"';
-        ++at;
-      } else {
-        quoted = false;
-      }
-    }
-    if (quoted) {
-      return false;
-    }
-    arguments.push_back(std::move(argument));
-  }
-}
+using quoting_reference::DecodeComment;
+using quoting_reference::SplitArguments;
 
-// The escapes of a comment's value: \\, \n and \r; any other backslash stays.
-std::wstring DecodeComment(std::wstring_view value) {
-  std::wstring text;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const wchar_t next = i + 1 < value.size() ? value[i + 1] : L'\0';
-    if (value[i] == L'\\' && (next == L'\\' || next == L'n' || next == L'r')) {
-      text += next == L'\\' ? L'\\' : next == L'n' ? L'\n' : L'\r';
-      ++i;
-      continue;
-    }
-    text += value[i];
-  }
-  return text;
-}
 
 TEST(QuotedTest, AwkwardValuesStayOneArgument) {
   const struct {
