@@ -80,13 +80,22 @@ TEST_F(LogDialog, OkWaitsForTheAnswerWhileCancelIsOffered) {
 TEST_F(LogDialog, CancelWhileTheClientPrintsStopsAtTheNextTickAndTheNextCommandDrains) {
   const DialogReport report = SendAndShow(
       L"_chunks 250 \"one\\r\\n\" \"two\\r\\n\" \"three\\r\\n\" \"four\\r\\n\" \"CommandResult 0\\r\\n\"",
-      L"dialog-cancel-after 1\ndialog-show\ndialog-ticks 1\ndialog-show\ndialog-press 1", 150);
+      L"dialog-cancel-after 1\ndialog-show\ndialog-wait-text 2017 \"Operation cancelled\" "
+      L"20000\ndialog-show\n"
+      L"dialog-press 1",
+      150);
   ASSERT_EQ(report.shown.size(), 2u);
   ExpectFinished(report.shown[0]);
   const std::wstring& beforeTick = report.shown[0].at(2017).text;
   EXPECT_TRUE(beforeTick.starts_with(L"one\r\n")) << Narrow(beforeTick);
-  EXPECT_EQ(beforeTick.find(L"Operation cancelled"), std::wstring::npos)
-      << "the cancel waits for the next tick";
+  // The Windows build runs the system's dialog manager, whose timer ticks whenever it is due.
+  const bool realTimer = Separator() == L'\\';
+  if (!realTimer) {
+    // The headless timer ticks only between the script's steps; a real one may handle the cancel
+    // before the script looks.
+    EXPECT_EQ(beforeTick.find(L"Operation cancelled"), std::wstring::npos)
+        << "the cancel waits for the next tick";
+  }
   const std::wstring& text = report.shown[1].at(2017).text;
   EXPECT_TRUE(text.starts_with(L"one\r\n")) << Narrow(text);
   EXPECT_TRUE(text.ends_with(L"\r\nOperation cancelled")) << Narrow(text);
@@ -113,8 +122,8 @@ TEST_F(LogDialog, AReadFailureIsShownAndEnablesOk) {
 // OK right after Cancel, before a tick has handled it: the answer is still arriving and belongs to no
 // one, so the next command must not take it for its own.
 TEST_F(LogDialog, OkAfterCancelBeforeTheNextTickLeavesTheAnswerPending) {
-  const DialogReport report = SendAndShow(L"_chunks 100 \"a\\r\\n\" \"b\\r\\n\" \"CommandResult 0\\r\\n\"",
-                                          L"dialog-press 2 1");
+  const DialogReport report =
+      SendAndShow(L"_chunks 100 \"a\\r\\n\" \"b\\r\\n\" \"CommandResult 0\\r\\n\"", L"dialog-press 2 1");
   ASSERT_EQ(report.closed.size(), 1u);
   // A real timer may have shown the first chunk before the clicks; no tick came between them.
   const std::wstring& text = report.closed[0].at(2017).text;

@@ -41,6 +41,7 @@ struct UserAction {
     Close,    // the close box
     Ticks,    // waits for this many timer ticks of the dialog
     WaitDone, // waits until OK is enabled (the log dialog has finished), at most `number` ms
+    WaitText, // waits until the control's text holds `text`, at most `number` ms
     Show,     // prints what the dialog shows now
     Picture,  // saves a picture of the dialog as it stands (Windows build)
   };
@@ -101,6 +102,9 @@ public:
 
 private:
   void Perform(DialogWindow& window, const UserAction& action);
+  // Whether a waiting action has what it waits for (actions that do not wait always have it).
+  [[nodiscard]] bool Reached(const DialogWindow& window, const UserAction& action,
+                             unsigned long long ticks) const;
   void Finish() {
     ++next_;
     waiting_ = false;

@@ -89,7 +89,8 @@ DialogUser::Next DialogUser::Advance(DialogWindow& window, unsigned long long ti
   }
   while (next_ < plan_.size()) {
     const UserAction& action = plan_[next_];
-    if (action.kind != UserAction::Kind::Ticks && action.kind != UserAction::Kind::WaitDone) {
+    if (action.kind != UserAction::Kind::Ticks && action.kind != UserAction::Kind::WaitDone &&
+        action.kind != UserAction::Kind::WaitText) {
       Perform(window, action);
       Finish();
       return Next::Acted;
@@ -100,15 +101,15 @@ DialogUser::Next DialogUser::Advance(DialogWindow& window, unsigned long long ti
       waitStarted_ = now;
       lastTickAt_ = now;
     }
-    const bool reached =
-        action.kind == UserAction::Kind::Ticks ? ticks >= tickTarget_ : window.IsControlEnabled(1);
-    if (reached) {
+    if (Reached(window, action, ticks)) {
       Finish();
       continue;
     }
-    if (action.kind == UserAction::Kind::WaitDone &&
+    if (action.kind != UserAction::Kind::Ticks &&
         now - waitStarted_ > std::chrono::milliseconds(action.number)) {
-      error_(L"the dialog did not finish within " + std::to_wstring(action.number) + L" ms");
+      error_(action.kind == UserAction::Kind::WaitDone
+                 ? L"the dialog did not finish within " + std::to_wstring(action.number) + L" ms"
+                 : L"the text did not appear within " + std::to_wstring(action.number) + L" ms");
       Finish();
       continue;
     }
@@ -170,8 +171,34 @@ void DialogUser::Perform(DialogWindow& window, const UserAction& action) {
   }
   case UserAction::Kind::Ticks:
   case UserAction::Kind::WaitDone:
+  case UserAction::Kind::WaitText:
     return;
   }
+}
+
+bool DialogUser::Reached(const DialogWindow& window, const UserAction& action,
+                         unsigned long long ticks) const {
+  switch (action.kind) {
+  case UserAction::Kind::Ticks:
+    return ticks >= tickTarget_;
+  case UserAction::Kind::WaitDone:
+    return window.IsControlEnabled(1);
+  case UserAction::Kind::WaitText:
+    for (const ControlView& control : window.View()) {
+      if (control.id == action.controls.front() && control.text.find(action.text) != std::wstring::npos) {
+        return true;
+      }
+    }
+    return false;
+  case UserAction::Kind::Type:
+  case UserAction::Kind::Check:
+  case UserAction::Kind::Press:
+  case UserAction::Kind::Close:
+  case UserAction::Kind::Show:
+  case UserAction::Kind::Picture:
+    return true;
+  }
+  return true;
 }
 
 } // namespace hostsim

@@ -180,6 +180,19 @@ void WaitDone(ScriptContext& context, const Arguments& arguments) {
   AddAction(context, std::move(action));
 }
 
+void WaitText(ScriptContext& context, const Arguments& arguments) {
+  UserAction action{UserAction::Kind::WaitText, {}, {}, DefaultWaitDoneMs};
+  unsigned long long id = 0;
+  if (arguments.size() < 2 || arguments.size() > 3 || !ParseNumber(context, arguments[0], id) ||
+      (arguments.size() == 3 && !ParseNumber(context, arguments[2], action.number))) {
+    context.Error(L"usage: dialog-wait-text <control id> <text> [limit in ms]");
+    return;
+  }
+  action.controls.push_back(static_cast<int>(id));
+  action.text = arguments[1];
+  AddAction(context, std::move(action));
+}
+
 void Picture(ScriptContext& context, const Arguments& arguments) {
   if (arguments.size() != 1) {
     context.Error(L"usage: dialog-picture <bitmap file>");
@@ -278,6 +291,8 @@ const CommandRegistrar registrars[] = {
     {L"dialog-cancel-after", L"<ticks> - in the next dialog, press Cancel after this many timer ticks",
      CancelAfter},
     {L"dialog-wait-done", L"[limit in ms] - in the next dialog, wait until OK is enabled", WaitDone},
+    {L"dialog-wait-text",
+     L"<id> <text> [limit in ms] - in the next dialog, wait until the control shows the text", WaitText},
     {L"dialog-show", L"- in the next dialog, print what it shows at this point", Show},
     {L"dialog-picture", L"<bitmap file> - in the next dialog, save a picture of it (Windows build)", Picture},
     {L"dialog-run", L"- run the next dialog for real even without actions", Run},
