@@ -56,15 +56,12 @@ void AppendQuotedComment(std::wstring& text, std::wstring_view comment) {
 }
 
 Outcome CheckCommandValue(std::wstring_view value) {
-  for (const wchar_t c : value) {
-    if (IsRefused(c)) {
-      return Outcome::Failure(
-          std::wstring(RefusedHeadline),
-          L"The name \"" + VisibleValue(value) +
-              L"\" holds a line break or NUL character, which no command line can carry.");
-    }
+  if (!EndsCommandLine(value)) {
+    return Outcome::Success();
   }
-  return Outcome::Success();
+  return Outcome::Failure(std::wstring(RefusedHeadline),
+                          L"The name \"" + VisibleValue(value) +
+                              L"\" holds a line break or NUL character, which no command line can carry.");
 }
 
 Outcome CheckCommandValues(const std::vector<std::wstring>& values) {
