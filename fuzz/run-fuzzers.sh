@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (preset `fuzz`: clang, AddressSanitizer, UndefinedBehaviorSanitizer) and runs
-# each for a fixed time from its seed corpus. Any crash, sanitizer report or failed check fails the run.
+# them side by side for a fixed time each from their seed corpora. Prints, per target, the executions,
+# the coverage reached and the corpus size; any crash, sanitizer report or failed check fails the run.
 #   fuzz/run-fuzzers.sh [build-dir] [seconds-per-target]
+# The long run: fuzz/run-fuzzers.sh build/fuzz 600
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,23 +17,45 @@ artifacts="$build_dir/fuzz-artifacts"
 mkdir -p "$artifacts"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failed=0
-for target in "$build_dir"/bin/fuzz-*; do
+
+run_target() {
+  local target=$1 name corpus
   name=$(basename "$target")
   corpus="$work/$name"
   mkdir -p "$corpus"
   if [ -d "$source_dir/fuzz/corpus/$name" ]; then
     cp "$source_dir/fuzz/corpus/$name"/* "$corpus"/
   fi
-  echo "== $name (${seconds}s)"
-  if ! (cd "$work" && "$target" -dict="$source_dir/fuzz/text.dict" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-          -artifact_prefix="$artifacts/$name-" \
-          -print_final_stats=0 "$corpus" >"$work/$name.log" 2>&1); then
-    tail -n 40 "$work/$name.log"
+  (cd "$work" && "$target" -dict="$source_dir/fuzz/text.dict" -max_total_time="$seconds" -timeout=10 \
+     -rss_limit_mb=2048 -artifact_prefix="$artifacts/$name-" -print_final_stats=1 "$corpus" \
+     >"$work/$name.log" 2>&1)
+}
+
+names=()
+pids=()
+for target in "$build_dir"/bin/fuzz-*; do
+  names+=("$(basename "$target")")
+  run_target "$target" &
+  pids+=($!)
+done
+echo "running ${#names[@]} fuzz targets side by side for ${seconds}s each"
+
+failed=0
+for i in "${!names[@]}"; do
+  name=${names[$i]}
+  log="$work/$name.log"
+  if ! wait "${pids[$i]}"; then
+    tail -n 40 "$log"
     echo "!! $name failed (input kept in $artifacts)"
     failed=1
-  else
-    grep -E '^(#[0-9]+ +DONE|Done )' "$work/$name.log" | tail -n 1 || true
+    continue
   fi
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 || true)
+  cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$done_line")
+  ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$done_line")
+  units=$(sed -n 's/.* corp: \([0-9]*\)\/.*/\1/p' <<<"$done_line")
+  printf '== %-24s executions=%s coverage=%s features=%s corpus=%s crashes=0\n' \
+    "$name" "${runs:-?}" "${cov:-?}" "${ft:-?}" "${units:-?}"
 done
 exit "$failed"
