@@ -18,7 +18,7 @@ constexpr int AnswerYes = 6;
 
 ShellSession& TrellicSourceControl::Session() {
   if (!session) {
-    session = std::make_unique<ShellSession>();
+    session = std::make_unique<ShellSession>(timings_);
   }
   return *session;
 }

@@ -65,7 +65,7 @@ void WritePreferences(AK::Wwise::ISourceControlUtilities& utilities, const Plugi
 
 } // namespace
 
-TrellicSourceControl::TrellicSourceControl() {
+TrellicSourceControl::TrellicSourceControl(Timings timings) : timings_(timings) {
   for (std::size_t index = 0; index < statusIcons.size(); ++index) {
     statusIcons[index] = platform::LoadSharedIcon(StatusIconResourceIds[index]);
   }
@@ -85,7 +85,7 @@ void TrellicSourceControl::Initialize(AK::Wwise::ISourceControlUtilities* utilit
     if (hostUtilities != nullptr) {
       ReadPreferences(*hostUtilities, settings);
     }
-    session = std::make_unique<ShellSession>();
+    session = std::make_unique<ShellSession>(timings_);
     session->programPath = settings.trcPath;
     session->workingDirectory = settings.workspacePath;
     session->extraArguments = settings.extraArguments;

@@ -15,12 +15,14 @@
 #include "host/ISourceControl.h"
 #include "host_types.h"
 #include "shell/ShellSession.h"
+#include "shell/Timings.h"
 
 class FileOperationResult;
 
 class TrellicSourceControl final : public AK::Wwise::ISourceControl {
 public:
-  TrellicSourceControl();
+  // The exports use the documented limits; end-to-end tests pass shorter ones.
+  explicit TrellicSourceControl(Timings timings = {});
   ~TrellicSourceControl() override;
   TrellicSourceControl(const TrellicSourceControl&) = delete;
   TrellicSourceControl& operator=(const TrellicSourceControl&) = delete;
@@ -131,6 +133,8 @@ private:
   // --- hooks (Hooks.cpp) ---
   [[nodiscard]] bool FilesNeedingCheckout(const StringList& files, std::vector<std::wstring>& list);
 
+  // The limits of every client session this object makes.
+  Timings timings_;
   // Data members, in the order of the object's description.
   AK::Wwise::ISourceControlUtilities* hostUtilities = nullptr;
   bool partialWorkspace = false;
