@@ -100,12 +100,7 @@ Answer RunChunks(const std::vector<Argument>& arguments, Sink& out) {
 Answer RunFlood(const std::vector<Argument>& arguments, Sink& out) {
   long long bytes = 0;
   if (arguments.size() != 2 || !ParseInt(arguments[1].text, bytes)) return Fail(out, "Usage: _flood <bytes>");
-  std::string line(FloodLineLength, 'x');
-  for (long long written = 0, number = 0; written < bytes; written += FloodLineLength + 2, ++number) {
-    const std::string label = "flood line " + std::to_string(number) + ' ';
-    line.replace(0, label.size(), label);
-    out.Line(line);
-  }
+  WriteFloodLines(out, bytes);
   return {};
 }
 
@@ -229,6 +224,15 @@ bool CheckForm(const Scope& scope, bool partial, std::string_view command, Sink&
   out.Line("The workspace " + scope.workspace.root() + " is a partial workspace: use 'partial " +
            std::string(command) + "'.");
   return false;
+}
+
+void WriteFloodLines(Sink& out, long long bytes) {
+  std::string line(FloodLineLength, 'x');
+  for (long long written = 0, number = 0; written < bytes; written += FloodLineLength + 2, ++number) {
+    const std::string label = "flood line " + std::to_string(number) + ' ';
+    line.replace(0, label.size(), label);
+    out.Line(line);
+  }
 }
 
 Answer RunCommandLine(const Context& context, std::string_view line, Sink& out) {

@@ -32,6 +32,9 @@ Answer RunCommand(const Context& context, const std::vector<Argument>& arguments
 // after the program name. Output lines go to `out`; the result is the process exit code.
 int RunSetup(const Context& context, const std::vector<std::string>& arguments, Sink& out);
 
+// About `bytes` bytes of numbered 100-byte ASCII lines (what `_flood` and TRCSIM_FLOOD print).
+void WriteFloodLines(Sink& out, long long bytes);
+
 inline constexpr std::string_view DefaultVersion = "8.1.2.4000";
 
 } // namespace trcsim

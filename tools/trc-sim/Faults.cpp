@@ -44,6 +44,7 @@ Faults ReadFaultsFromEnvironment() {
   }
   faults.invalidUtf8 = Value("TRCSIM_INVALID_UTF8") == "1";
   faults.synthStatusLines = Number("TRCSIM_SYNTH_STATUS").value_or(-1);
+  faults.floodBytes = Number("TRCSIM_FLOOD").value_or(0);
   faults.version = Value("TRCSIM_VERSION");
   faults.user = Value("TRCSIM_USER");
   faults.transcript = Value("TRCSIM_TRANSCRIPT");

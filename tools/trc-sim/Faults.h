@@ -26,6 +26,7 @@ struct Faults {
   std::string markerDigits;
   bool invalidUtf8 = false;                    // TRCSIM_INVALID_UTF8
   long long synthStatusLines = -1;             // TRCSIM_SYNTH_STATUS
+  long long floodBytes = 0;                    // TRCSIM_FLOOD
   std::string version;                         // TRCSIM_VERSION
   std::string user;                            // TRCSIM_USER
   std::string transcript;                      // TRCSIM_TRANSCRIPT

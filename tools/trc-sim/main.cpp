@@ -82,6 +82,8 @@ class Shell {
     writer_.Begin(die);
     const Answer answer = split ? RunCommand(context_, arguments, writer_) : Answer{1, Ending::Marker};
     if (!split) writer_.Line(error);
+    // A huge answer: the command's own lines stay first, so that the first line still says what it did.
+    if (faults_.floodBytes > 0 && answer.ending == Ending::Marker) WriteFloodLines(writer_, faults_.floodBytes);
     if (die) {
       writer_.WriteFirstHalf();
       return 1;
