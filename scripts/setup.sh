@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the builds and tests need on a Debian or Ubuntu machine, when it is missing.
-# Usage: scripts/setup.sh [demo|test]
+# Usage: scripts/setup.sh [demo|demo-windows|test]
 set -euo pipefail
 
 kind=${1:-test}
 packages=(cmake ninja-build g++ googletest libgtest-dev)
 if [ "$kind" = test ]; then
   packages+=(g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth clang libclang-rt-dev imagemagick)
+elif [ "$kind" = demo-windows ]; then
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth imagemagick)
 fi
 
 missing=()

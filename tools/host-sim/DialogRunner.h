@@ -42,6 +42,7 @@ struct UserAction {
     Ticks,    // waits for this many timer ticks of the dialog
     WaitDone, // waits until OK is enabled (the log dialog has finished), at most `number` ms
     WaitText, // waits until the control's text holds `text`, at most `number` ms
+    Follow,   // waits until OK is enabled, at most `number` ms, printing each new line of the control
     Show,     // prints what the dialog shows now
     Picture,  // saves a picture of the dialog as it stands (Windows build)
   };
@@ -108,7 +109,11 @@ private:
   void Finish() {
     ++next_;
     waiting_ = false;
+    followed_ = 0;
   }
+  // Prints the lines that the followed control has shown since the last call; `all` also the last,
+  // unfinished one.
+  void PrintFollowed(const DialogWindow& window, const UserAction& action, bool all);
 
   DialogPlan plan_;
   unsigned int templateId_;
@@ -117,6 +122,7 @@ private:
   std::function<void(const std::wstring&)> error_;
   std::size_t next_ = 0;
   bool waiting_ = false;
+  std::size_t followed_ = 0; // characters of the followed control already printed
   unsigned long long tickTarget_ = 0;
   unsigned long long lastTicks_ = 0;
   std::chrono::steady_clock::time_point waitStarted_;

@@ -90,7 +90,7 @@ DialogUser::Next DialogUser::Advance(DialogWindow& window, unsigned long long ti
   while (next_ < plan_.size()) {
     const UserAction& action = plan_[next_];
     if (action.kind != UserAction::Kind::Ticks && action.kind != UserAction::Kind::WaitDone &&
-        action.kind != UserAction::Kind::WaitText) {
+        action.kind != UserAction::Kind::WaitText && action.kind != UserAction::Kind::Follow) {
       Perform(window, action);
       Finish();
       return Next::Acted;
@@ -101,13 +101,17 @@ DialogUser::Next DialogUser::Advance(DialogWindow& window, unsigned long long ti
       waitStarted_ = now;
       lastTickAt_ = now;
     }
-    if (Reached(window, action, ticks)) {
+    const bool reached = Reached(window, action, ticks);
+    if (action.kind == UserAction::Kind::Follow) {
+      PrintFollowed(window, action, reached);
+    }
+    if (reached) {
       Finish();
       continue;
     }
     if (action.kind != UserAction::Kind::Ticks &&
         now - waitStarted_ > std::chrono::milliseconds(action.number)) {
-      error_(action.kind == UserAction::Kind::WaitDone
+      error_(action.kind != UserAction::Kind::WaitText
                  ? L"the dialog did not finish within " + std::to_wstring(action.number) + L" ms"
                  : L"the text did not appear within " + std::to_wstring(action.number) + L" ms");
       Finish();
@@ -172,7 +176,32 @@ void DialogUser::Perform(DialogWindow& window, const UserAction& action) {
   case UserAction::Kind::Ticks:
   case UserAction::Kind::WaitDone:
   case UserAction::Kind::WaitText:
+  case UserAction::Kind::Follow:
     return;
+  }
+}
+
+void DialogUser::PrintFollowed(const DialogWindow& window, const UserAction& action, bool all) {
+  std::wstring text;
+  for (const ControlView& control : window.View()) {
+    if (control.id == action.controls.front()) {
+      text = control.text;
+    }
+  }
+  if (text.size() < followed_) {
+    followed_ = 0; // the control was emptied: what it shows now is new
+  }
+  while (followed_ < text.size()) {
+    const std::size_t end = text.find(L'\n', followed_);
+    if (end == std::wstring::npos && !all) {
+      return;
+    }
+    std::wstring line = text.substr(followed_, end == std::wstring::npos ? std::wstring::npos : end - followed_);
+    followed_ = end == std::wstring::npos ? text.size() : end + 1;
+    if (!line.empty() && line.back() == L'\r') {
+      line.pop_back();
+    }
+    print_(L"live", line);
   }
 }
 
@@ -182,6 +211,7 @@ bool DialogUser::Reached(const DialogWindow& window, const UserAction& action,
   case UserAction::Kind::Ticks:
     return ticks >= tickTarget_;
   case UserAction::Kind::WaitDone:
+  case UserAction::Kind::Follow:
     return window.IsControlEnabled(1);
   case UserAction::Kind::WaitText:
     for (const ControlView& control : window.View()) {

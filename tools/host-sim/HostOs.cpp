@@ -45,6 +45,11 @@ bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
   return static_cast<bool>(out);
 }
 
+bool RemoveFile(const std::wstring& path) {
+  std::error_code error;
+  return std::filesystem::remove(ToPath(path), error) && !error;
+}
+
 void SetEnvironment(const std::wstring& name, const std::wstring& value) {
 #if defined(_WIN32)
   _wputenv_s(name.c_str(), value.c_str());

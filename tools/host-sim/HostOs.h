@@ -6,6 +6,7 @@
 namespace hostsim {
 bool ReadWholeFile(const std::wstring& path, std::string& bytes);
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes);
+bool RemoveFile(const std::wstring& path);
 void SetEnvironment(const std::wstring& name, const std::wstring& value);
 void UnsetEnvironment(const std::wstring& name);
 bool ChangeDirectory(const std::wstring& path);

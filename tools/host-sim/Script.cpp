@@ -9,6 +9,8 @@ namespace hostsim {
 
 ScriptContext::ScriptContext() {
   variables[L"BIN"] = ExecutableDirectory();
+  // The system's path separator, as the folder of the program names it.
+  variables[L"/"] = variables[L"BIN"].find(L'\\') != std::wstring::npos ? L"\\" : L"/";
 }
 
 void ScriptContext::Print(const std::wstring& prefix, const std::wstring& text) {
@@ -133,6 +135,10 @@ bool RunScript(ScriptContext& context, const std::wstring& text) {
     if (first == std::wstring::npos || line[first] == L'#') {
       continue;
     }
+    if (line.find(L'\0') != std::wstring::npos) {
+      context.Error(L"a script line holds a NUL character");
+      continue;
+    }
     Arguments arguments;
     if (!SplitScriptLine(ExpandVariables(context, line), arguments)) {
       context.Error(L"unbalanced quote in: " + line);
@@ -143,19 +149,117 @@ bool RunScript(ScriptContext& context, const std::wstring& text) {
       context.Error(L"unknown command: " + arguments.front());
       continue;
     }
+    const bool expectation = arguments.front().starts_with(L"expect");
     arguments.erase(arguments.begin());
+    const std::size_t begin = context.output.size();
     command->second.handler(context, arguments);
+    if (!expectation) {
+      context.lastCommandBegin = begin;
+      context.lastCommandEnd = context.output.size();
+    }
   }
   return !context.failed;
 }
 
-bool ParseNumber(ScriptContext& context, const std::wstring& text, unsigned long long& value) {
+bool ParseNumber(ScriptContext& context, const std::wstring& text, unsigned long long& value,
+                 unsigned long long maximum) {
   if (text.empty() || text.find_first_not_of(L"0123456789") != std::wstring::npos) {
     context.Error(L"not a number: " + text);
     return false;
   }
-  value = std::stoull(text);
+  unsigned long long number = 0;
+  for (const wchar_t digit : text) {
+    const auto next = static_cast<unsigned long long>(digit - L'0');
+    if (number > (maximum - next) / 10) {
+      context.Error(L"number too large: " + text + L" (at most " + std::to_wstring(maximum) + L")");
+      return false;
+    }
+    number = number * 10 + next;
+  }
+  value = number;
   return true;
+}
+
+bool CheckScriptBytes(const std::string& bytes, std::wstring& reason) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead == 0) {
+      reason = L"line " + std::to_wstring(line) + L" holds a NUL byte";
+      return false;
+    }
+    line += lead == '\n' ? 1 : 0;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    // The shortest form only, no surrogates, nothing above U+10FFFF.
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4                                 ? 4
+                                                                                              : 0;
+    bool valid = length != 0 && i + length <= bytes.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      valid = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
+    }
+    if (valid && length > 2) {
+      const auto second = static_cast<unsigned char>(bytes[i + 1]);
+      valid = !(lead == 0xE0 && second < 0xA0) && !(lead == 0xED && second > 0x9F) &&
+              !(lead == 0xF0 && second < 0x90) && !(lead == 0xF4 && second > 0x8F);
+    }
+    if (!valid) {
+      reason = L"line " + std::to_wstring(line) + L" is not valid UTF-8 (byte " + std::to_wstring(i + 1) + L")";
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+namespace {
+
+// The output prefixes, for the help text.
+constexpr const wchar_t* OutputPrefixes[][2] = {
+    {L"result", L"the outcome of a command or interface slot"},
+    {L"id", L"a plug-in GUID listed by the library"},
+    {L"info", L"a field of the plug-in information record"},
+    {L"log", L"the host's operation log: begin, one line per added line, end <mode>"},
+    {L"msgbox", L"a message box: caption, style, the scripted answer and the text"},
+    {L"folder", L"the folder chooser: title, start folder and the scripted answer"},
+    {L"folder-for-path", L"utilities slot 9"},
+    {L"dialog", L"a modal custom dialog: template id, result and what its controls showed"},
+    {L"live", L"a line that a followed dialog control showed while the dialog ran (dialog-follow)"},
+    {L"template", L"a dialog template as read from the library"},
+    {L"filelist", L"a file name shown in a dialog control through utilities slot 10"},
+    {L"pref / pref-write", L"a stored preference / a preference the plug-in wrote"},
+    {L"status", L"a status map entry: file | status text | owner text"},
+    {L"icon", L"an icon map entry: file | icon resource id | tooltip"},
+    {L"table", L"a row of the table of files: file, status, owner, icon colour"},
+    {L"menu", L"a menu entry: id, name, on or off"},
+    {L"effect", L"GetOperationEffect: id, name and the effect value"},
+    {L"allowed / controlled", L"a boolean answer: file | true or false"},
+    {L"missing / changed", L"a path the plug-in appended to the host's list"},
+    {L"pair", L"a pair of the returned operation result: from -> to"},
+    {L"client", L"an output line of a command run in a workspace (client)"},
+    {L"file", L"a line of a file shown by show-file"},
+    {L"step / say / echo", L"a heading, a sentence, a line of the script"},
+    {L"error", L"a failure of the script itself; the run exits with 1"},
+};
+
+} // namespace
+
+std::wstring HelpText() {
+  std::wstring text = L"usage: host-sim [<script file> | -]   (no file or - : the script comes from standard input)\n"
+                      L"Runs a script, one command a line, against a source-control plug-in library and prints\n"
+                      L"every host-visible effect as <prefix>: <text>. Exit code 0, or 1 after any error: line.\n\n"
+                      L"Commands:\n";
+  for (const auto& [name, info] : CommandTable()) {
+    text += L"  " + name + L" " + info.usage + L"\n";
+  }
+  text += L"\nOutput prefixes:\n";
+  for (const auto& [prefix, meaning] : OutputPrefixes) {
+    text += L"  " + std::wstring(prefix) + L": " + meaning + L"\n";
+  }
+  return text;
 }
 
 } // namespace hostsim

@@ -29,6 +29,11 @@ struct ScriptContext {
   std::unique_ptr<HostUtilities> utilities;
   std::map<std::wstring, std::wstring> variables;
   bool failed = false;
+  // Whether Initialize has been called on the current object and Terminate has not.
+  bool initialized = false;
+  // The output lines of the last command other than the expectations, for expect and expect-not.
+  std::size_t lastCommandBegin = 0;
+  std::size_t lastCommandEnd = 0;
   // Every printed line, also kept for callers that run scripts in-process.
   std::vector<std::wstring> output;
   bool echoToStdout = true;
@@ -60,7 +65,15 @@ std::wstring ExpandVariables(const ScriptContext& context, const std::wstring& t
 // Runs every line of a script; false when any command failed.
 bool RunScript(ScriptContext& context, const std::wstring& text);
 
-// Reads an unsigned number argument; false (with an error line) when it is not one.
-bool ParseNumber(ScriptContext& context, const std::wstring& text, unsigned long long& value);
+// Reads an unsigned decimal number argument of at most `maximum`; false (with an error line) when it
+// is not one or is larger.
+bool ParseNumber(ScriptContext& context, const std::wstring& text, unsigned long long& value,
+                 unsigned long long maximum = ~0ull);
+
+// Checks the script's bytes before it runs: false with a reason when they are not UTF-8 text.
+bool CheckScriptBytes(const std::string& bytes, std::wstring& reason);
+
+// Every command with its usage, and what each output prefix means, for --help and `help`.
+std::wstring HelpText();
 
 } // namespace hostsim

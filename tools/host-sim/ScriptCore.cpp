@@ -2,9 +2,13 @@
 // user's scripted answers and the environment that the plug-in passes to its client.
 #include "HostOs.h"
 #include "Script.h"
+#include "Utf8.h"
 #include "platform/system_string.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace hostsim {
 
@@ -33,6 +37,14 @@ std::wstring DefaultPluginPath() {
 }
 
 void Load(ScriptContext& context, const Arguments& arguments) {
+  if (context.plugin != nullptr) {
+    context.Error(L"a source-control object lives: destroy it before loading a library");
+    return;
+  }
+  if (arguments.size() > 1) {
+    context.Error(L"usage: load [library path]");
+    return;
+  }
   const std::wstring path = arguments.empty() ? DefaultPluginPath() : arguments[0];
   std::wstring error;
   context.plugin = nullptr;
@@ -108,7 +120,12 @@ void Create(ScriptContext& context, const Arguments& arguments) {
   if (!RequireLibrary(context) || !GuidArgument(context, arguments, guid)) {
     return;
   }
+  if (context.plugin != nullptr) {
+    context.Error(L"a source-control object lives already: destroy it first");
+    return;
+  }
   context.plugin = context.library->Create(guid);
+  context.initialized = false;
   context.Print(L"result", context.plugin == nullptr ? L"create null" : L"create ok");
 }
 
@@ -117,15 +134,29 @@ void Init(ScriptContext& context, const Arguments& arguments) {
   if (plugin == nullptr) {
     return;
   }
+  if (context.initialized) {
+    context.Error(L"the object is initialised already: terminate it first");
+    return;
+  }
+  if (arguments.size() > 1) {
+    context.Error(L"usage: init [preference file]");
+    return;
+  }
   if (!arguments.empty()) {
     context.Utilities().Preferences().Open(arguments[0]);
   }
+  context.initialized = true;
   plugin->Initialize(&context.Utilities());
   context.Print(L"result", L"initialize");
 }
 
 void Terminate(ScriptContext& context, const Arguments&) {
   if (auto* plugin = context.RequirePlugin()) {
+    if (!context.initialized) {
+      context.Error(L"the object is not initialised: use init first");
+      return;
+    }
+    context.initialized = false;
     plugin->Terminate();
     context.Print(L"result", L"terminate");
   }
@@ -135,6 +166,7 @@ void Destroy(ScriptContext& context, const Arguments&) {
   if (auto* plugin = context.RequirePlugin()) {
     plugin->Destroy();
     context.plugin = nullptr;
+    context.initialized = false;
     context.Print(L"result", L"destroy");
   }
 }
@@ -157,7 +189,7 @@ void Pref(ScriptContext& context, const Arguments& arguments) {
 
 void PrefInt(ScriptContext& context, const Arguments& arguments) {
   unsigned long long value = 0;
-  if (arguments.size() != 2 || !ParseNumber(context, arguments[1], value)) {
+  if (arguments.size() != 2 || !ParseNumber(context, arguments[1], value, 0x7FFFFFFF)) {
     context.Error(L"usage: pref-int <key> <number>");
     return;
   }
@@ -185,13 +217,13 @@ void Answer(ScriptContext& context, const Arguments& arguments) {
   const std::wstring& kind = arguments[0];
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     unsigned long long number = 0;
-    if (kind == L"msgbox" && ParseNumber(context, arguments[i], number)) {
+    if (kind == L"msgbox" && ParseNumber(context, arguments[i], number, 0x7FFFFFFF)) {
       utilities.messageBoxAnswers.push_back(static_cast<int>(number));
     } else if (kind == L"folder") {
       utilities.folderAnswers.push_back(arguments[i]);
     } else if (kind == L"folder-for-path") {
       utilities.folderForPathAnswers.push_back(arguments[i]);
-    } else if (kind == L"dialog" && ParseNumber(context, arguments[i], number)) {
+    } else if (kind == L"dialog" && ParseNumber(context, arguments[i], number, 0x7FFFFFFFFFFFFFFF)) {
       utilities.dialogAnswers.push_back(static_cast<long long>(number));
     } else if (kind != L"msgbox" && kind != L"dialog") {
       context.Error(L"unknown answer kind: " + kind);
@@ -228,6 +260,20 @@ void Set(ScriptContext& context, const Arguments& arguments) {
   context.variables[arguments[0]] = arguments[1];
 }
 
+// set-path: scripts write paths with /, and each system gets them in its own form (${/} is its separator).
+void SetPath(ScriptContext& context, const Arguments& arguments) {
+  if (arguments.size() != 2) {
+    context.Error(L"usage: set-path <name> <path>");
+    return;
+  }
+  std::wstring path = arguments[1];
+  const std::wstring& separator = context.variables[L"/"];
+  for (wchar_t& c : path) {
+    c = c == L'/' ? separator.front() : c;
+  }
+  context.variables[arguments[0]] = path;
+}
+
 void Echo(ScriptContext& context, const Arguments& arguments) {
   std::wstring text;
   for (const auto& argument : arguments) {
@@ -240,6 +286,132 @@ void Help(ScriptContext& context, const Arguments&) {
   for (const auto& [name, info] : CommandTable()) {
     context.Print(L"help", name + L" " + info.usage);
   }
+}
+
+// wait-file <path> [ms]: a program that the plug-in started and let go writes this file some time later.
+void WaitFile(ScriptContext& context, const Arguments& arguments) {
+  unsigned long long limit = 10000;
+  if (arguments.empty() || arguments.size() > 2 ||
+      (arguments.size() == 2 && !ParseNumber(context, arguments[1], limit))) {
+    context.Error(L"usage: wait-file <path> [limit in ms]");
+    return;
+  }
+  const auto begin = std::chrono::steady_clock::now();
+  std::string bytes;
+  while (!ReadWholeFile(arguments[0], bytes) || bytes.empty()) {
+    if (std::chrono::steady_clock::now() - begin > std::chrono::milliseconds(limit)) {
+      context.Error(L"no file " + arguments[0] + L" within " + std::to_wstring(limit) + L" ms");
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  context.Print(L"result", L"wait-file ok");
+}
+
+void ShowFile(ScriptContext& context, const Arguments& arguments) {
+  std::string bytes;
+  if (arguments.size() != 1) {
+    context.Error(L"usage: show-file <path>");
+    return;
+  }
+  if (!ReadWholeFile(arguments[0], bytes)) {
+    context.Error(L"cannot read " + arguments[0]);
+    return;
+  }
+  std::wstring reason;
+  if (!CheckScriptBytes(bytes, reason)) {
+    context.Error(L"not a text file: " + arguments[0]);
+    return;
+  }
+  const std::wstring text = FromUtf8(bytes);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    auto end = text.find(L'\n', start);
+    end = end == std::wstring::npos ? text.size() : end;
+    std::wstring line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == L'\r') {
+      line.pop_back();
+    }
+    context.Print(L"file", line);
+    start = end + 1;
+  }
+}
+
+// What the user does to the project's files outside the plug-in, as the authoring tool or a sound
+// editor would: write a work unit, save a sound under a new name, lose a file.
+void WriteFileCommand(ScriptContext& context, const Arguments& arguments) {
+  if (arguments.empty()) {
+    context.Error(L"usage: write-file <path> <line>...");
+    return;
+  }
+  std::wstring text;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    text += arguments[i] + L"\r\n";
+  }
+  if (!WriteWholeFile(arguments[0], ToUtf8(text))) {
+    context.Error(L"cannot write " + arguments[0]);
+  }
+}
+
+void CopyFileCommand(ScriptContext& context, const Arguments& arguments) {
+  std::string bytes;
+  if (arguments.size() != 2) {
+    context.Error(L"usage: copy-file <from> <to>");
+    return;
+  }
+  if (!ReadWholeFile(arguments[0], bytes) || !WriteWholeFile(arguments[1], bytes)) {
+    context.Error(L"cannot copy " + arguments[0] + L" to " + arguments[1]);
+  }
+}
+
+void DeleteFileCommand(ScriptContext& context, const Arguments& arguments) {
+  if (arguments.size() != 1 || !RemoveFile(arguments[0])) {
+    context.Error(arguments.size() != 1 ? L"usage: delete-file <path>" : L"cannot delete " + arguments[0]);
+  }
+}
+
+// A heading of the story a script tells, set off by a blank line.
+void Step(ScriptContext& context, const Arguments& arguments) {
+  std::wstring text;
+  for (const auto& argument : arguments) {
+    text += (text.empty() ? L"" : L" ") + argument;
+  }
+  if (context.echoToStdout) {
+    WriteOut("\n");
+  }
+  context.Print(L"step", text);
+}
+
+void Say(ScriptContext& context, const Arguments& arguments) {
+  std::wstring text;
+  for (const auto& argument : arguments) {
+    text += (text.empty() ? L"" : L" ") + argument;
+  }
+  context.Print(L"say", text);
+}
+
+// expect and expect-not look at the lines that the last other command printed.
+void ExpectLines(ScriptContext& context, const Arguments& arguments, bool present) {
+  if (arguments.size() != 1) {
+    context.Error(present ? L"usage: expect <text>" : L"usage: expect-not <text>");
+    return;
+  }
+  const std::size_t end = std::min(context.lastCommandEnd, context.output.size());
+  bool found = false;
+  for (std::size_t i = context.lastCommandBegin; i < end && !found; ++i) {
+    found = context.output[i].find(arguments[0]) != std::wstring::npos;
+  }
+  if (found != present) {
+    context.Error((present ? L"expected a line with: " : L"expected no line with: ") + arguments[0]);
+  }
+}
+
+void Expect(ScriptContext& context, const Arguments& arguments) {
+  ExpectLines(context, arguments, true);
+}
+
+void ExpectNot(ScriptContext& context, const Arguments& arguments) {
+  ExpectLines(context, arguments, false);
 }
 
 const CommandRegistrar registrars[] = {
@@ -260,8 +432,20 @@ const CommandRegistrar registrars[] = {
     {L"unsetenv", L"<name>... - remove environment variables", UnsetEnv},
     {L"cd", L"<directory> - change the host's current directory", Cd},
     {L"set", L"<name> <value> - set the script variable ${name}", Set},
+    {L"set-path", L"<name> <path> - set ${name} to the path with each / turned into the system's separator",
+     SetPath},
     {L"echo", L"<text>... - print a line", Echo},
     {L"help", L"- list the commands", Help},
+    {L"wait-file", L"<path> [limit in ms] - wait until the file exists and is not empty (default 10000 ms)",
+     WaitFile},
+    {L"show-file", L"<path> - print a text file, one file: line per line", ShowFile},
+    {L"write-file", L"<path> <line>... - write a text file, each line ended by CR LF", WriteFileCommand},
+    {L"copy-file", L"<from> <to> - copy a file", CopyFileCommand},
+    {L"delete-file", L"<path> - delete a file", DeleteFileCommand},
+    {L"step", L"<text>... - print a heading of the story (step:), after a blank line", Step},
+    {L"say", L"<text>... - print a sentence of the story (say:)", Say},
+    {L"expect", L"<text> - an error unless a line that the last command printed holds the text", Expect},
+    {L"expect-not", L"<text> - an error when a line that the last command printed holds the text", ExpectNot},
 };
 
 } // namespace

@@ -19,7 +19,29 @@ struct DialogScriptState {
   std::deque<DialogPlan> plans; // the next dialog's first
   std::deque<std::wstring> pickAnswers;
   std::size_t textShowLimit = 0;
+  std::wstring pictureFolder; // dialog-pictures: every dialog run for real is pictured into it
+  unsigned int pictures = 0;
 };
+
+// The picture of a dialog run for real, taken right before the user's last click, which usually
+// closes it: what the user saw when deciding.
+void AddAutomaticPicture(DialogScriptState& state, unsigned int templateId, DialogPlan& plan) {
+  if (state.pictureFolder.empty()) {
+    return;
+  }
+  std::size_t before = plan.size();
+  for (std::size_t i = plan.size(); i > 0; --i) {
+    if (plan[i - 1].kind == UserAction::Kind::Press || plan[i - 1].kind == UserAction::Kind::Close) {
+      before = i - 1;
+      break;
+    }
+  }
+  wchar_t name[32];
+  std::swprintf(name, 32, L"%02u-%u.bmp", ++state.pictures, templateId);
+  const wchar_t separator = state.pictureFolder.find(L'\\') != std::wstring::npos ? L'\\' : L'/';
+  plan.insert(plan.begin() + static_cast<std::ptrdiff_t>(before),
+              UserAction{UserAction::Kind::Picture, {}, state.pictureFolder + separator + name, 0});
+}
 
 long long ShowPlannedDialog(ScriptContext& context, AK::Wwise::ISourceControlDialogBase& dialog);
 
@@ -60,6 +82,7 @@ long long ShowPlannedDialog(ScriptContext& context, AK::Wwise::ISourceControlDia
   }
   DialogPlan plan = std::move(state.plans.front());
   state.plans.pop_front();
+  AddAutomaticPicture(state, templateId, plan);
   DialogTemplate dialogTemplate;
   std::wstring error;
   if (!LoadDialogTemplate(dialog.GetResourceHandle(), templateId, dialogTemplate, error)) {
@@ -183,7 +206,7 @@ void WaitDone(ScriptContext& context, const Arguments& arguments) {
 void WaitText(ScriptContext& context, const Arguments& arguments) {
   UserAction action{UserAction::Kind::WaitText, {}, {}, DefaultWaitDoneMs};
   unsigned long long id = 0;
-  if (arguments.size() < 2 || arguments.size() > 3 || !ParseNumber(context, arguments[0], id) ||
+  if (arguments.size() < 2 || arguments.size() > 3 || !ParseNumber(context, arguments[0], id, 0xFFFF) ||
       (arguments.size() == 3 && !ParseNumber(context, arguments[2], action.number))) {
     context.Error(L"usage: dialog-wait-text <control id> <text> [limit in ms]");
     return;
@@ -193,12 +216,32 @@ void WaitText(ScriptContext& context, const Arguments& arguments) {
   AddAction(context, std::move(action));
 }
 
+void Follow(ScriptContext& context, const Arguments& arguments) {
+  UserAction action{UserAction::Kind::Follow, {}, {}, DefaultWaitDoneMs};
+  unsigned long long id = 0;
+  if (arguments.empty() || arguments.size() > 2 || !ParseNumber(context, arguments[0], id, 0xFFFF) ||
+      (arguments.size() == 2 && !ParseNumber(context, arguments[1], action.number))) {
+    context.Error(L"usage: dialog-follow <control id> [limit in ms]");
+    return;
+  }
+  action.controls.push_back(static_cast<int>(id));
+  AddAction(context, std::move(action));
+}
+
 void Picture(ScriptContext& context, const Arguments& arguments) {
   if (arguments.size() != 1) {
     context.Error(L"usage: dialog-picture <bitmap file>");
     return;
   }
   AddAction(context, {UserAction::Kind::Picture, {}, arguments[0], 0});
+}
+
+void Pictures(ScriptContext& context, const Arguments& arguments) {
+  if (arguments.size() != 1) {
+    context.Error(L"usage: dialog-pictures <folder>");
+    return;
+  }
+  StateOf(context).pictureFolder = arguments[0];
 }
 
 void Run(ScriptContext& context, const Arguments&) {
@@ -293,8 +336,16 @@ const CommandRegistrar registrars[] = {
     {L"dialog-wait-done", L"[limit in ms] - in the next dialog, wait until OK is enabled", WaitDone},
     {L"dialog-wait-text",
      L"<id> <text> [limit in ms] - in the next dialog, wait until the control shows the text", WaitText},
+    {L"dialog-follow",
+     L"<control id> [limit in ms] - in the next dialog, print each new line of the control (live:) until OK "
+     L"is enabled",
+     Follow},
     {L"dialog-show", L"- in the next dialog, print what it shows at this point", Show},
     {L"dialog-picture", L"<bitmap file> - in the next dialog, save a picture of it (Windows build)", Picture},
+    {L"dialog-pictures",
+     L"<folder> - from now on, picture every dialog run for real before its last click, as <folder>/NN-<id>.bmp "
+     L"(Windows build)",
+     Pictures},
     {L"dialog-run", L"- run the next dialog for real even without actions", Run},
     {L"dialog-next", L"- the actions that follow are for the dialog after the next", Next},
     {L"dialog-pick", L"<path>... - answers of the file-open dialog (an empty text cancels; headless build)",

@@ -29,7 +29,7 @@ bool OperationIdArgument(ScriptContext& context, const std::wstring& text, unsig
     }
   }
   unsigned long long number = 0;
-  if (!ParseNumber(context, text, number) || number > 0xFFFFFFFFull) {
+  if (!ParseNumber(context, text, number, 0xFFFFFFFFull)) {
     return false;
   }
   id = static_cast<unsigned int>(number);
@@ -50,6 +50,12 @@ void PrintResultObject(ScriptContext& context, unsigned int id, SourceControl::I
     std::array<wchar_t, PathBufferSize> to{};
     files->GetFilePair(i, from.data(), to.data(), PathBufferSize);
     context.Print(L"pair", std::wstring(from.data()) + L" -> " + std::wstring(to.data()));
+    std::array<wchar_t, PathBufferSize> path{};
+    files->GetFilePath(i, path.data(), PathBufferSize);
+    if (std::wstring(path.data()) != std::wstring(from.data())) {
+      context.Error(L"GetFilePath " + std::to_wstring(i) + L" gives \"" + path.data() + L"\", not the pair's \"" +
+                    from.data() + L"\"");
+    }
   }
   context.Print(L"result", label + L" count=" + std::to_wstring(count) + L" code=" +
                                std::to_wstring(result->GetResultCode()));
@@ -94,7 +100,7 @@ void ModifyHook(ScriptContext& context, const Arguments& arguments, bool before)
   const wchar_t* usage = before ? L"usage: pre-modify <kind> [--proceed 0|1] <file>..."
                                 : L"usage: post-modify <kind> [--proceed 0|1] <file>...";
   unsigned long long kind = 0;
-  if (arguments.empty() || !ParseNumber(context, arguments[0], kind)) {
+  if (arguments.empty() || !ParseNumber(context, arguments[0], kind, 0xFFFFFFFFull)) {
     context.Error(usage);
     return;
   }
@@ -117,6 +123,23 @@ void ModifyHook(ScriptContext& context, const Arguments& arguments, bool before)
                                std::to_wstring(result) + L" proceed=" + (proceed ? L"1" : L"0"));
 }
 
+void Effect(ScriptContext& context, const Arguments& arguments) {
+  auto* plugin = context.RequirePlugin();
+  unsigned int id = 0;
+  if (plugin == nullptr) {
+    return;
+  }
+  if (arguments.size() != 1 || !OperationIdArgument(context, arguments[0], id)) {
+    context.Error(L"usage: effect <id|name>");
+    return;
+  }
+  const unsigned int effect = plugin->GetOperationEffect(id);
+  const wchar_t* name = plugin->GetOperationName(id);
+  context.Print(L"effect", std::to_wstring(id) + L" " + (name == nullptr ? L"(null)" : name) + L" " +
+                               std::to_wstring(effect));
+  context.Print(L"result", L"GetOperationEffect " + std::to_wstring(effect));
+}
+
 void PreModify(ScriptContext& context, const Arguments& arguments) {
   ModifyHook(context, arguments, true);
 }
@@ -132,6 +155,7 @@ const CommandRegistrar registrars[] = {
      L"rename, delete, diff, undo, history, move-no-ui, rename-no-ui, delete-no-ui) and print its result "
      L"pairs",
      Perform},
+    {L"effect", L"<id|name> - GetOperationEffect: the effect of an operation on the project", Effect},
     {L"pre-modify", L"<kind> [--proceed 0|1] <file>... - the hook before the host modifies files", PreModify},
     {L"post-modify", L"<kind> [--proceed 0|1] <file>... - the hook after the host modified files",
      PostModify},

@@ -6,7 +6,11 @@
 #include "platform/icons.h"
 #include "platform/system_string.h"
 
+#include <algorithm>
 #include <array>
+#include <map>
+#include <optional>
+#include <vector>
 
 namespace hostsim {
 
@@ -71,14 +75,33 @@ void PrintBooleans(ScriptContext& context, const wchar_t* prefix, const Argument
   }
 }
 
+// The host's time limit of the status slots: `--time-limit <ms>` before the files, else 0.
+bool TimeLimitOption(ScriptContext& context, const Arguments& arguments, unsigned int& limit, Arguments& files) {
+  limit = 0;
+  files = arguments;
+  if (arguments.empty() || arguments[0] != L"--time-limit") {
+    return true;
+  }
+  unsigned long long value = 0;
+  if (arguments.size() < 2 || !ParseNumber(context, arguments[1], value, 0xFFFFFFFFull)) {
+    context.Error(L"usage: --time-limit <ms> before the files");
+    return false;
+  }
+  limit = static_cast<unsigned int>(value);
+  files.erase(files.begin(), files.begin() + 2);
+  return true;
+}
+
 void Status(ScriptContext& context, const Arguments& arguments) {
   auto* plugin = context.RequirePlugin();
-  if (plugin == nullptr) {
+  unsigned int limit = 0;
+  Arguments names;
+  if (plugin == nullptr || !TimeLimitOption(context, arguments, limit, names)) {
     return;
   }
-  StringList files(arguments);
+  StringList files(names);
   StatusMap map;
-  const int result = plugin->GetFileStatus(files, map, 0);
+  const int result = plugin->GetFileStatus(files, map, limit);
   PrintStatusMap(context, map);
   FreeStatusMap(map);
   PrintResult(context, L"GetFileStatus", result);
@@ -86,25 +109,29 @@ void Status(ScriptContext& context, const Arguments& arguments) {
 
 void Icons(ScriptContext& context, const Arguments& arguments) {
   auto* plugin = context.RequirePlugin();
-  if (plugin == nullptr) {
+  unsigned int limit = 0;
+  Arguments names;
+  if (plugin == nullptr || !TimeLimitOption(context, arguments, limit, names)) {
     return;
   }
-  StringList files(arguments);
+  StringList files(names);
   IconMap map;
-  const int result = plugin->GetFileStatusIcons(files, map, 0);
+  const int result = plugin->GetFileStatusIcons(files, map, limit);
   PrintIconMap(context, map);
   PrintResult(context, L"GetFileStatusIcons", result);
 }
 
 void StatusIcons(ScriptContext& context, const Arguments& arguments) {
   auto* plugin = context.RequirePlugin();
-  if (plugin == nullptr) {
+  unsigned int limit = 0;
+  Arguments names;
+  if (plugin == nullptr || !TimeLimitOption(context, arguments, limit, names)) {
     return;
   }
-  StringList files(arguments);
+  StringList files(names);
   StatusMap statusMap;
   IconMap iconMap;
-  const int result = plugin->GetFileStatusAndIcons(files, statusMap, iconMap, 0);
+  const int result = plugin->GetFileStatusAndIcons(files, statusMap, iconMap, limit);
   PrintStatusMap(context, statusMap);
   FreeStatusMap(statusMap);
   PrintIconMap(context, iconMap);
@@ -113,7 +140,7 @@ void StatusIcons(ScriptContext& context, const Arguments& arguments) {
 
 void Menu(ScriptContext& context, const Arguments& arguments) {
   unsigned long long menuType = 0;
-  if (arguments.empty() || !ParseNumber(context, arguments[0], menuType)) {
+  if (arguments.empty() || !ParseNumber(context, arguments[0], menuType, 0xFFFFFFFFull)) {
     context.Error(L"usage: menu <type> <file>...");
     return;
   }
@@ -134,7 +161,7 @@ void Menu(ScriptContext& context, const Arguments& arguments) {
 
 void Availability(ScriptContext& context, const Arguments& arguments) {
   unsigned long long id = 0;
-  if (arguments.empty() || !ParseNumber(context, arguments[0], id)) {
+  if (arguments.empty() || !ParseNumber(context, arguments[0], id, 0xFFFFFFFFull)) {
     context.Error(L"usage: availability <operation id> <file>...");
     return;
   }
@@ -164,14 +191,30 @@ void Missing(ScriptContext& context, const Arguments& arguments) {
   PrintResult(context, L"GetMissingFiles", result);
 }
 
-void Changed(ScriptContext& context, const Arguments&) {
+// changed [--filter <n>] [<directory>...]: the host's filter and directories, which the plug-in does
+// not read; without directories the list is null.
+void Changed(ScriptContext& context, const Arguments& arguments) {
   auto* plugin = context.RequirePlugin();
   if (plugin == nullptr) {
     return;
   }
+  unsigned long long filter = 0;
+  std::size_t first = 0;
+  if (!arguments.empty() && arguments[0] == L"--filter") {
+    if (arguments.size() < 2 || !ParseNumber(context, arguments[1], filter, 0xFFFFFFFFull)) {
+      context.Error(L"usage: changed [--filter <n>] [<directory>...]");
+      return;
+    }
+    first = 2;
+  }
+  std::optional<StringList> directories;
+  if (arguments.size() > first) {
+    directories.emplace(Arguments(arguments.begin() + static_cast<std::ptrdiff_t>(first), arguments.end()));
+  }
   StringList files;
   StatusMap map;
-  const int result = plugin->GetChangedFiles(0, nullptr, files, map);
+  const int result = plugin->GetChangedFiles(static_cast<unsigned int>(filter),
+                                             directories ? &*directories : nullptr, files, map);
   for (const auto& path : files.Values()) {
     context.Print(L"changed", path);
   }
@@ -192,15 +235,132 @@ void Controlled(ScriptContext& context, const Arguments& arguments) {
   PrintResult(context, L"GetControlledStates", result);
 }
 
+// The colour that each status icon shows, by resource id (tools/icon-gen draws them).
+std::wstring IconColour(const std::wstring& id) {
+  static const std::map<std::wstring, std::wstring> colours{
+      {L"2005", L"orange"}, {L"2007", L"red"},  {L"2008", L"grey"},
+      {L"2009", L"blue"},   {L"2011", L"green"}, {L"2014", L"purple"},
+  };
+  const auto found = colours.find(id);
+  return found == colours.end() ? id : found->second;
+}
+
+// Cells padded to the widest of their column, the last column left as it is.
+void PrintTable(ScriptContext& context, const std::vector<std::vector<std::wstring>>& rows) {
+  std::vector<std::size_t> widths;
+  for (const auto& row : rows) {
+    widths.resize(std::max(widths.size(), row.size()));
+    for (std::size_t column = 0; column < row.size(); ++column) {
+      widths[column] = std::max(widths[column], row[column].size());
+    }
+  }
+  for (const auto& row : rows) {
+    std::wstring line;
+    for (std::size_t column = 0; column < row.size(); ++column) {
+      line += row[column];
+      if (column + 1 < row.size()) {
+        line += std::wstring(widths[column] - row[column].size() + 2, L' ');
+      }
+    }
+    while (!line.empty() && line.back() == L' ') {
+      line.pop_back();
+    }
+    context.Print(L"table", line);
+  }
+}
+
+// table [--root <folder>] <file>...: the host's file view, one row
+// per requested file, paths shown below the root.
+void Table(ScriptContext& context, const Arguments& arguments) {
+  auto* plugin = context.RequirePlugin();
+  if (plugin == nullptr) {
+    return;
+  }
+  std::wstring root;
+  Arguments names = arguments;
+  if (!names.empty() && names[0] == L"--root") {
+    if (names.size() < 2) {
+      context.Error(L"usage: table [--root <folder>] <file>...");
+      return;
+    }
+    root = names[1];
+    names.erase(names.begin(), names.begin() + 2);
+  }
+  // The file view's columns come from GetFileStatus, which also refreshes the lock owners; the
+  // overlay icons from GetFileStatusIcons.
+  StringList files(names);
+  StatusMap statusMap;
+  IconMap iconMap;
+  const int statusResult = plugin->GetFileStatus(files, statusMap, 0);
+  const int iconResult = plugin->GetFileStatusIcons(files, iconMap, 0);
+  std::vector<std::vector<std::wstring>> rows{{L"File", L"Status", L"Owner", L"Icon", L"Tooltip"}};
+  for (const auto& name : names) {
+    std::wstring shown = name;
+    if (!root.empty() && name.size() > root.size() + 1 && name.compare(0, root.size(), root) == 0) {
+      shown = name.substr(root.size() + 1);
+    }
+    std::vector<std::wstring> row{shown, L"-", L"", L"-", L""};
+    for (const auto& [file, entry] : statusMap.Entries()) {
+      if (file == name) {
+        row[1] = SystemText(entry.status);
+        row[2] = entry.owner == nullptr ? L"" : SystemText(entry.owner);
+      }
+    }
+    for (const auto& [file, entry] : iconMap.Entries()) {
+      if (file == name) {
+        row[3] = entry.icon == nullptr ? L"none" : IconColour(IconName(context, entry.icon));
+        row[4] = entry.tooltip == nullptr ? L"" : SystemText(entry.tooltip);
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  FreeStatusMap(statusMap);
+  for (const auto& [file, entry] : iconMap.Entries()) {
+    FreeSystemString(entry.tooltip);
+  }
+  PrintTable(context, rows);
+  PrintResult(context, L"GetFileStatus", statusResult);
+  PrintResult(context, L"GetFileStatusIcons", iconResult);
+}
+
+// context-menu <type> <file>...: the menu as the user sees it, each entry enabled or greyed out.
+void ContextMenu(ScriptContext& context, const Arguments& arguments) {
+  unsigned long long menuType = 0;
+  if (arguments.empty() || !ParseNumber(context, arguments[0], menuType, 0xFFFFFFFFull)) {
+    context.Error(L"usage: context-menu <type> <file>...");
+    return;
+  }
+  auto* plugin = context.RequirePlugin();
+  if (plugin == nullptr) {
+    return;
+  }
+  StringList files(Arguments(arguments.begin() + 1, arguments.end()));
+  List<SourceControl::OperationEntry> operations;
+  const int result = plugin->GetOperationList(static_cast<unsigned int>(menuType), files, operations);
+  std::vector<std::vector<std::wstring>> rows;
+  for (const auto& entry : operations.Items()) {
+    const wchar_t* name = plugin->GetOperationName(entry.id);
+    rows.push_back({name == nullptr ? L"(null)" : name, entry.enabled ? L"enabled" : L"disabled (greyed out)"});
+  }
+  PrintTable(context, rows);
+  PrintResult(context, L"GetOperationList", result);
+}
+
 const CommandRegistrar registrars[] = {
-    {L"status", L"<file>... - GetFileStatus: each status entry and the result", Status},
-    {L"icons", L"<file>... - GetFileStatusIcons: each icon entry and the result", Icons},
-    {L"status-icons", L"<file>... - GetFileStatusAndIcons: both maps and the result", StatusIcons},
+    {L"status", L"[--time-limit <ms>] <file>... - GetFileStatus: each status entry and the result", Status},
+    {L"icons", L"[--time-limit <ms>] <file>... - GetFileStatusIcons: each icon entry and the result", Icons},
+    {L"status-icons", L"[--time-limit <ms>] <file>... - GetFileStatusAndIcons: both maps and the result", StatusIcons},
     {L"menu", L"<type> <file>... - GetOperationList: each menu entry and the result", Menu},
     {L"availability", L"<operation id> <file>... - GetOperationAvailability: one answer per file",
      Availability},
     {L"missing", L"<directory>... - GetMissingFiles: each missing file and the result", Missing},
-    {L"changed", L"- GetChangedFiles: each changed file, its status entry and the result", Changed},
+    {L"changed", L"[--filter <n>] [<directory>...] - GetChangedFiles: each changed file, its status entry and the result",
+     Changed},
+    {L"table", L"[--root <folder>] <file>... - GetFileStatus and GetFileStatusIcons as an aligned table: status, owner, "
+     L"icon colour, tooltip",
+     Table},
+    {L"context-menu", L"<type> <file>... - GetOperationList as the user sees the menu: enabled or greyed out",
+     ContextMenu},
     {L"controlled", L"<file>... - GetControlledStates: one answer per file and the result", Controlled},
 };
 
