@@ -19,6 +19,7 @@ StepResult ShellSession::WriteLine(std::wstring_view command) {
   auto written = inputWrite.WriteAll(bytes);
   if (written.ok) {
     liveTail_.clear();
+    ownMarkerMayBeSkipped_ = false;
   }
   return written;
 }
@@ -50,7 +51,9 @@ StepResult ShellSession::ReadUntilMarker(AnswerCollector& answer) {
     }
     if (arrived) {
       bool owedLineOpen = false;
+      const int owedBefore = owed_.count();
       const std::wstring_view text = owed_.Skip(chunk_, owedLineOpen);
+      ownMarkerMayBeSkipped_ = ownMarkerMayBeSkipped_ || owed_.count() < owedBefore;
       if (owedLineOpen) {
         markerRest_.Open();
       }
@@ -123,7 +126,10 @@ bool PrepareForCommand(ShellSession& session, FailureText& failure) {
   bool drained = false;
   bool sawMarker = false;
   const auto read = session.Drain(drained, sawMarker);
-  if (read.ok && (!drained || sawMarker)) {
+  // An answer lost after it took an owed marker for its own end: the owed answer may be one whose output
+  // came without a marker, which would swallow every later answer. Unless a marker arrives now, only a
+  // new client helps.
+  if (read.ok && (sawMarker || (!drained && !session.ownMarkerMayBeSkipped_))) {
     return true;
   }
   return session.Start(session.programPath, session.workingDirectory, session.extraArguments, failure);
@@ -168,7 +174,9 @@ Outcome ReadLive(ShellSession& session, std::wstring& chunk, bool& done) {
     return Outcome::Success();
   }
   bool owedLineOpen = false;
+  const int owedBefore = session.owed_.count();
   chunk.assign(session.owed_.Skip(session.chunk_, owedLineOpen));
+  session.ownMarkerMayBeSkipped_ = session.ownMarkerMayBeSkipped_ || session.owed_.count() < owedBefore;
   if (owedLineOpen) {
     session.markerRest_.Open();
   }

@@ -65,6 +65,9 @@ private:
   OwedAnswers owed_;
   MarkerLineRest markerRest_;
   std::wstring liveTail_; // the end of the live text since the last marker, for a marker cut in two
+  // The read of the current answer took an owed answer's marker line for its own end: if this answer is
+  // lost too, that marker may have been its own, and the owed answer one that never ends.
+  bool ownMarkerMayBeSkipped_ = false;
   std::wstring chunk_;
   std::array<char, 4096> readBuffer_{};
 };
