@@ -483,3 +483,33 @@ TEST(FaultMatrix, EveryFaultMeetsEveryCall) {
 
 } // namespace
 } // namespace faults
+
+namespace faults {
+namespace {
+
+// An answer that never gets its marker leaves the client running with nothing of it waiting, so the next
+// command is written behind it, and that command's marker is taken for the end of the lost answer. Once
+// that command's answer is lost as well, the client is restarted: the call after the fault still works
+// (only its lock list, read first, is lost).
+TEST(FaultMatrix, TheCallAfterAnAnswerWithoutMarkerWorks) {
+  if (!hostsim::ScreenAvailable()) {
+    GTEST_SKIP() << "no display for the plug-in's dialogs";
+  }
+  const Baseline baseline = MakeBaseline();
+  const Limits limits = ShortLimits(baseline.initializeMs);
+  for (const CallKind kind : {CallKind::Checkout, CallKind::LoggedAdd}) {
+    const Call& call =
+        *std::find_if(Calls.begin(), Calls.end(), [&](const Call& c) { return c.kind == kind; });
+    SCOPED_TRACE(platform::ToUtf8(call.name));
+    FaultWorld world(limits.timings);
+    world.SetEnvironment(L"TRCSIM_NO_MARKER", call.word);
+    (void)world.Initialize();
+    const Observation lost = Perform(world, kind, false, true);
+    EXPECT_TRUE(ShowsDocumentedText(call, Effect::Timeout, lost, baseline)) << Describe(lost);
+    const Observation next = Perform(world, CallKind::StatusOne, false, false);
+    EXPECT_EQ(next.lines, baseline.first.at(CallKind::StatusOne).lines) << Describe(next);
+  }
+}
+
+} // namespace
+} // namespace faults
