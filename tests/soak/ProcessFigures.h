@@ -7,11 +7,11 @@
 namespace soak {
 
 struct ProcessFigures {
-  long long handles = 0;        // open handles (Windows) or file descriptors (POSIX)
-  long long residentBytes = 0;  // the working set, or the resident set
-  long long privateBytes = -1;  // committed private memory (Windows), -1 where the system gives none
-  long long heapBytes = -1;     // bytes the sanitizer's allocator holds for live blocks, -1 without it
-  int clients = 0;              // child processes of the simulated client, ended or not
+  long long handles = 0;       // open handles (Windows) or file descriptors (POSIX)
+  long long residentBytes = 0; // the working set, or the resident set
+  long long privateBytes = -1; // committed private memory (Windows), -1 where the system gives none
+  long long heapBytes = -1;    // bytes the sanitizer's allocator holds for live blocks, -1 without it
+  int clients = 0;             // child processes of the simulated client, ended or not
 };
 
 // Measures after handing the allocator's free pages back to the system, so that the resident figure

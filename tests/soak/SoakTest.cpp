@@ -37,7 +37,8 @@ const std::wstring LogDialogToItsEnd = L"dialog-wait-done 60000\ndialog-press 1\
 
 std::wstring Recorder() {
   const bool windows = platform::PathSeparator == L'\\';
-  return buildpaths::BinDir() + std::wstring(platform::PathSeparatorText) + L"operations-recorder" + (windows ? L".exe" : L"");
+  return buildpaths::BinDir() + std::wstring(platform::PathSeparatorText) + L"operations-recorder" +
+         (windows ? L".exe" : L"");
 }
 
 opstest::WorldOptions WithRecorderAsMergeTool() {
@@ -80,7 +81,7 @@ void Print(const char* when, const ProcessFigures& figures) {
     line += " private=" + Megabytes(figures.privateBytes);
   }
   if (figures.heapBytes >= 0) {
-    line += " heap=" + Megabytes(figures.heapBytes);
+    line += " heap=" + std::to_string(figures.heapBytes / 1024) + " KB";
   }
   line += " clients=" + std::to_string(figures.clients);
   std::printf("%s\n", line.c_str());
@@ -132,8 +133,9 @@ public:
       Expect(L"perform diff " + Q(a_), L"result: perform 7 null");
       return;
     case 2:
-      ExpectLogDialog(L"dialog-type 2011 \"take " + std::to_wstring(n) + L"\"\ndialog-press 1\ndialog-next\n" +
-                          LogDialogToItsEnd + L"perform checkin " + Q(a_),
+      ExpectLogDialog(L"dialog-type 2011 \"take " + std::to_wstring(n) +
+                          L"\"\ndialog-press 1\ndialog-next\n" + LogDialogToItsEnd + L"perform checkin " +
+                          Q(a_),
                       L"result: perform 1 null");
       return;
     case 3:
@@ -259,8 +261,8 @@ TEST(Soak, RequestsOperationsAndRestartsLeaveHandlesAndMemoryWhereTheyWere) {
     EXPECT_LE(after.residentBytes - before.residentBytes, ResidentGrowthBound);
   }
   // The workspace is where the run left it: nothing pending that would make later answers longer.
-  const Lines pending = world.ClientLines(world.workspace(), L"status --noheader --machinereadable " +
-                                                                 Q(world.workspace()));
+  const Lines pending =
+      world.ClientLines(world.workspace(), L"status --noheader --machinereadable " + Q(world.workspace()));
   EXPECT_EQ(pending, Lines{}) << Describe(pending);
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,7 +25,8 @@
 #endif
 #endif
 #if defined(SOAK_ADDRESS_SANITIZER)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own count; declared here since not every compiler ships its header.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace soak {

@@ -1,5 +1,5 @@
-// Windows: the handle count and memory counters of this process, and the tool-help snapshot of its
-// children.
+// Windows: the handle count and memory counters of this process, the system's handle table, and the
+// tool-help snapshot of its children.
 #include "ProcessFigures.h"
 
 #include <windows.h>
@@ -11,11 +11,67 @@
 #include <cwchar>
 #include <vector>
 
+// The system's query, declared with a plain number for its information class: the headers' list of
+// classes does not hold the extended handle table.
+extern "C" LONG WINAPI NtQuerySystemInformation(ULONG informationClass, PVOID buffer, ULONG size,
+                                                PULONG needed);
+
 namespace soak {
 
 namespace {
 
 constexpr const wchar_t* ClientName = L"trc-sim.exe";
+
+// The system's table of every open handle (information class 64, the extended form with whole process
+// ids), as the system's own tools read it.
+constexpr ULONG ExtendedHandleInformation = 64;
+constexpr LONG LengthMismatch = static_cast<LONG>(0xC0000004L);
+
+struct HandleEntry {
+  PVOID object;
+  ULONG_PTR processId;
+  ULONG_PTR handle;
+  ULONG access;
+  USHORT creatorBackTrace;
+  USHORT objectType;
+  ULONG attributes;
+  ULONG reserved;
+};
+
+struct HandleTable {
+  ULONG_PTR count;
+  ULONG_PTR reserved;
+  HandleEntry entries[1];
+};
+
+long long HandlesInSystemTable() {
+  std::vector<char> buffer(1 << 16);
+  LONG status = 0;
+  while ((status = NtQuerySystemInformation(ExtendedHandleInformation, buffer.data(),
+                                            static_cast<ULONG>(buffer.size()), nullptr)) == LengthMismatch) {
+    buffer.resize(buffer.size() * 2);
+  }
+  if (status != 0) {
+    return -1;
+  }
+  const auto* table = reinterpret_cast<const HandleTable*>(buffer.data());
+  const ULONG_PTR self = GetCurrentProcessId();
+  long long count = 0;
+  for (ULONG_PTR i = 0; i < table->count; ++i) {
+    count += table->entries[i].processId == self ? 1 : 0;
+  }
+  return count;
+}
+
+// A process always holds some handles, so a count of 0 is a system that does not keep the count (wine
+// answers so); its handle table still lists them.
+long long HandleCount() {
+  DWORD handles = 0;
+  if (GetProcessHandleCount(GetCurrentProcess(), &handles) && handles > 0) {
+    return handles;
+  }
+  return HandlesInSystemTable();
+}
 
 std::vector<DWORD> ClientChildren() {
   std::vector<DWORD> children;
@@ -39,16 +95,14 @@ std::vector<DWORD> ClientChildren() {
 
 ProcessFigures MeasureProcess() {
   ProcessFigures figures;
-  DWORD handles = 0;
-  if (GetProcessHandleCount(GetCurrentProcess(), &handles)) {
-    figures.handles = handles;
-  }
+  figures.handles = HandleCount();
   PROCESS_MEMORY_COUNTERS_EX memory{};
   memory.cb = sizeof(memory);
   if (GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
                            sizeof(memory))) {
     figures.residentBytes = static_cast<long long>(memory.WorkingSetSize);
-    figures.privateBytes = static_cast<long long>(memory.PrivateUsage);
+    // The commit charge: the same as PrivateUsage, and also filled where that is not (wine).
+    figures.privateBytes = static_cast<long long>(memory.PagefileUsage);
   }
   figures.clients = static_cast<int>(ClientChildren().size());
   return figures;
