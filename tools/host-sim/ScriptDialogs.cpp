@@ -125,7 +125,7 @@ void AddAction(ScriptContext& context, UserAction action) {
 bool ControlArgument(ScriptContext& context, const std::wstring& text, int& id) {
   const bool negative = !text.empty() && text.front() == L'-';
   unsigned long long number = 0;
-  if (!ParseNumber(context, negative ? text.substr(1) : text, number) || number > 0xFFFF) {
+  if (!ParseNumber(context, negative ? text.substr(1) : text, number, 0xFFFF)) {
     return false;
   }
   id = negative ? -static_cast<int>(number) : static_cast<int>(number);

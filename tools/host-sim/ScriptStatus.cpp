@@ -246,7 +246,7 @@ std::wstring IconColour(const std::wstring& id) {
 }
 
 // Cells padded to the widest of their column, the last column left as it is.
-void PrintTable(ScriptContext& context, const std::vector<std::vector<std::wstring>>& rows) {
+void PrintTable(ScriptContext& context, const wchar_t* prefix, const std::vector<std::vector<std::wstring>>& rows) {
   std::vector<std::size_t> widths;
   for (const auto& row : rows) {
     widths.resize(std::max(widths.size(), row.size()));
@@ -265,7 +265,7 @@ void PrintTable(ScriptContext& context, const std::vector<std::vector<std::wstri
     while (!line.empty() && line.back() == L' ') {
       line.pop_back();
     }
-    context.Print(L"table", line);
+    context.Print(prefix, line);
   }
 }
 
@@ -318,7 +318,7 @@ void Table(ScriptContext& context, const Arguments& arguments) {
   for (const auto& [file, entry] : iconMap.Entries()) {
     FreeSystemString(entry.tooltip);
   }
-  PrintTable(context, rows);
+  PrintTable(context, L"table", rows);
   PrintResult(context, L"GetFileStatus", statusResult);
   PrintResult(context, L"GetFileStatusIcons", iconResult);
 }
@@ -342,7 +342,7 @@ void ContextMenu(ScriptContext& context, const Arguments& arguments) {
     const wchar_t* name = plugin->GetOperationName(entry.id);
     rows.push_back({name == nullptr ? L"(null)" : name, entry.enabled ? L"enabled" : L"disabled (greyed out)"});
   }
-  PrintTable(context, rows);
+  PrintTable(context, L"menu", rows);
   PrintResult(context, L"GetOperationList", result);
 }
 
