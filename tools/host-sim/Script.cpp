@@ -13,6 +13,13 @@ ScriptContext::ScriptContext() {
   variables[L"/"] = variables[L"BIN"].find(L'\\') != std::wstring::npos ? L"\\" : L"/";
 }
 
+ScriptContext::~ScriptContext() {
+  if (plugin != nullptr) {
+    plugin->Destroy();
+    plugin = nullptr;
+  }
+}
+
 void ScriptContext::Print(const std::wstring& prefix, const std::wstring& text) {
   std::wstring line = prefix + L": " + text;
   if (echoToStdout) {

@@ -18,6 +18,10 @@ using Arguments = std::vector<std::wstring>;
 
 struct ScriptContext {
   ScriptContext();
+  // Destroys an object the script left alive before its library is unloaded, as the host does at exit.
+  ~ScriptContext();
+  ScriptContext(const ScriptContext&) = delete;
+  ScriptContext& operator=(const ScriptContext&) = delete;
 
   // Prints one line of output: the prefix, a colon, a blank and the text.
   void Print(const std::wstring& prefix, const std::wstring& text);
