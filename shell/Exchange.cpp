@@ -117,6 +117,12 @@ bool ShellSession::LiveAnswerEnded(std::wstring_view chunk) {
 }
 
 bool PrepareForCommand(ShellSession& session, FailureText& failure) {
+  if (session.readInterrupted_) {
+    const bool restarted =
+        session.Start(session.programPath, session.workingDirectory, session.extraArguments, failure);
+    session.readInterrupted_ = false;
+    return restarted;
+  }
   if (!session.responsePending) {
     return true;
   }
@@ -125,7 +131,9 @@ bool PrepareForCommand(ShellSession& session, FailureText& failure) {
   session.owed_.Add();
   bool drained = false;
   bool sawMarker = false;
+  session.readInterrupted_ = true;
   const auto read = session.Drain(drained, sawMarker);
+  session.readInterrupted_ = false;
   // An answer lost after it took an owed marker for its own end: the owed answer may be one whose output
   // came without a marker, which would swallow every later answer. Unless a marker arrives now, only a
   // new client helps.
@@ -148,7 +156,9 @@ Outcome SendCommand(ShellSession& session, std::wstring_view command) {
 
 Outcome ReadResponse(ShellSession& session, int& resultCode, std::vector<std::wstring>& lines) {
   AnswerCollector answer;
+  session.readInterrupted_ = true;
   const auto read = session.ReadUntilMarker(answer);
+  session.readInterrupted_ = false;
   session.responsePending = read.timedOut;
   if (!read.ok) {
     return Outcome::Failure(ReadFailed, read.text);
