@@ -105,14 +105,16 @@ TEST(HostSimScript, ScriptBytesMustBeUtf8Text) {
     const wchar_t* reason;
   };
   const BytesCase cases[] = {
-      {"echo K\xC5\x8D" "be\n", true, L""},
+      {"echo K\xC5\x8D"
+       "be\n",
+       true, L""},
       {"echo \xF0\x9F\x8E\xB5\n", true, L""},
       {std::string("echo a\nb\0c\n", 11), false, L"line 2 holds a NUL"},
       {"echo \xFF\xFE\n", false, L"line 1 is not valid UTF-8"},
-      {"echo\n\xC0\xAF\n", false, L"line 2"},           // an overlong slash
-      {"echo \xED\xA0\x80\n", false, L"not valid UTF-8"}, // a lone surrogate
+      {"echo\n\xC0\xAF\n", false, L"line 2"},                 // an overlong slash
+      {"echo \xED\xA0\x80\n", false, L"not valid UTF-8"},     // a lone surrogate
       {"echo \xF4\x90\x80\x80\n", false, L"not valid UTF-8"}, // beyond U+10FFFF
-      {"echo \xE2\x82", false, L"not valid UTF-8"},        // cut short at the end
+      {"echo \xE2\x82", false, L"not valid UTF-8"},           // cut short at the end
   };
   for (const auto& c : cases) {
     std::wstring reason;

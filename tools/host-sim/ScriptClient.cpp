@@ -17,7 +17,8 @@ std::wstring ClientArgument(const std::wstring& argument) {
     return argument;
   }
   const std::size_t equals = argument.find(L'=');
-  const std::size_t start = !argument.empty() && argument[0] == L'-' && equals != std::wstring::npos ? equals + 1 : 0;
+  const std::size_t start =
+      !argument.empty() && argument[0] == L'-' && equals != std::wstring::npos ? equals + 1 : 0;
   std::wstring quoted = argument.substr(0, start) + L"\"";
   for (std::size_t i = start; i < argument.size(); ++i) {
     quoted += argument[i] == L'"' ? std::wstring(L"\"\"") : std::wstring(1, argument[i]);
@@ -53,7 +54,8 @@ void Client(ScriptContext& context, const Arguments& arguments) {
   }
   context.Print(L"result", L"client " + std::to_wstring(answer.code));
   if (static_cast<unsigned long long>(answer.code) != expected) {
-    context.Error(L"the client answered " + std::to_wstring(answer.code) + L", not " + std::to_wstring(expected));
+    context.Error(L"the client answered " + std::to_wstring(answer.code) + L", not " +
+                  std::to_wstring(expected));
   }
 }
 

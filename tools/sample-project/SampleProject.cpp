@@ -20,8 +20,14 @@ namespace fs = std::filesystem;
 
 // The hierarchy folders every project has, each with its default work unit.
 constexpr std::array<const char*, 8> Hierarchies{
-    "Actor-Mixer Hierarchy", "Events",   "Interactive Music Hierarchy", "Master-Mixer Hierarchy",
-    "SoundBanks",            "Switches", "States",                      "Game Parameters",
+    "Actor-Mixer Hierarchy",
+    "Events",
+    "Interactive Music Hierarchy",
+    "Master-Mixer Hierarchy",
+    "SoundBanks",
+    "Switches",
+    "States",
+    "Game Parameters",
 };
 
 // Folders hold at most this many files; more go into numbered group folders, as large projects do.
@@ -34,7 +40,8 @@ struct Category {
 
 const std::vector<Category>& SfxCategories() {
   static const std::vector<Category> categories{
-      {"Footsteps", {"footstep_grass", "footstep_gravel", "footstep_wood", "footstep_stone", "footstep_snow"}},
+      {"Footsteps",
+       {"footstep_grass", "footstep_gravel", "footstep_wood", "footstep_stone", "footstep_snow"}},
       {"Doors", {"door_creak", "door_slam", "door_open"}},
       {"Weapons", {"sword_swing", "bow_release", "shield_block"}},
       {"Ambience", {"forest_birds", "cave_drips", "river_flow"}},
@@ -64,10 +71,14 @@ const std::vector<Category>& VoiceCharacters() {
 // Extra work units beside the default ones, in the hierarchies where projects split their content.
 const std::vector<std::pair<const char*, const char*>>& ExtraWorkUnits() {
   static const std::vector<std::pair<const char*, const char*>> units{
-      {"Actor-Mixer Hierarchy", "Footsteps"}, {"Actor-Mixer Hierarchy", "Doors"},
-      {"Events", "Gameplay"},                 {"Interactive Music Hierarchy", "Exploration"},
-      {"Actor-Mixer Hierarchy", "Weapons"},   {"Events", "Dialogue"},
-      {"Actor-Mixer Hierarchy", "Voices"},    {"Interactive Music Hierarchy", "Combat"},
+      {"Actor-Mixer Hierarchy", "Footsteps"},
+      {"Actor-Mixer Hierarchy", "Doors"},
+      {"Events", "Gameplay"},
+      {"Interactive Music Hierarchy", "Exploration"},
+      {"Actor-Mixer Hierarchy", "Weapons"},
+      {"Events", "Dialogue"},
+      {"Actor-Mixer Hierarchy", "Voices"},
+      {"Interactive Music Hierarchy", "Combat"},
   };
   return units;
 }
@@ -96,8 +107,8 @@ void PlanSounds(const std::string& base, const std::vector<Category>& categories
     const std::size_t inCategory = k / kinds;
     const std::size_t perCategory = count / kinds + (k % kinds < count % kinds ? 1 : 0);
     const std::size_t variants = category.variants.size();
-    const std::string name =
-        std::string(category.variants[inCategory % variants]) + Numbered(takeFormat, inCategory / variants + 1);
+    const std::string name = std::string(category.variants[inCategory % variants]) +
+                             Numbered(takeFormat, inCategory / variants + 1);
     files.push_back(GroupFolder(base + "/" + category.folder, inCategory, perCategory) + "/" + name + ".wav");
   }
 }
@@ -153,8 +164,9 @@ bool WriteProject(const Options& options, const std::string& project, const std:
     }
     bool written = false;
     if (relative == projectFile) {
-      const std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<WwiseDocument Type=\"Project\" Name=\"" +
-                               options.name + "\">\r\n</WwiseDocument>\r\n";
+      const std::string text =
+          "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<WwiseDocument Type=\"Project\" Name=\"" +
+          options.name + "\">\r\n</WwiseDocument>\r\n";
       written = WriteFile(path, text.data(), text.size());
     } else if (relative.ends_with(".wwu")) {
       const auto slash = relative.find('/');
@@ -182,7 +194,8 @@ bool Setup(const std::string& cwd, const std::vector<std::string>& arguments, st
   if (trcsim::RunSetup(context, arguments, sink) == 0) {
     return true;
   }
-  error = arguments[0] + " " + arguments[1] + " failed" + (sink.lines().empty() ? "" : ": " + sink.lines().back());
+  error = arguments[0] + " " + arguments[1] + " failed" +
+          (sink.lines().empty() ? "" : ": " + sink.lines().back());
   return false;
 }
 
@@ -193,7 +206,8 @@ bool Client(const std::string& workspace, const std::string& line, std::string& 
   if (trcsim::RunCommandLine(context, line, sink).code == 0) {
     return true;
   }
-  error = line.substr(0, line.find(' ')) + " failed" + (sink.lines().empty() ? "" : ": " + sink.lines().back());
+  error =
+      line.substr(0, line.find(' ')) + " failed" + (sink.lines().empty() ? "" : ": " + sink.lines().back());
   return false;
 }
 
@@ -215,7 +229,8 @@ std::string Lowered(std::string text) {
 }
 
 bool ValidName(const std::string& name) {
-  return !name.empty() && name.find_first_of("/\\:*?\"<>|") == std::string::npos && name != "." && name != "..";
+  return !name.empty() && name.find_first_of("/\\:*?\"<>|") == std::string::npos && name != "." &&
+         name != "..";
 }
 
 } // namespace
@@ -240,8 +255,10 @@ std::vector<std::string> PlanFiles(const Options& options) {
   for (std::size_t k = 0; k < extraUnits; ++k) {
     const auto& [hierarchy, name] = units[k % units.size()];
     const std::size_t round = k / units.size();
-    const std::size_t perUnit = extraUnits / units.size() + (k % units.size() < extraUnits % units.size() ? 1 : 0);
-    const std::string unit = round == 0 ? std::string(name) : std::string(name) + Numbered(" %03zu", round + 1);
+    const std::size_t perUnit =
+        extraUnits / units.size() + (k % units.size() < extraUnits % units.size() ? 1 : 0);
+    const std::string unit =
+        round == 0 ? std::string(name) : std::string(name) + Numbered(" %03zu", round + 1);
     files.push_back(GroupFolder(hierarchy, round, perUnit) + "/" + unit + ".wwu");
   }
   const std::size_t sounds = rest - extraUnits;
@@ -275,7 +292,8 @@ std::vector<std::uint8_t> TinyWav(std::uint32_t seed, std::size_t samples) {
   // A tone between 220 and 1200 Hz that the seed picks, at a quarter of full scale.
   const double frequency = 220.0 + static_cast<double>(seed % 981);
   for (std::size_t i = 0; i < samples; ++i) {
-    const double value = 8192.0 * std::sin(2.0 * 3.14159265358979 * frequency * static_cast<double>(i) / SampleRate);
+    const double value =
+        8192.0 * std::sin(2.0 * 3.14159265358979 * frequency * static_cast<double>(i) / SampleRate);
     const auto sample = static_cast<std::int16_t>(std::lround(value));
     PutLittleEndian(bytes, static_cast<std::uint16_t>(sample), 2);
   }
@@ -283,8 +301,9 @@ std::vector<std::uint8_t> TinyWav(std::uint32_t seed, std::size_t samples) {
 }
 
 std::string WorkUnitText(const std::string& hierarchy, const std::string& unitName) {
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<WwiseDocument Type=\"WorkUnit\" Hierarchy=\"" + hierarchy +
-         "\">\r\n  <WorkUnit Name=\"" + unitName + "\" PersistMode=\"Standalone\"/>\r\n</WwiseDocument>\r\n";
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<WwiseDocument Type=\"WorkUnit\" Hierarchy=\"" +
+         hierarchy + "\">\r\n  <WorkUnit Name=\"" + unitName +
+         "\" PersistMode=\"Standalone\"/>\r\n</WwiseDocument>\r\n";
 }
 
 bool Generate(const Options& options, Layout& layout, std::string& error) {
@@ -314,14 +333,17 @@ bool Generate(const Options& options, Layout& layout, std::string& error) {
     error = "cannot make the folder " + Utf8(root) + ": " + code.message();
     return false;
   }
-  const std::string top = Utf8(root.native().back() == fs::path::preferred_separator ? root.parent_path() : root);
+  const std::string top =
+      Utf8(root.native().back() == fs::path::preferred_separator ? root.parent_path() : root);
   layout.repository = Below(top, "server");
   layout.workspace = Below(top, options.user);
   layout.project = Below(layout.workspace, options.name);
-  if (!Setup(top, {"repository", "create", layout.repository, "--name=" + Lowered(options.name),
-                   "--lockable=*.wav;*.wwu"},
+  if (!Setup(top,
+             {"repository", "create", layout.repository, "--name=" + Lowered(options.name),
+              "--lockable=*.wav;*.wwu"},
              error) ||
-      !Setup(top, {"workspace", "create", layout.workspace, layout.repository, "--user=" + options.user}, error)) {
+      !Setup(top, {"workspace", "create", layout.workspace, layout.repository, "--user=" + options.user},
+             error)) {
     return false;
   }
   // Backups that the authoring tool leaves beside the project file are never worth checking in.
@@ -334,16 +356,18 @@ bool Generate(const Options& options, Layout& layout, std::string& error) {
   if (!WriteProject(options, layout.project, layout.relativePaths, layout, error)) {
     return false;
   }
-  if (options.checkIn &&
-      (!Client(layout.workspace, "add -R " + Quoted(layout.project), error) ||
-       !Client(layout.workspace,
-               "checkin " + Quoted(layout.project) + " -c=\"First version of the " + options.name + " project\"",
-               error))) {
+  if (options.checkIn && (!Client(layout.workspace, "add -R " + Quoted(layout.project), error) ||
+                          !Client(layout.workspace,
+                                  "checkin " + Quoted(layout.project) + " -c=\"First version of the " +
+                                      options.name + " project\"",
+                                  error))) {
     return false;
   }
   if (!options.teammate.empty()) {
     layout.teammateWorkspace = Below(top, options.teammate);
-    if (!Setup(top, {"workspace", "create", layout.teammateWorkspace, layout.repository, "--user=" + options.teammate},
+    if (!Setup(top,
+               {"workspace", "create", layout.teammateWorkspace, layout.repository,
+                "--user=" + options.teammate},
                error)) {
       return false;
     }

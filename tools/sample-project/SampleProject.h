@@ -12,13 +12,13 @@
 namespace sampleproject {
 
 struct Options {
-  std::string root;                // an empty or absent folder; everything goes below it (UTF-8)
-  std::string name = "Adventure";  // the project, its .wproj file and the repository
-  std::size_t files = 40;          // project files in all: the project file, work units and sounds
-  std::string user = "maya";       // who checks the project in
-  std::string teammate = "aiko";   // who opens the second workspace; empty for none
+  std::string root;               // an empty or absent folder; everything goes below it (UTF-8)
+  std::string name = "Adventure"; // the project, its .wproj file and the repository
+  std::size_t files = 40;         // project files in all: the project file, work units and sounds
+  std::string user = "maya";      // who checks the project in
+  std::string teammate = "aiko";  // who opens the second workspace; empty for none
   std::string language = "English(US)";
-  bool checkIn = true;             // false: the files stay private in the first workspace
+  bool checkIn = true; // false: the files stay private in the first workspace
 };
 
 // Where things went, absolute, in the platform's own form.
