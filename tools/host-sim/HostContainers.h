@@ -119,7 +119,13 @@ public:
       return;
     }
     order_.emplace_back(std::wstring(name), value);
-    index_.emplace(order_.back().first, order_.size() - 1);
+    try {
+      index_.emplace(order_.back().first, order_.size() - 1);
+    } catch (...) {
+      // As the standard containers do, a set that fails keeps nothing: the caller still owns the value.
+      order_.pop_back();
+      throw;
+    }
   }
   const std::deque<std::pair<std::wstring, V>>& Entries() const { return order_; }
 
