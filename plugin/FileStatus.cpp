@@ -9,6 +9,30 @@
 
 namespace {
 constexpr const wchar_t* NoFileWarning = L"Warning: no file in the list";
+
+using StatusEntry = AK::Wwise::ISourceControl::StatusEntry;
+using IconEntry = AK::Wwise::ISourceControl::IconEntry;
+
+// The host owns an entry's texts once its map holds the entry; a map whose allocation fails keeps
+// nothing (as the standard containers do), so the texts are freed here, or nobody would.
+void HandOver(AK::Wwise::IMap<StatusEntry>& map, const std::wstring& file, const StatusEntry& entry) {
+  try {
+    map.SetAt(file.c_str(), entry);
+  } catch (...) {
+    FreeSystemString(entry.status);
+    FreeSystemString(entry.owner);
+    throw;
+  }
+}
+
+void HandOver(AK::Wwise::IMap<IconEntry>& map, const std::wstring& file, const IconEntry& entry) {
+  try {
+    map.SetAt(file.c_str(), entry);
+  } catch (...) {
+    FreeSystemString(entry.tooltip);
+    throw;
+  }
+}
 } // namespace
 
 bool TrellicSourceControl::SessionStarted() const {
@@ -31,9 +55,10 @@ std::wstring TrellicSourceControl::FileOwnerText(std::wstring_view file, std::ws
 
 void TrellicSourceControl::PutStatusEntry(FilenameToStatusMap& statusMap, const std::wstring& file,
                                           StatusFlags flags, std::wstring& key) const {
-  // The host owns both texts from here on.
-  const StatusEntry entry{AllocSystemString(StatusText(flags)), AllocSystemString(FileOwnerText(file, key))};
-  statusMap.SetAt(file.c_str(), entry);
+  // Both texts are made before either system string, so that a failing allocation leaks neither.
+  const std::wstring owner = FileOwnerText(file, key);
+  const std::wstring& status = StatusText(flags);
+  HandOver(statusMap, file, StatusEntry{AllocSystemString(status), AllocSystemString(owner)});
 }
 
 TrellicSourceControl::IconEntry TrellicSourceControl::MakeIconEntry(StatusFlags flags) const {
@@ -128,8 +153,9 @@ TrellicSourceControl::CollectFileStatus(const StringList& files, FilenameToStatu
     flags->push_back(value);
   }
   if (statusMap != nullptr) {
-    statusMap->SetAt(file.c_str(), StatusEntry{AllocSystemString(StatusText(value)),
-                                               AllocSystemString(LockOwnerText(key))});
+    const std::wstring owner = LockOwnerText(key);
+    const std::wstring& status = StatusText(value);
+    HandOver(*statusMap, file, StatusEntry{AllocSystemString(status), AllocSystemString(owner)});
   }
   return OperationResult_Succeed;
 }
@@ -152,7 +178,7 @@ TrellicSourceControl::GetFileStatusIcons(const StringList& files, FilenameToIcon
       return OperationResult_Failed;
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
-      iconMap.SetAt(names[i].c_str(), MakeIconEntry(values[i]));
+      HandOver(iconMap, names[i], MakeIconEntry(values[i]));
     }
     return OperationResult_Succeed;
   });
@@ -173,7 +199,7 @@ TrellicSourceControl::GetFileStatusAndIcons(const StringList& files, FilenameToS
     // The lock map is read as it stands: this request never refreshes it.
     std::wstring key;
     for (std::size_t i = 0; i < names.size(); ++i) {
-      iconMap.SetAt(names[i].c_str(), MakeIconEntry(values[i]));
+      HandOver(iconMap, names[i], MakeIconEntry(values[i]));
       PutStatusEntry(statusMap, names[i], values[i], key);
     }
     return OperationResult_Succeed;
