@@ -21,8 +21,8 @@ struct ProcessFigures {
 // "handles" or "descriptors": what `handles` counts on this system.
 [[nodiscard]] std::wstring HandleKind();
 
-// True when the allocator keeps freed blocks resident on purpose (AddressSanitizer's quarantine), so
-// that only `heapBytes` follows live memory.
+// True when the allocator keeps freed blocks resident on purpose (AddressSanitizer's quarantine,
+// memcheck's queue of freed blocks), so that only `heapBytes` follows live memory.
 [[nodiscard]] bool AllocatorQuarantines();
 
 // Kills every child process of the simulated client at once, as a crash or the task manager would, and

@@ -254,8 +254,9 @@ TEST(Soak, RequestsOperationsAndRestartsLeaveHandlesAndMemoryWhereTheyWere) {
   EXPECT_EQ(after.clients, 1) << "one client runs, and none of those before it is left behind";
   EXPECT_EQ(before.clients, 1);
   if (AllocatorQuarantines()) {
-    // The sanitizer keeps freed blocks resident for a while to catch late uses, so the resident set
-    // grows by its quarantine; its count of live blocks is the figure that a leak moves.
+    // The sanitizer and memcheck keep freed blocks resident for a while to catch late uses (and memcheck
+    // its translations of the code run so far), so the resident set grows by that; their count of live
+    // blocks is the figure that a leak moves.
     EXPECT_LE(after.heapBytes - before.heapBytes, ResidentGrowthBound);
   } else {
     EXPECT_LE(after.residentBytes - before.residentBytes, ResidentGrowthBound);

@@ -1,4 +1,5 @@
-// POSIX: /proc of this process and its children, sysconf, kill, and the allocators' own statistics.
+// POSIX: /proc of this process and its children, sysconf, kill, and the allocators' own statistics
+// (the sanitizer's, and memcheck's through its client requests when its header is there).
 #include "ProcessFigures.h"
 
 #include <dirent.h>
@@ -27,6 +28,11 @@
 #if defined(SOAK_ADDRESS_SANITIZER)
 // The sanitizer runtime's own count; declared here since not every compiler ships its header.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+// The requests do nothing outside valgrind.
+#if __has_include(<valgrind/memcheck.h>)
+#include <valgrind/memcheck.h>
+#define SOAK_MEMCHECK_REQUESTS 1
 #endif
 
 namespace soak {
@@ -120,6 +126,29 @@ bool WaitUntilEnded(pid_t pid) {
   return false;
 }
 
+bool UnderMemcheck() {
+#if defined(SOAK_MEMCHECK_REQUESTS)
+  return RUNNING_ON_VALGRIND != 0;
+#else
+  return false;
+#endif
+}
+
+// Every block memcheck knows of at this moment, found by a leak search (whose summary goes to its log).
+long long MemcheckHeapBytes() {
+#if defined(SOAK_MEMCHECK_REQUESTS)
+  VALGRIND_DO_QUICK_LEAK_CHECK;
+  unsigned long leaked = 0;
+  unsigned long dubious = 0;
+  unsigned long reachable = 0;
+  unsigned long suppressed = 0;
+  VALGRIND_COUNT_LEAKS(leaked, dubious, reachable, suppressed);
+  return static_cast<long long>(leaked + dubious + reachable + suppressed);
+#else
+  return -1;
+#endif
+}
+
 } // namespace
 
 ProcessFigures MeasureProcess() {
@@ -132,6 +161,9 @@ ProcessFigures MeasureProcess() {
 #if defined(SOAK_ADDRESS_SANITIZER)
   figures.heapBytes = static_cast<long long>(__sanitizer_get_current_allocated_bytes());
 #endif
+  if (UnderMemcheck()) {
+    figures.heapBytes = MemcheckHeapBytes();
+  }
   figures.clients = static_cast<int>(ClientChildren().size());
   return figures;
 }
@@ -144,7 +176,7 @@ bool AllocatorQuarantines() {
 #if defined(SOAK_ADDRESS_SANITIZER)
   return true;
 #else
-  return false;
+  return UnderMemcheck();
 #endif
 }
 
