@@ -1,0 +1,148 @@
+# Runs the end-to-end tests of a build under memcheck and prints one summary line per program.
+# cmake -DBUILD_DIR=<build> -DLOG_DIR=<folder> -DSUPPRESSIONS=<file> [-DSELECT=<regex>] -P valgrind-run.cmake
+#
+# The tests are read from the build's own CTest list, so that their commands, environments, working
+# folders and expectations are the ones the test command uses; each is wrapped in valgrind and run by
+# CTest again, side by side, from a test list of its own in LOG_DIR.
+cmake_minimum_required(VERSION 3.25)
+
+# The end-to-end programs, and every test that drives the host stand-in's program with a script.
+set(end_to_end plugin operations dialogs faults robustness soak host-sim)
+set(valgrind_errors 86)
+
+execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${BUILD_DIR} --show-only=json-v1
+                OUTPUT_VARIABLE listing RESULT_VARIABLE listed)
+if(NOT listed EQUAL 0)
+  message(FATAL_ERROR "ctest could not list the tests of ${BUILD_DIR}")
+endif()
+
+file(REMOVE_RECURSE ${LOG_DIR})
+file(MAKE_DIRECTORY ${LOG_DIR})
+set(testfile "")
+set(selected "")
+string(JSON count LENGTH "${listing}" tests)
+math(EXPR last "${count} - 1")
+foreach(index RANGE ${last})
+  string(JSON name GET "${listing}" tests ${index} name)
+  string(JSON command ERROR_VARIABLE no_command GET "${listing}" tests ${index} command)
+  if(no_command)
+    message(WARNING "${name}: its program is not built")
+    continue()
+  endif()
+  string(JSON program GET "${listing}" tests ${index} command 0)
+  get_filename_component(program_name ${program} NAME)
+  list(FIND end_to_end ${name} known)
+  if(known EQUAL -1 AND NOT program_name STREQUAL "host-sim")
+    continue()
+  endif()
+  if(SELECT AND NOT name MATCHES "${SELECT}")
+    continue()
+  endif()
+  list(APPEND selected ${name})
+
+  # A test program's own operator new (the robustness tests' allocation seam) is left in place: memcheck
+  # still sees every block through the C library's malloc that it calls.
+  string(APPEND testfile "add_test([==[${name}]==] valgrind --tool=memcheck --leak-check=full"
+         " --errors-for-leak-kinds=definite --error-exitcode=${valgrind_errors} --child-silent-after-fork=yes --keep-debuginfo=yes"
+         " --soname-synonyms=somalloc=nouserintercepts"
+         " [==[--suppressions=${SUPPRESSIONS}]==] [==[--log-file=${LOG_DIR}/${name}.log]==]")
+  string(JSON arguments LENGTH "${listing}" tests ${index} command)
+  math(EXPR last_argument "${arguments} - 1")
+  foreach(argument_index RANGE ${last_argument})
+    string(JSON argument GET "${listing}" tests ${index} command ${argument_index})
+    string(APPEND testfile " [==[${argument}]==]")
+  endforeach()
+  string(APPEND testfile ")\n")
+
+  # The test's own properties, as CTest keeps them; valgrind takes a good deal longer than a plain run.
+  string(APPEND testfile "set_tests_properties([==[${name}]==] PROPERTIES TIMEOUT 3600")
+  string(JSON properties ERROR_VARIABLE no_properties LENGTH "${listing}" tests ${index} properties)
+  if(NOT no_properties AND properties GREATER 0)
+    math(EXPR last_property "${properties} - 1")
+    foreach(property_index RANGE ${last_property})
+      string(JSON property GET "${listing}" tests ${index} properties ${property_index} name)
+      string(JSON type TYPE "${listing}" tests ${index} properties ${property_index} value)
+      if(NOT property MATCHES "^(ENVIRONMENT|WORKING_DIRECTORY|WILL_FAIL|PASS_REGULAR_EXPRESSION|FAIL_REGULAR_EXPRESSION)$")
+        continue()
+      endif()
+      if(type STREQUAL "ARRAY")
+        set(values "")
+        string(JSON value_count LENGTH "${listing}" tests ${index} properties ${property_index} value)
+        math(EXPR last_value "${value_count} - 1")
+        foreach(value_index RANGE ${last_value})
+          string(JSON value GET "${listing}" tests ${index} properties ${property_index} value ${value_index})
+          string(APPEND values "${value};")
+        endforeach()
+        string(REGEX REPLACE ";$" "" values "${values}")
+      else()
+        # A boolean (WILL_FAIL) comes as ON or OFF, as CTest writes it.
+        string(JSON values GET "${listing}" tests ${index} properties ${property_index} value)
+      endif()
+      string(APPEND testfile " ${property} [==[${values}]==]")
+    endforeach()
+  endif()
+  string(APPEND testfile ")\n")
+endforeach()
+
+if(NOT selected)
+  message(FATAL_ERROR "no end-to-end test to run in ${BUILD_DIR}")
+endif()
+file(WRITE ${LOG_DIR}/CTestTestfile.cmake "${testfile}")
+
+cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+string(TIMESTAMP started "%s")
+execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${LOG_DIR} -j ${cores} --output-on-failure
+                RESULT_VARIABLE ctest_result)
+string(TIMESTAMP finished "%s")
+math(EXPR seconds "${finished} - ${started}")
+
+set(failed_tests "")
+if(EXISTS ${LOG_DIR}/Testing/Temporary/LastTestsFailed.log)
+  file(STRINGS ${LOG_DIR}/Testing/Temporary/LastTestsFailed.log failed_lines)
+  foreach(line ${failed_lines})
+    string(REGEX REPLACE "^[0-9]+:" "" failed_name "${line}")
+    list(APPEND failed_tests "${failed_name}")
+  endforeach()
+endif()
+
+message("")
+message("=== valgrind memcheck, per program (${seconds} s in all; logs in ${LOG_DIR}) ===")
+set(all_clean TRUE)
+foreach(name ${selected})
+  set(log ${LOG_DIR}/${name}.log)
+  set(errors "?")
+  set(lost_bytes 0)
+  set(lost_blocks 0)
+  if(EXISTS ${log})
+    file(READ ${log} text)
+    if(text MATCHES "ERROR SUMMARY: ([0-9,]+) errors")
+      string(REPLACE "," "" errors "${CMAKE_MATCH_1}")
+    endif()
+    # The last leak summary is the one at exit; a program may ask for searches of its own before.
+    string(REGEX MATCHALL "definitely lost: [0-9,]+ bytes in [0-9,]+ blocks" summaries "${text}")
+    if(summaries)
+      list(GET summaries -1 summary)
+      string(REGEX MATCH "([0-9,]+) bytes in ([0-9,]+)" ignored "${summary}")
+      string(REPLACE "," "" lost_bytes "${CMAKE_MATCH_1}")
+      string(REPLACE "," "" lost_blocks "${CMAKE_MATCH_2}")
+    endif()
+  endif()
+  list(FIND failed_tests ${name} failed_index)
+  if(failed_index EQUAL -1)
+    set(verdict "passed")
+  else()
+    set(verdict "FAILED")
+  endif()
+  set(mark "ok")
+  if(NOT errors STREQUAL "0" OR NOT lost_bytes EQUAL 0 OR NOT verdict STREQUAL "passed")
+    set(mark "FAIL")
+    set(all_clean FALSE)
+  endif()
+  message("${mark} ${name}: errors ${errors}, definitely lost ${lost_bytes} bytes in ${lost_blocks} blocks, "
+          "program ${verdict}")
+endforeach()
+
+if(NOT all_clean)
+  message(FATAL_ERROR "memcheck found errors, definite leaks or failing programs (see the logs above)")
+endif()
+message("every program: errors 0, definitely lost 0")
