@@ -25,17 +25,6 @@ using opstest::Q;
 // Every bad name holds this, so that any argument that carries part of it can be found.
 const std::wstring Marker = L"bad-";
 
-std::wstring Recorder() {
-  return std::wstring(buildpaths::BinDir()) + platform::PathSeparatorText + L"operations-recorder" +
-         (platform::PathSeparator == L'\\' ? L".exe" : L"");
-}
-
-opstest::WorldOptions WithRecorderAsMergeTool() {
-  opstest::WorldOptions options;
-  options.beforeInit = L"pref \"Version 1\\MergetoolPath\" " + Q(Recorder());
-  return options;
-}
-
 // A path in the workspace's Audio folder whose whole length is `length` characters.
 std::wstring PathOfLength(const OperationsWorld& world, std::size_t length) {
   std::wstring path = world.In(L"Audio/") + Marker;

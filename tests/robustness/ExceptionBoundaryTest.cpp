@@ -57,7 +57,7 @@ Timings ShortTimings() {
 // the one the world loaded from the library.
 class InProcess {
 public:
-  explicit InProcess(opstest::WorldOptions options = Options()) : world(std::move(options)) {
+  explicit InProcess(opstest::WorldOptions options = WithRecorderAsMergeTool()) : world(std::move(options)) {
     world.Commit({L"Audio/a.wav", L"Audio/probe.wav", L"Audio/co.wwu", L"Dest/keep.wwu"});
     EXPECT_EQ(world.Client(world.workspace(), L"checkout " + Q(world.In(L"Audio/co.wwu"))), 0);
     OperationsWorld::Write(world.In(L"Audio/private.wav"), "private\n");
@@ -81,14 +81,6 @@ public:
       lines.push_back(value ? L"true" : L"false");
     }
     return lines;
-  }
-
-  static opstest::WorldOptions Options() {
-    opstest::WorldOptions options;
-    const std::wstring recorder = std::wstring(buildpaths::BinDir()) + platform::PathSeparatorText +
-                                  L"operations-recorder" + (platform::PathSeparator == L'\\' ? L".exe" : L"");
-    options.beforeInit = L"pref \"Version 1\\MergetoolPath\" " + Q(recorder);
-    return options;
   }
 
   OperationsWorld world;
@@ -314,7 +306,7 @@ TEST(ExceptionBoundary, EveryAllocationOfASlotCallFailsOnceAndTheSlotAnswersItsF
 // answer waiting, which the next command must not take for its own. The exchange is the same for every
 // slot, so a few that read answers of each kind show it.
 TEST(ExceptionBoundary, AFailureInTheMiddleOfALongAnswerLeavesNoneOfItForTheNextCommand) {
-  opstest::WorldOptions options = InProcess::Options();
+  opstest::WorldOptions options = WithRecorderAsMergeTool();
   options.environment.emplace_back(L"TRCSIM_FLOOD", L"5000");
   InProcess p(options);
   EveryAllocationFailsOnce(p, {"status of one file", "status of two files", "checkout"});

@@ -7,7 +7,9 @@
 #include <iostream>
 #include <string_view>
 
+#include "BuildPaths.h"
 #include "QuotingReference.h"
+#include "path_style.h"
 
 namespace robust {
 namespace {
@@ -83,6 +85,15 @@ std::wstring OneCommandPerLine(const Lines& transcript, const std::wstring& mark
     }
   }
   return {};
+}
+
+opstest::WorldOptions WithRecorderAsMergeTool(bool waveViewer) {
+  const std::wstring recorder = std::wstring(buildpaths::BinDir()) + platform::PathSeparatorText +
+                                L"operations-recorder" + (platform::PathSeparator == L'\\' ? L".exe" : L"");
+  opstest::WorldOptions options;
+  options.beforeInit = L"pref \"Version 1\\MergetoolPath\" " + opstest::Q(recorder) +
+                       L"\npref-int \"Version 1\\UseWaveViewer\" " + (waveViewer ? L"1" : L"0");
+  return options;
 }
 
 void CountBadInput(bool handled) {

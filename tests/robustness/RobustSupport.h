@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "OperationsWorld.h"
+
 namespace robust {
 
 using Lines = std::vector<std::wstring>;
@@ -14,6 +16,10 @@ using Lines = std::vector<std::wstring>;
 // one): each name travelled whole and nothing rode in behind it. Otherwise what is wrong, shortened.
 [[nodiscard]] std::wstring OneCommandPerLine(const Lines& transcript, const std::wstring& marker,
                                              const Lines& wholeValues);
+
+// A world whose merge tool is the recorder that stands in for the compare tools, with the WaveViewer
+// setting as given.
+[[nodiscard]] opstest::WorldOptions WithRecorderAsMergeTool(bool waveViewer = false);
 
 // Counts the bad inputs tried and handled; the run ends with one summary line.
 void CountBadInput(bool handled);
