@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -89,6 +90,12 @@ public:
   Next Advance(DialogWindow& window, unsigned long long ticks);
 
   void PrintView(const DialogView& view) const;
+  // When set, views print as a person reads the dialog (see PrintBriefView) instead of control by control.
+  std::wstring briefTitle;
+  std::map<int, std::wstring> briefLabels; // a field's id to the text of the label before it
+  bool brief = false;
+  // The dialog's title and what it shows: each field after its label, the buttons in one line.
+  void PrintBriefView(const DialogView& view, const std::wstring& heading) const;
   // The answers of the file-open dialog, used by the headless loop.
   std::deque<std::wstring>* pickAnswers = nullptr;
   // pickFolders is unknown where the system's own dialog asked.

@@ -1,5 +1,7 @@
 #include "DialogRunner.h"
 
+#include <algorithm>
+
 namespace hostsim {
 
 namespace {
@@ -69,6 +71,47 @@ void DialogUser::PrintView(const DialogView& view) const {
     line += L" length=" + std::to_wstring(control.text.size()) + L" text=\"" +
             ShownText(control.text, textShowLimit_) + L"\"";
     print_(L"dialog", line);
+  }
+}
+
+void DialogUser::PrintBriefView(const DialogView& view, const std::wstring& heading) const {
+  print_(L"dialog", L"\"" + briefTitle + L"\" " + heading);
+  std::wstring label;
+  std::wstring buttons;
+  for (const ControlView& control : view) {
+    if (!control.visible) {
+      continue;
+    }
+    const std::wstring state = control.enabled ? L"" : L" (greyed out)";
+    if (control.className == L"static") {
+      label = control.text;
+      continue;
+    }
+    if (control.className == L"button" && !control.checked) {
+      buttons += L" [" + control.text + state + L"]";
+      continue;
+    }
+    if (control.checked) {
+      print_(L"dialog", std::wstring(L"  ") + (*control.checked ? L"[x] " : L"[ ] ") + control.text + state);
+      continue;
+    }
+    const auto found = briefLabels.find(control.id);
+    const std::wstring name = found != briefLabels.end() ? found->second
+                              : label.empty()             ? L"field " + std::to_wstring(control.id)
+                                                          : label;
+    label.clear();
+    // A text of several lines (the log's) shows its first line and how many there are.
+    const std::size_t lines = static_cast<std::size_t>(std::count(control.text.begin(), control.text.end(), L'\n'));
+    if (lines > 1) {
+      const std::wstring first = control.text.substr(0, control.text.find_first_of(L"\r\n"));
+      print_(L"dialog", L"  " + name + L" \"" + ShownText(first, textShowLimit_) + L"\" and " +
+                            std::to_wstring(lines - 1) + (lines == 2 ? L" more line" : L" more lines") + state);
+      continue;
+    }
+    print_(L"dialog", L"  " + name + L" \"" + ShownText(control.text, textShowLimit_) + L"\"" + state);
+  }
+  if (!buttons.empty()) {
+    print_(L"dialog", L"  buttons:" + buttons);
   }
 }
 
@@ -161,6 +204,10 @@ void DialogUser::Perform(DialogWindow& window, const UserAction& action) {
     window.CloseBox();
     return;
   case UserAction::Kind::Show:
+    if (brief) {
+      PrintBriefView(window.View(), L"shows:");
+      return;
+    }
     print_(L"dialog", L"template=" + std::to_wstring(templateId_) + L" showing");
     PrintView(window.View());
     return;

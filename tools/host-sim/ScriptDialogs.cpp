@@ -19,6 +19,7 @@ struct DialogScriptState {
   std::deque<DialogPlan> plans; // the next dialog's first
   std::deque<std::wstring> pickAnswers;
   std::size_t textShowLimit = 0;
+  bool brief = false;
   std::wstring pictureFolder; // dialog-pictures: every dialog run for real is pictured into it
   unsigned int pictures = 0;
 };
@@ -94,6 +95,17 @@ long long ShowPlannedDialog(ScriptContext& context, AK::Wwise::ISourceControlDia
       [&context](const std::wstring& prefix, const std::wstring& text) { context.Print(prefix, text); },
       [&context](const std::wstring& text) { context.Error(text); });
   user.pickAnswers = &state.pickAnswers;
+  user.brief = state.brief;
+  user.briefTitle = dialogTemplate.title;
+  std::wstring label;
+  for (const auto& control : dialogTemplate.controls) {
+    if (control.className == L"static") {
+      label = control.text;
+    } else if (!label.empty()) {
+      user.briefLabels[control.id] = label;
+      label.clear();
+    }
+  }
   // File lists that the dialog asked for while it initialised go into their controls.
   const std::size_t listsBefore = context.Utilities().fileLists.size();
   user.afterInit = [&context, listsBefore](DialogWindow& window) {
@@ -104,6 +116,11 @@ long long ShowPlannedDialog(ScriptContext& context, AK::Wwise::ISourceControlDia
   };
   DialogView finalView;
   const long long result = RunModalDialog(dialog, dialogTemplate, user, finalView);
+  if (state.brief) {
+    user.PrintBriefView(finalView, result == 1 ? L"closed with OK" : result == 2 ? L"closed with Cancel"
+                                                                                 : L"closed with " + std::to_wstring(result));
+    return result;
+  }
   context.Print(L"dialog",
                 L"template=" + std::to_wstring(templateId) + L" result=" + std::to_wstring(result));
   user.PrintView(finalView);
@@ -275,6 +292,15 @@ void TextLimit(ScriptContext& context, const Arguments& arguments) {
   StateOf(context).textShowLimit = static_cast<std::size_t>(limit);
 }
 
+void Brief(ScriptContext& context, const Arguments& arguments) {
+  unsigned long long on = 0;
+  if (arguments.size() != 1 || !ParseNumber(context, arguments[0], on, 1)) {
+    context.Error(L"usage: dialog-brief 0|1");
+    return;
+  }
+  StateOf(context).brief = on == 1;
+}
+
 void TemplateCommand(ScriptContext& context, const Arguments& arguments) {
   unsigned long long id = 0;
   if (arguments.size() != 1 || !ParseNumber(context, arguments[0], id)) {
@@ -354,6 +380,10 @@ const CommandRegistrar registrars[] = {
      Templates},
     {L"dialog-text-limit", L"<characters> - cut the texts of dialog lines after this many (0: whole)",
      TextLimit},
+    {L"dialog-brief",
+     L"0|1 - print dialogs as a person reads them: title, each field after its label, check boxes, the buttons "
+     L"(default 0: control by control)",
+     Brief},
     {L"dialog-template", L"<template id> - print a dialog template as the host reads it from the plug-in",
      TemplateCommand},
     {L"configure", L"- show the configuration dialog (ShowConfiguration)", Configure},
