@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <system_error>
 
@@ -251,15 +252,20 @@ std::vector<std::string> PlanFiles(const Options& options) {
   }
   const std::size_t rest = options.files - MinimumFiles();
   const std::size_t extraUnits = rest / 10;
+  // Several unit names share a hierarchy folder, so the folder's count decides its groups.
   const auto& units = ExtraWorkUnits();
+  std::map<std::string, std::size_t> inHierarchy;
+  for (std::size_t k = 0; k < extraUnits; ++k) {
+    ++inHierarchy[units[k % units.size()].first];
+  }
+  std::map<std::string, std::size_t> placed;
   for (std::size_t k = 0; k < extraUnits; ++k) {
     const auto& [hierarchy, name] = units[k % units.size()];
     const std::size_t round = k / units.size();
-    const std::size_t perUnit =
-        extraUnits / units.size() + (k % units.size() < extraUnits % units.size() ? 1 : 0);
     const std::string unit =
         round == 0 ? std::string(name) : std::string(name) + Numbered(" %03zu", round + 1);
-    files.push_back(GroupFolder(hierarchy, round, perUnit) + "/" + unit + ".wwu");
+    const std::size_t index = placed[hierarchy]++;
+    files.push_back(GroupFolder(hierarchy, index, inHierarchy[hierarchy]) + "/" + unit + ".wwu");
   }
   const std::size_t sounds = rest - extraUnits;
   const std::size_t music = sounds * 15 / 100;
