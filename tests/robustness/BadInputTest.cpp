@@ -203,6 +203,44 @@ TEST(BadInput, EverySlotAnswersEveryBadNameWithoutASecondCommandOnTheLine) {
   }
 }
 
+// The host reads each pair of a result through buffers of 260 characters; a longer path must neither
+// spill past them nor arrive cut short as another path.
+TEST(BadInput, PairsOfLongNamesStayInsideTheHostsBuffers) {
+  OperationsWorld world;
+  OperationsWorld::MakeDirectory(world.In(L"Audio"));
+  std::vector<std::wstring> deleted;
+  for (const std::size_t length : {259u, 260u, 300u}) {
+    const std::wstring path = PathOfLength(world, length);
+    if (WriteIfAllowed(path)) {
+      deleted.push_back(path);
+    }
+  }
+  ASSERT_FALSE(deleted.empty());
+  const hostsim::StringList files(deleted);
+  auto* result = static_cast<AK::Wwise::ISourceControl::IFileOperationResult*>(
+      world.context().plugin->PerformOperation(12, files, nullptr));
+  ASSERT_NE(result, nullptr);
+  ASSERT_EQ(result->GetFileCount(), deleted.size());
+  constexpr wchar_t Untouched = 0xABCD;
+  for (unsigned int i = 0; i < result->GetFileCount(); ++i) {
+    std::vector<wchar_t> from(400, Untouched);
+    std::vector<wchar_t> to(400, Untouched);
+    std::vector<wchar_t> path(400, Untouched);
+    result->GetFilePair(i, from.data(), to.data(), 260);
+    result->GetFilePath(i, path.data(), 260);
+    for (const auto* buffer : {&from, &to, &path}) {
+      EXPECT_TRUE(std::all_of(buffer->begin() + 260, buffer->end(), [](wchar_t c) { return c == Untouched; }))
+          << "written past the 260 characters, pair " << i;
+      const std::wstring text(buffer->data(),
+                              std::find(buffer->begin(), buffer->begin() + 260, L'\0') - buffer->begin());
+      EXPECT_LT(text.size(), 260u) << "no terminating zero inside the buffer, pair " << i;
+      EXPECT_TRUE(text.empty() || text == deleted[i]) << "a cut path names another file, pair " << i;
+    }
+    CountBadInput(std::all_of(from.begin() + 260, from.end(), [](wchar_t c) { return c == Untouched; }));
+  }
+  result->Destroy();
+}
+
 TEST(BadInput, AHundredThousandFilesCostOneStatusCommandInAStatusAndInAMenuCall) {
   OperationsWorld world;
   world.Commit({L"Audio/a.wav"});

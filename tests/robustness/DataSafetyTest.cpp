@@ -138,8 +138,10 @@ TEST(DataSafety, ADiffLeavesTheWorkspaceFileAsItWasAndMakesFilesOnlyInTheTempora
     const std::wstring music = world.In(L"Music/a.wav");
     OperationsWorld::Write(audio, "edited audio\n");
     OperationsWorld::Write(music, "edited music\n");
-    const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24);
-    fs::last_write_time(PathOf(audio), then);
+    std::error_code code;
+    fs::last_write_time(PathOf(audio), fs::file_time_type::clock::now() - std::chrono::hours(24), code);
+    // As the system keeps it, which may be coarser than what was set.
+    const auto then = fs::last_write_time(PathOf(audio));
     const std::set<std::wstring> before = FilesBelow(world.workspace());
 
     // Two files of one name in two folders, the first revision file still open while the second diff
