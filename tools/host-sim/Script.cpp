@@ -257,7 +257,8 @@ constexpr const wchar_t* OutputPrefixes[][2] = {
 std::wstring HelpText() {
   std::wstring text = L"usage: host-sim [<script file> | -]   (no file or - : the script comes from standard input)\n"
                       L"Runs a script, one command a line, against a source-control plug-in library and prints\n"
-                      L"every host-visible effect as <prefix>: <text>. Exit code 0, or 1 after any error: line.\n\n"
+                      L"every host-visible effect as <prefix>: <text>. Exit code 0; 1 after any error: line; 2 when the\n"
+                      L"script cannot be read or is not UTF-8 text.\n\n"
                       L"Commands:\n";
   for (const auto& [name, info] : CommandTable()) {
     text += L"  " + name + L" " + info.usage + L"\n";
