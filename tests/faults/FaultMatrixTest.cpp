@@ -13,6 +13,7 @@
 
 #include "DialogRunner.h"
 #include "FaultWorld.h"
+#include "ScriptText.h"
 #include "platform/text.h"
 
 namespace faults {
@@ -101,21 +102,10 @@ struct Observation {
   long long elapsedMs = 0;
 };
 
-std::wstring ControlText(const std::vector<std::wstring>& lines, int id) {
-  const std::wstring start = L"dialog: control=" + std::to_wstring(id) + L" ";
-  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-    const std::size_t text = line->find(L" text=\"");
-    if (line->rfind(start, 0) == 0 && text != std::wstring::npos && line->back() == L'"') {
-      return line->substr(text + 7, line->size() - text - 8);
-    }
-  }
-  return {};
-}
-
 Observation Observe(const std::vector<std::wstring>& lines, int textControl, long long elapsedMs) {
   Observation observation;
   observation.elapsedMs = elapsedMs;
-  observation.dialogText = textControl == 0 ? std::wstring() : ControlText(lines, textControl);
+  observation.dialogText = testing_support::LastControlText(lines, textControl).value_or(L"");
   std::copy_if(lines.begin(), lines.end(), std::back_inserter(observation.lines),
                [](const std::wstring& line) { return line.rfind(L"dialog: control=", 0) != 0; });
   return observation;
@@ -349,21 +339,43 @@ bool ShowsDocumentedText(const Call& call, Effect effect, const Observation& see
 }
 
 struct Limits {
-  Timings timings;
-  long long startLimitMs = 0;
-  long long slackMs = 0;
+  int startLimitMs = 0; // the comm-file checks times the poll interval
+  int idleLimitMs = 0;
+  long long slackMs = 0; // what a call that waits for no limit may take on a busy machine
 };
 
 // Limits short enough for the waits to be quick, long enough for a healthy client on this machine
 // (under wine a start takes much longer than natively).
 Limits ShortLimits(long long initializeMs) {
   Limits limits;
-  limits.timings.pollIntervalMs = 10;
-  limits.startLimitMs = std::max(300LL, 4 * initializeMs + 200);
-  limits.timings.commFileChecks = static_cast<int>(limits.startLimitMs / limits.timings.pollIntervalMs);
-  limits.timings.idleLimitMs = static_cast<int>(std::max(600LL, 4 * initializeMs + 300));
+  limits.startLimitMs = static_cast<int>(std::max(400LL, 4 * initializeMs + 300));
+  limits.idleLimitMs = static_cast<int>(std::max(800LL, 4 * initializeMs + 500));
   limits.slackMs = 3000 + 4 * initializeMs;
   return limits;
+}
+
+// A limit is short only where the fault makes the call wait for it; elsewhere it is long, so that a
+// healthy client on a busy machine never runs into it, and the call must not wait for it at all.
+constexpr int LongLimitMs = 30000;
+
+bool WaitsForStart(const Fault& fault) {
+  return fault.effect == Effect::NotStarted || fault.startOnly;
+}
+
+Timings CellTimings(const Fault& fault, const Limits& limits) {
+  Timings timings;
+  timings.pollIntervalMs = 10;
+  timings.commFileChecks =
+      (WaitsForStart(fault) ? limits.startLimitMs : LongLimitMs) / timings.pollIntervalMs;
+  timings.idleLimitMs = fault.effect == Effect::Timeout ? limits.idleLimitMs : LongLimitMs;
+  return timings;
+}
+
+// The documented bound of the call under the fault: the limits it may wait for, and slack.
+long long Bound(const Fault& fault, const Call& call, const Limits& limits) {
+  const long long starts = WaitsForStart(fault) ? call.starts * limits.startLimitMs : 0;
+  const long long reads = fault.effect == Effect::Timeout ? call.reads * limits.idleLimitMs : 0;
+  return starts + reads + limits.slackMs;
 }
 
 std::wstring FaultValue(const Fault& fault, const Call& call, const Limits& limits) {
@@ -416,7 +428,7 @@ Observation Restart(FaultWorld& world) {
 
 CellResult RunCell(const Fault& fault, const Call& call, const Limits& limits, const Baseline& baseline) {
   CellResult result;
-  FaultWorld world(limits.timings);
+  FaultWorld world(CellTimings(fault, limits));
   const std::wstring value = FaultValue(fault, call, limits);
   if (call.kind == CallKind::ConnectionTest) {
     world.Initialize();
@@ -426,8 +438,7 @@ CellResult RunCell(const Fault& fault, const Call& call, const Limits& limits, c
     world.Initialize();
   }
   const Observation seen = Perform(world, call.kind, false, fault.effect == Effect::Timeout);
-  const long long bound =
-      call.starts * limits.startLimitMs + call.reads * limits.timings.idleLimitMs + limits.slackMs;
+  const long long bound = Bound(fault, call, limits);
   if (seen.elapsedMs > bound) {
     result.Fail("took longer than " + std::to_string(bound) + " ms", seen);
   }
@@ -477,15 +488,9 @@ TEST(FaultMatrix, EveryFaultMeetsEveryCall) {
   }
   std::cout << "fault matrix: " << run << " cells run, " << passed << " passed (" << notApplicable
             << " not applicable); start limit " << limits.startLimitMs << " ms, idle limit "
-            << limits.timings.idleLimitMs << " ms\n";
+            << limits.idleLimitMs << " ms\n";
   EXPECT_EQ(passed, run);
 }
-
-} // namespace
-} // namespace faults
-
-namespace faults {
-namespace {
 
 // An answer that never gets its marker leaves the client running with nothing of it waiting, so the next
 // command is written behind it, and that command's marker is taken for the end of the lost answer. Once
@@ -501,8 +506,11 @@ TEST(FaultMatrix, TheCallAfterAnAnswerWithoutMarkerWorks) {
     const Call& call =
         *std::find_if(Calls.begin(), Calls.end(), [&](const Call& c) { return c.kind == kind; });
     SCOPED_TRACE(platform::ToUtf8(call.name));
-    FaultWorld world(limits.timings);
-    world.SetEnvironment(L"TRCSIM_NO_MARKER", call.word);
+    const Fault& noMarker = *std::find_if(Faults.begin(), Faults.end(), [](const Fault& f) {
+      return std::wstring_view(f.variable) == L"TRCSIM_NO_MARKER";
+    });
+    FaultWorld world(CellTimings(noMarker, limits));
+    world.SetEnvironment(noMarker.variable, call.word);
     (void)world.Initialize();
     const Observation lost = Perform(world, kind, false, true);
     EXPECT_TRUE(ShowsDocumentedText(call, Effect::Timeout, lost, baseline)) << Describe(lost);

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <initializer_list>
+#include <iterator>
 #include <random>
 #include <system_error>
 
 #include "BuildPaths.h"
 #include "Commands.h"
 #include "HostContainers.h"
+#include "ScriptText.h"
 #include "Text.h"
 #include "path_style.h"
 #include "platform/environment.h"
@@ -53,13 +57,12 @@ std::wstring NewFolder() {
   return folder;
 }
 
-void Setup(const std::wstring& cwd, const std::vector<std::wstring>& arguments) {
+void Setup(const std::wstring& cwd, std::initializer_list<std::wstring> arguments) {
+  std::vector<std::string> texts;
+  std::transform(arguments.begin(), arguments.end(), std::back_inserter(texts),
+                 [](const std::wstring& argument) { return trcsim::Utf8FromWide(argument); });
   trcsim::Context context;
   context.cwd = trcsim::Utf8FromWide(cwd);
-  std::vector<std::string> texts;
-  for (const auto& argument : arguments) {
-    texts.push_back(trcsim::Utf8FromWide(argument));
-  }
   trcsim::CollectingSink sink;
   EXPECT_EQ(trcsim::RunSetup(context, texts, sink), 0) << (sink.lines().empty() ? "" : sink.lines()[0]);
 }
@@ -75,14 +78,7 @@ std::wstring Text(BSTR text) {
 } // namespace
 
 std::wstring Q(std::wstring_view value) {
-  std::wstring quoted = L"\"";
-  for (const wchar_t c : value) {
-    quoted += c;
-    if (c == L'"') {
-      quoted += L'"';
-    }
-  }
-  return quoted + L"\"";
+  return testing_support::Quoted(value);
 }
 
 // Committed a.txt, b.txt and c.txt with a.txt checked out; private p.txt, p2.txt, q.txt and r.txt.

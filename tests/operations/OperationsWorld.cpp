@@ -11,6 +11,7 @@
 #include "Commands.h"
 #include "DialogRunner.h"
 #include "Output.h"
+#include "ScriptText.h"
 #include "Text.h"
 #include "path_style.h"
 #include "platform/environment.h"
@@ -62,14 +63,7 @@ int Setup(const std::wstring& cwd, const std::vector<std::wstring>& arguments) {
 } // namespace
 
 std::wstring Q(std::wstring_view value) {
-  std::wstring quoted = L"\"";
-  for (const wchar_t c : value) {
-    quoted += c;
-    if (c == L'"') {
-      quoted += L'"';
-    }
-  }
-  return quoted + L"\"";
+  return testing_support::Quoted(value);
 }
 
 bool DialogsCanRun() {
@@ -87,14 +81,7 @@ std::vector<std::wstring> WithoutControlLines(const std::vector<std::wstring>& l
 }
 
 std::wstring ControlText(const std::vector<std::wstring>& lines, int id) {
-  const std::wstring start = L"dialog: control=" + std::to_wstring(id) + L" ";
-  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-    const std::size_t text = line->find(L" text=\"");
-    if (line->rfind(start, 0) == 0 && text != std::wstring::npos && line->back() == L'"') {
-      return line->substr(text + 7, line->size() - text - 8);
-    }
-  }
-  return L"(no control " + std::to_wstring(id) + L")";
+  return testing_support::LastControlText(lines, id).value_or(L"(no control " + std::to_wstring(id) + L")");
 }
 
 std::wstring Native(std::wstring_view relative) {
