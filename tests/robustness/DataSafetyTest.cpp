@@ -192,7 +192,8 @@ struct FailedSend {
 
 TEST(DataSafety, ACheckinOrUpdateThatFailsLeavesTheFilesAsTheyWere) {
   const std::wstring checkin = L"dialog-type 2011 \"my work\"\ndialog-press 1\ndialog-next\n";
-  const std::wstring cancel = L"dialog-ticks 1\ndialog-press 2\ndialog-ticks 2\ndialog-press 1\n";
+  const std::wstring cancel =
+      L"dialog-press 2\ndialog-wait-text 2017 \"Operation cancelled\" 20000\ndialog-press 1\n";
   const std::wstring update = L"answer msgbox 6\n";
   const std::vector<FailedSend> cases{
       {"checkin refused by the client",

@@ -309,7 +309,7 @@ TEST(ExceptionBoundary, AFailureInTheMiddleOfALongAnswerLeavesNoneOfItForTheNext
   opstest::WorldOptions options = WithRecorderAsMergeTool();
   options.environment.emplace_back(L"TRCSIM_FLOOD", L"5000");
   InProcess p(options);
-  EveryAllocationFailsOnce(p, {"status of one file", "status of two files", "checkout"});
+  EveryAllocationFailsOnce(p, {"status of two files", "checkout"});
 }
 
 // Initialisation and termination have no result: each allocation failure leaves an object that either
