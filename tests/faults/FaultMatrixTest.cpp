@@ -1,7 +1,8 @@
 // Every fault switch of the simulated client against every host call that meets it. For each cell: the
 // host goes on (no crash), the call returns within the limits the object was made with, the user sees
-// the text the plug-in documents for that failure, and once the fault is cleared and the client
-// restarted through the configuration dialog's OK, the first call works as it does without the fault.
+// the text the plug-in documents for that failure, and once the fault is cleared and the user has
+// restarted the client (the configuration dialog's connection test, then OK), the first call works as
+// it does without the fault.
 #include <gtest/gtest.h>
 
 #include <algorithm>
