@@ -1,6 +1,8 @@
 // Quoting and validation of the values put into command lines: pure text functions.
 #include "commands/Quoting.h"
 
+#include <cstdint>
+
 namespace {
 
 constexpr wchar_t Quote = L'"';
@@ -10,6 +12,36 @@ bool IsRefused(wchar_t c) {
 }
 
 constexpr std::wstring_view RefusedHeadline = L"Refused to send a command to Trellic SCM Shell Process.";
+
+bool IsSurrogate(std::uint32_t c) {
+  return c >= 0xD800 && c <= 0xDFFF;
+}
+
+bool IsLowSurrogate(std::uint32_t c) {
+  return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// A character without a UTF-8 form of its own: the pipe's converter would put another character in its
+// place, and the client would act on a file of another name. In UTF-16 a surrogate that is not half of a
+// pair; in UTF-32 any surrogate, or a value beyond the last code point.
+bool HasNoUtf8Form(std::wstring_view value) {
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const auto c = static_cast<std::uint32_t>(value[i]);
+    if (c > 0x10FFFF) {
+      return true;
+    }
+    if (!IsSurrogate(c)) {
+      continue;
+    }
+    const bool pairs = sizeof(wchar_t) == 2 && !IsLowSurrogate(c) && i + 1 < value.size() &&
+                       IsLowSurrogate(static_cast<std::uint32_t>(value[i + 1]));
+    if (!pairs) {
+      return true;
+    }
+    ++i;
+  }
+  return false;
+}
 
 } // namespace
 
@@ -56,12 +88,18 @@ void AppendQuotedComment(std::wstring& text, std::wstring_view comment) {
 }
 
 Outcome CheckCommandValue(std::wstring_view value) {
-  if (!EndsCommandLine(value)) {
-    return Outcome::Success();
+  if (EndsCommandLine(value)) {
+    return Outcome::Failure(std::wstring(RefusedHeadline),
+                            L"The name \"" + VisibleValue(value) +
+                                L"\" holds a line break or NUL character, which no command line can carry.");
   }
-  return Outcome::Failure(std::wstring(RefusedHeadline),
-                          L"The name \"" + VisibleValue(value) +
-                              L"\" holds a line break or NUL character, which no command line can carry.");
+  if (HasNoUtf8Form(value)) {
+    return Outcome::Failure(
+        std::wstring(RefusedHeadline),
+        L"The name \"" + VisibleValue(value) +
+            L"\" holds a character without a UTF-8 form; the client would be given another name.");
+  }
+  return Outcome::Success();
 }
 
 Outcome CheckCommandValues(const std::vector<std::wstring>& values) {

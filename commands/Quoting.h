@@ -21,8 +21,9 @@ void AppendQuoted(std::wstring& text, std::wstring_view value);
 void AppendQuotedComment(std::wstring& text, std::wstring_view comment);
 
 // A file name, path or other value that a command line cannot carry: one holding CR, LF or NUL would
-// end the command line early. Ok for every other value; otherwise a failure whose message names the
-// value, with the refused characters shown as <CR>, <LF> and <NUL>.
+// end the command line early, and one holding a character without a UTF-8 form (a lone surrogate)
+// would reach the client as another name. Ok for every other value; otherwise a failure whose message
+// names the value, with CR, LF and NUL shown as <CR>, <LF> and <NUL>.
 [[nodiscard]] Outcome CheckCommandValue(std::wstring_view value);
 // The first refused value of the list, as CheckCommandValue words it; ok when all can be sent.
 [[nodiscard]] Outcome CheckCommandValues(const std::vector<std::wstring>& values);
