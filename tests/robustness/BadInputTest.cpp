@@ -147,16 +147,6 @@ std::wstring Shape(std::wstring line) {
   return line;
 }
 
-// A name as the client reads it: a lone surrogate becomes the replacement character on the way.
-std::wstring OnTheWire(std::wstring name) {
-  for (wchar_t& c : name) {
-    if (c == wchar_t(0xD800)) {
-      c = wchar_t(0xFFFD);
-    }
-  }
-  return name;
-}
-
 std::wstring FileName(const std::wstring& path) {
   const std::size_t separator = path.rfind(platform::PathSeparator);
   return separator == std::wstring::npos ? path : path.substr(separator + 1);
@@ -181,8 +171,7 @@ TEST(BadInput, EverySlotAnswersEveryBadNameWithoutASecondCommandOnTheLine) {
     world.context().variables[L"DEST"] = Q(world.In(L"Dest"));
     world.context().variables[L"RENAMED"] = Q(world.In(L"Dest/bad-renamed.wav"));
     const std::wstring marker = received.find(Marker) != std::wstring::npos ? Marker : std::wstring();
-    const Lines wholeValues{OnTheWire(received),
-                            OnTheWire(world.In(L"Dest") + platform::PathSeparatorText + FileName(received)),
+    const Lines wholeValues{received, world.In(L"Dest") + platform::PathSeparatorText + FileName(received),
                             world.In(L"Dest/bad-renamed.wav")};
     (void)world.TakeTranscript();
     for (const auto& call : SlotCalls()) {

@@ -233,5 +233,22 @@ TEST(DataSafety, ACheckinOrUpdateThatFailsLeavesTheFilesAsTheyWere) {
   }
 }
 
+// A name holding a lone surrogate has no exact UTF-8 form; sent replaced, it would name the file that
+// holds the replacement character in its place, and that file would be deleted or moved instead.
+TEST(DataSafety, ANameThePipeCannotCarryExactlyNeverActsOnAnotherFile) {
+  OperationsWorld world;
+  world.Commit({L"Audio/take-\uFFFD.wav"}, "another take\n");
+  const std::wstring other = world.In(L"Audio/take-\uFFFD.wav");
+  const std::wstring asked = world.In(L"Audio/take-") + wchar_t(0xD800) + L".wav";
+  world.context().variables[L"ASKED"] = Q(asked);
+  (void)world.Host(
+      L"perform delete-no-ui ${ASKED}\nperform checkout ${ASKED}\nperform move-no-ui ${ASKED} --targets " +
+      Q(world.In(L"Audio/moved.wav")));
+  EXPECT_EQ(OperationsWorld::Read(other), "another take\n");
+  for (const auto& line : world.TakeTranscript()) {
+    EXPECT_EQ(line.find(L"take-\uFFFD"), std::wstring::npos) << trcsim::Utf8FromWide(line);
+  }
+}
+
 } // namespace
 } // namespace robust
