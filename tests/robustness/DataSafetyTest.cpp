@@ -94,6 +94,27 @@ TEST(DataSafety, AMoveOrRenameOntoAFileThatDiffersOnlyInLetterCaseNeverReplacesI
   EXPECT_EQ(OperationsWorld::Read(OperationsWorld::Exists(p) ? p : world.In(L"Dest/p.wav")), "private\n");
 }
 
+TEST(DataSafety, ARenameInItsDialogOntoAnExistingNameKeepsBothFiles) {
+  OperationsWorld world;
+  world.Commit({L"Audio/b.wav", L"Audio/c1.wav", L"Audio/c2.wav"}, "b's take\n");
+  // Controlled and private sources, each renamed to the existing name as it is and in capitals.
+  const std::vector<std::pair<const wchar_t*, const wchar_t*>> renames{{L"Audio/c1.wav", L"b.wav"},
+                                                                       {L"Audio/c2.wav", L"B.WAV"},
+                                                                       {L"Audio/p1.wav", L"b.wav"},
+                                                                       {L"Audio/p2.wav", L"B.WAV"}};
+  for (const auto& [source, name] : renames) {
+    SCOPED_TRACE(trcsim::Utf8FromWide(std::wstring(source) + L" -> " + name));
+    const std::wstring from = world.In(source);
+    OperationsWorld::Write(from, "renaming\n");
+    (void)world.Host(L"dialog-type 2012 " + Q(name) + L"\ndialog-press 1\nperform rename " + Q(from));
+    EXPECT_EQ(OperationsWorld::Read(world.In(L"Audio/b.wav")), "b's take\n");
+    // Where names differ only in case the rename fails; where they do not it makes a file of its own.
+    const std::wstring renamed = world.In(L"Audio/") + name;
+    EXPECT_EQ(OperationsWorld::Read(OperationsWorld::Exists(from) ? from : renamed), "renaming\n");
+    EXPECT_TRUE(OperationsWorld::Exists(from) || std::wstring(name) == L"B.WAV") << "renamed onto b.wav";
+  }
+}
+
 TEST(DataSafety, OnlyIdTwelveDeletesWithoutAsking) {
   OperationsWorld world;
   world.Commit({L"Audio/a.wav"});
