@@ -10,7 +10,7 @@ struct ProcessFigures {
   long long handles = 0;       // open handles (Windows) or file descriptors (POSIX)
   long long residentBytes = 0; // the working set, or the resident set
   long long privateBytes = -1; // committed private memory (Windows), -1 where the system gives none
-  long long heapBytes = -1;    // bytes the sanitizer's allocator holds for live blocks, -1 without it
+  long long heapBytes = -1;    // bytes of live blocks as the allocator counts them, -1 where it does not
   int clients = 0;             // child processes of the simulated client, ended or not
 };
 

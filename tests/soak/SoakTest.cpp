@@ -25,12 +25,14 @@ constexpr int StatusRequests = 1000;
 constexpr int Operations = 200;
 constexpr int Restarts = 100;
 
-// Growth of the resident memory allowed after the warm-up. Nothing the plug-in keeps grows with the
-// number of requests (its caches hold the same workspace's entries each time), so what is left is the
-// allocators' noise: the C runtime's arenas, the host stand-in's and the test's own strings and the
-// pages that a request touches for the first time late in the run. Each restart alone costs a session,
-// a process record and the pipes' buffers, about 200 KB if it were never given back; a hundred of them
-// (or a thousand cache fillings) not given back would be 20 MB and more.
+// Growth allowed after the warm-up. Nothing the plug-in keeps grows with the number of requests (its
+// caches hold the same workspace's entries each time), so what is left is the allocators' noise. Live
+// blocks: the free lists that the C library counts as in use and the capacity of the host stand-in's
+// containers, a few KB; a leak of 64 bytes a status request, 320 an operation or 640 a restart passes
+// the bound. Resident memory: besides that the pages that a request touches for the first time late in
+// the run; one restart alone costs a session, a process record and the pipes' buffers, so a hundred of
+// them (or a thousand cache fillings) not given back would be 20 MB and more.
+constexpr long long HeapGrowthBound = 64 * 1024;
 constexpr long long ResidentGrowthBound = 4ll * 1024 * 1024;
 
 const std::wstring LogDialogToItsEnd = L"dialog-wait-done 60000\ndialog-press 1\n";
@@ -253,12 +255,12 @@ TEST(Soak, RequestsOperationsAndRestartsLeaveHandlesAndMemoryWhereTheyWere) {
   EXPECT_EQ(after.handles, before.handles) << "every pipe, process and file of a restart is given back";
   EXPECT_EQ(after.clients, 1) << "one client runs, and none of those before it is left behind";
   EXPECT_EQ(before.clients, 1);
-  if (AllocatorQuarantines()) {
-    // The sanitizer and memcheck keep freed blocks resident for a while to catch late uses (and memcheck
-    // its translations of the code run so far), so the resident set grows by that; their count of live
-    // blocks is the figure that a leak moves.
-    EXPECT_LE(after.heapBytes - before.heapBytes, ResidentGrowthBound);
-  } else {
+  if (after.heapBytes >= 0) {
+    EXPECT_LE(after.heapBytes - before.heapBytes, HeapGrowthBound) << "bytes of live blocks";
+  }
+  // The sanitizer and memcheck keep freed blocks resident for a while to catch late uses (and memcheck
+  // its translations of the code run so far), so there only the live blocks follow a leak.
+  if (!AllocatorQuarantines()) {
     EXPECT_LE(after.residentBytes - before.residentBytes, ResidentGrowthBound);
   }
   // The workspace is where the run left it: nothing pending that would make later answers longer.

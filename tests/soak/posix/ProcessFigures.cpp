@@ -1,5 +1,6 @@
 // POSIX: /proc of this process and its children, sysconf, kill, and the allocators' own statistics
-// (the sanitizer's, and memcheck's through its client requests when its header is there).
+// (the C library's, the sanitizer's, and memcheck's through its client requests when its header is
+// there).
 #include "ProcessFigures.h"
 
 #include <dirent.h>
@@ -160,6 +161,9 @@ ProcessFigures MeasureProcess() {
   figures.residentBytes = ResidentBytes();
 #if defined(SOAK_ADDRESS_SANITIZER)
   figures.heapBytes = static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#elif defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+  const struct mallinfo2 heap = mallinfo2();
+  figures.heapBytes = static_cast<long long>(heap.uordblks + heap.hblkhd);
 #endif
   if (UnderMemcheck()) {
     figures.heapBytes = MemcheckHeapBytes();
