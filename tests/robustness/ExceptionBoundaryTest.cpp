@@ -132,6 +132,13 @@ Lines ObjectLines(SourceControl::IOperationResult* result) {
 
 using Names = std::vector<std::wstring>;
 
+// The lines followed by the names the plug-in put into the host's list.
+Lines WithValues(Lines lines, const hostsim::StringList& list) {
+  const Names values = list.Values();
+  lines.insert(lines.end(), values.begin(), values.end());
+  return lines;
+}
+
 struct SlotCase {
   const char* label;
   // What the host sees of one call: the result first.
@@ -214,10 +221,7 @@ const std::vector<SlotCase>& SlotCases() {
          const hostsim::StringList directories(In(p, {L"Audio"}));
          hostsim::StringList missing;
          const int result = Armed(n, [&] { return p.object().GetMissingFiles(directories, missing); });
-         Lines lines{Result(result)};
-         const Names values = missing.Values();
-         lines.insert(lines.end(), values.begin(), values.end());
-         return lines;
+         return WithValues({Result(result)}, missing);
        },
        Result(0)},
       {"changed files",
@@ -225,10 +229,7 @@ const std::vector<SlotCase>& SlotCases() {
          hostsim::StringList files;
          hostsim::Map<SourceControl::StatusEntry> map;
          const int result = Armed(n, [&] { return p.object().GetChangedFiles(0, nullptr, files, map); });
-         Lines lines = StatusLines(result, map);
-         const Names values = files.Values();
-         lines.insert(lines.end(), values.begin(), values.end());
-         return lines;
+         return WithValues(StatusLines(result, map), files);
        },
        Result(1)},
       {"controlled states",
