@@ -1,5 +1,5 @@
-// Windows: the handle count and memory counters of this process, the system's handle table, and the
-// tool-help snapshot of its children.
+// Windows: the handle count, memory counters and heaps of this process, the system's handle table, and
+// the tool-help snapshot of its children.
 #include "ProcessFigures.h"
 
 #include <windows.h>
@@ -91,6 +91,33 @@ std::vector<DWORD> ClientChildren() {
   return children;
 }
 
+// The bytes of the busy blocks of every heap of the process: the C runtime's allocations land there.
+long long HeapBytes() {
+  std::vector<HANDLE> heaps(64);
+  DWORD count = GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data());
+  if (count > heaps.size()) {
+    heaps.resize(count);
+    count = GetProcessHeaps(count, heaps.data());
+  }
+  if (count == 0 || count > heaps.size()) {
+    return -1;
+  }
+  long long bytes = 0;
+  for (DWORD i = 0; i < count; ++i) {
+    if (!HeapLock(heaps[i])) {
+      continue;
+    }
+    PROCESS_HEAP_ENTRY entry{};
+    while (HeapWalk(heaps[i], &entry)) {
+      if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) {
+        bytes += entry.cbData;
+      }
+    }
+    HeapUnlock(heaps[i]);
+  }
+  return bytes;
+}
+
 } // namespace
 
 ProcessFigures MeasureProcess() {
@@ -104,6 +131,7 @@ ProcessFigures MeasureProcess() {
     // The commit charge: the same as PrivateUsage, and also filled where that is not (wine).
     figures.privateBytes = static_cast<long long>(memory.PagefileUsage);
   }
+  figures.heapBytes = HeapBytes();
   figures.clients = static_cast<int>(ClientChildren().size());
   return figures;
 }
