@@ -73,6 +73,29 @@ long long HandleCount() {
   return HandlesInSystemTable();
 }
 
+ULONGLONG CreationTime(HANDLE process) {
+  FILETIME created{};
+  FILETIME exited{};
+  FILETIME kernel{};
+  FILETIME user{};
+  if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) {
+    return 0;
+  }
+  return (static_cast<ULONGLONG>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+// A snapshot names the parent by id only, and an id is used again once its process has ended: a child
+// of an earlier process of our id started before we did.
+bool StartedAfterThisProcess(DWORD id) {
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+  if (process == nullptr) {
+    return false;
+  }
+  const bool later = CreationTime(process) >= CreationTime(GetCurrentProcess());
+  CloseHandle(process);
+  return later;
+}
+
 std::vector<DWORD> ClientChildren() {
   std::vector<DWORD> children;
   const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -83,7 +106,8 @@ std::vector<DWORD> ClientChildren() {
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof(entry);
   for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-    if (entry.th32ParentProcessID == self && _wcsicmp(entry.szExeFile, ClientName) == 0) {
+    if (entry.th32ParentProcessID == self && _wcsicmp(entry.szExeFile, ClientName) == 0 &&
+        StartedAfterThisProcess(entry.th32ProcessID)) {
       children.push_back(entry.th32ProcessID);
     }
   }
