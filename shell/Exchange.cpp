@@ -117,6 +117,11 @@ bool ShellSession::LiveAnswerEnded(std::wstring_view chunk) {
 }
 
 bool PrepareForCommand(ShellSession& session, FailureText& failure) {
+  // A client that ended by itself is not restarted here: the write that follows fails with the system's
+  // text, as after any other end of the client.
+  if (session.readInterrupted_ && !session.IsRunning()) {
+    session.readInterrupted_ = false;
+  }
   if (session.readInterrupted_) {
     const bool restarted =
         session.Start(session.programPath, session.workingDirectory, session.extraArguments, failure);
@@ -158,7 +163,9 @@ Outcome ReadResponse(ShellSession& session, int& resultCode, std::vector<std::ws
   AnswerCollector answer;
   session.readInterrupted_ = true;
   const auto read = session.ReadUntilMarker(answer);
-  session.readInterrupted_ = false;
+  // A read that failed may have left the rest of this answer in the pipe, where the next command would
+  // take it for its own.
+  session.readInterrupted_ = !read.ok && !read.timedOut;
   session.responsePending = read.timedOut;
   if (!read.ok) {
     return Outcome::Failure(ReadFailed, read.text);

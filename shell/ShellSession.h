@@ -68,8 +68,9 @@ private:
   // The read of the current answer took an owed answer's marker line for its own end: if this answer is
   // lost too, that marker may have been its own, and the owed answer one that never ends.
   bool ownMarkerMayBeSkipped_ = false;
-  // A read left by an exception (an allocation that failed part-way) leaves no telling how much of the
-  // answer is still in the pipe or where it ends: the next command starts a new client first.
+  // A read that failed, or was left by an exception (an allocation that failed part-way), leaves no
+  // telling how much of the answer is still in the pipe or where it ends: the next command starts a new
+  // client first, while the old one still runs.
   bool readInterrupted_ = false;
   std::wstring chunk_;
   std::array<char, 4096> readBuffer_{};
