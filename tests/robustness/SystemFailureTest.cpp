@@ -160,6 +160,10 @@ TEST(SystemFailure, EachSystemCallThatFailsInASlotGivesItsFailureAndTheNextCallW
       {"attributes of a folder", Call::AttributeQuery, 0, L"missing " + Q(world.In(L"Audio")),
        [](const Lines& l) { return EndsWith(l, L"result: GetMissingFiles 0"); }},
   };
+  // A second, different question after the first: an answer left in the pipe by the failure would be
+  // taken by the first and push the first's own answer onto the second.
+  const std::wstring menu = L"menu 0 " + Q(world.In(L"Audio/p.wav"));
+  const Lines menuAnswered = world.Host(menu);
   ASSERT_EQ(world.Host(controlled), answered);
   for (const auto& seam : cases) {
     SCOPED_TRACE(seam.label);
@@ -168,6 +172,7 @@ TEST(SystemFailure, EachSystemCallThatFailsInASlotGivesItsFailureAndTheNextCallW
     platform::seam::ClearFailures();
     EXPECT_TRUE(seam.failed(output)) << testing::PrintToString(output);
     EXPECT_EQ(world.Host(controlled), answered) << "the next call after the failure";
+    EXPECT_EQ(world.Host(menu), menuAnswered) << "the call after that";
   }
 }
 
