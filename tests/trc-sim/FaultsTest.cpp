@@ -151,6 +151,14 @@ TEST(Faults, EachSwitchDoesWhatItSays) {
          EXPECT_GT(moved, 0u);
          EXPECT_GT(nonAscii, 0u);
        }},
+      {"TRCSIM_FLOOD", [](const SimWorld&) { return Env("TRCSIM_FLOOD", "1000"); }, true,
+       [&](const SimWorld&, SimProcess& shell, const std::string&) {
+         const Exchange flooded = Ask(shell, "version");
+         ASSERT_EQ(flooded.lines.size(), 11u); // its own line first, then ten lines of 100 bytes
+         EXPECT_EQ(flooded.lines.front(), version);
+         EXPECT_EQ(flooded.lines.back().rfind("flood line 9 ", 0), 0u) << flooded.lines.back();
+         EXPECT_EQ(flooded.code, 0);
+       }},
       {"TRCSIM_VERSION", [](const SimWorld&) { return Env("TRCSIM_VERSION", "9.0.0.0"); }, true,
        [](const SimWorld&, SimProcess& shell, const std::string&) {
          EXPECT_EQ(Ask(shell, "version").lines, std::vector<std::string>{"9.0.0.0"});
