@@ -1,6 +1,7 @@
 // The source-control object on a real project of 100,000 files made by tools/sample-project: the
 // generator itself, then the host's whole-project requests through the object, each beside what the
 // simulated client's status of the same tree costs on its own, measured in the same run.
+// Argument: [number of files] (under wine, where making files is slow, 10000 is the practical size).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +30,7 @@ using SourceControl = AK::Wwise::ISourceControl;
 using StatusMap = hostsim::Map<SourceControl::StatusEntry>;
 using IconMap = hostsim::Map<SourceControl::IconEntry>;
 
-constexpr std::size_t ProjectFiles = 100000;
+constexpr std::size_t DefaultProjectFiles = 100000;
 constexpr int Repetitions = 5;
 // The teammate's locks, so that the lock map the object reads is not empty.
 constexpr std::size_t LockedFiles = 50;
@@ -103,16 +104,19 @@ void LockSome(const sampleproject::Layout& layout) {
 
 } // namespace
 
-int main() {
-  const std::wstring root = benchpaths::TempRoot() + std::wstring(platform::PathSeparatorText) + L"project-bench-" +
-                            std::to_wstring(platform::MonotonicMicroseconds() % 1000000);
+int main(int argc, char** argv) {
+  const std::size_t projectFiles =
+      argc > 1 ? static_cast<std::size_t>(std::strtoull(argv[1], nullptr, 10)) : DefaultProjectFiles;
+  const std::wstring root = benchpaths::TempRoot() + std::wstring(platform::PathSeparatorText) +
+                            L"project-bench-" + std::to_wstring(platform::MonotonicMicroseconds() % 1000000);
   sampleproject::Options options;
   options.root = platform::ToUtf8(root);
-  options.files = ProjectFiles;
+  options.files = projectFiles;
   sampleproject::Layout layout;
   std::string error;
-  const double generate = Timed([&] { Require(sampleproject::Generate(options, layout, error), error.c_str()); });
-  std::printf("--- a sample project of %zu files (%zu work units, %zu sounds), one run each\n", ProjectFiles,
+  const double generate =
+      Timed([&] { Require(sampleproject::Generate(options, layout, error), error.c_str()); });
+  std::printf("--- a sample project of %zu files (%zu work units, %zu sounds), one run each\n", projectFiles,
               layout.workUnits, layout.sounds);
   bench::Report("sample-project: make, check in, the teammate's workspace", generate);
   LockSome(layout);
@@ -131,9 +135,11 @@ int main() {
   Require(reference.started, "start the reference client");
   const double query = MedianOf(Repetitions, [&] {
     std::vector<StatusFlags> values;
-    return Timed([&] { Require(QueryFilesStatus(reference, project, files, values).ok, "QueryFilesStatus"); });
+    return Timed(
+        [&] { Require(QueryFilesStatus(reference, project, files, values).ok, "QueryFilesStatus"); });
   });
-  std::printf("--- the object on the project, medians of %d runs beside the command layer's query\n", Repetitions);
+  std::printf("--- the object on the project, medians of %d runs beside the command layer's query\n",
+              Repetitions);
   bench::Report("QueryFilesStatus, every file (command layer)", query);
 
   hostsim::HostUtilities utilities{[](const std::wstring&) {}};
@@ -154,8 +160,9 @@ int main() {
   const double both = MedianOf(Repetitions, [&] {
     StatusMap statusMap;
     IconMap iconMap;
-    const double ns = Timed(
-        [&] { Require(object.GetFileStatusAndIcons(all, statusMap, iconMap, 0) == 0, "GetFileStatusAndIcons"); });
+    const double ns = Timed([&] {
+      Require(object.GetFileStatusAndIcons(all, statusMap, iconMap, 0) == 0, "GetFileStatusAndIcons");
+    });
     FreeEntries(statusMap);
     FreeEntries(iconMap);
     return ns;
@@ -164,7 +171,8 @@ int main() {
   const double changed = MedianOf(Repetitions, [&] {
     hostsim::StringList list;
     StatusMap map;
-    const double ns = Timed([&] { Require(object.GetChangedFiles(0, nullptr, list, map) == 0, "GetChangedFiles"); });
+    const double ns =
+        Timed([&] { Require(object.GetChangedFiles(0, nullptr, list, map) == 0, "GetChangedFiles"); });
     FreeEntries(map);
     return ns;
   });
@@ -180,6 +188,7 @@ int main() {
   object.Terminate();
   (void)reference.Stop();
   std::error_code code;
-  std::filesystem::remove_all(std::filesystem::path(std::u8string(options.root.begin(), options.root.end())), code);
+  std::filesystem::remove_all(std::filesystem::path(std::u8string(options.root.begin(), options.root.end())),
+                              code);
   return 0;
 }
