@@ -33,18 +33,8 @@ fs::path PathOf(const std::wstring& path) {
   return trcsim::PathFromUtf8(trcsim::Utf8FromWide(path));
 }
 
-std::wstring Native(std::wstring_view relative) {
-  std::wstring path(relative);
-  for (wchar_t& c : path) {
-    if (c == L'/') {
-      c = platform::PathSeparator;
-    }
-  }
-  return path;
-}
-
-std::wstring Join(const std::wstring& folder, std::wstring_view relative) {
-  return folder + platform::PathSeparatorText + Native(relative);
+std::wstring Join(const std::wstring& folder, std::wstring_view name) {
+  return folder + platform::PathSeparatorText + std::wstring(name);
 }
 
 std::wstring NewFolder() {
@@ -114,8 +104,8 @@ FaultWorld::~FaultWorld() {
   fs::remove_all(PathOf(folder_), code);
 }
 
-std::wstring FaultWorld::In(std::wstring_view relative) const {
-  return Join(workspace_, relative);
+std::wstring FaultWorld::In(std::wstring_view name) const {
+  return Join(workspace_, name);
 }
 
 void FaultWorld::SetEnvironment(const std::wstring& name, const std::optional<std::wstring>& value) {

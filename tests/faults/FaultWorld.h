@@ -23,8 +23,8 @@ public:
   FaultWorld(const FaultWorld&) = delete;
   FaultWorld& operator=(const FaultWorld&) = delete;
 
-  // A '/'-separated path in the workspace, as the host names it.
-  [[nodiscard]] std::wstring In(std::wstring_view relative) const;
+  // A file at the workspace's root, as the host names it.
+  [[nodiscard]] std::wstring In(std::wstring_view name) const;
 
   // Sets (or, without a value, removes) a variable of this process, and so of the client it starts,
   // until the world ends.
