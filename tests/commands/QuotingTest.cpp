@@ -106,6 +106,28 @@ TEST(CheckCommandValueTest, RefusesLineBreaksAndNulNamingTheValue) {
   }
 }
 
+TEST(CheckCommandValueTest, RefusesCharactersWithoutUtf8Form) {
+  // Surrogate halves written as two units: a pair in UTF-16, two lone halves where wchar_t is 32 bits.
+  const std::wstring halves{static_cast<wchar_t>(0xD83C), static_cast<wchar_t>(0xDFB5)};
+  const struct {
+    std::wstring value;
+    bool ok;
+  } cases[] = {
+      {L"C:\\WS\\" + std::wstring(1, static_cast<wchar_t>(0xD800)) + L".wav", false},
+      {L"C:\\WS\\" + std::wstring(1, static_cast<wchar_t>(0xDC00)) + L"x.wav", false},
+      {L"C:\\WS\\" + halves + L".wav", sizeof(wchar_t) == 2},
+      {L"C:\\WS\\" + std::wstring(halves.rbegin(), halves.rend()) + L".wav", false},
+      {L"C:\\WS\\\U0001F3B5.wav", true},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = CheckCommandValue(c.value);
+    EXPECT_EQ(outcome.ok, c.ok) << c.value.size();
+    if (!c.ok) {
+      EXPECT_NE(outcome.message.find(L"without a UTF-8 form"), std::wstring::npos);
+    }
+  }
+}
+
 TEST(CheckCommandValueTest, ListNamesItsFirstRefusedValue) {
   EXPECT_TRUE(CheckCommandValues({}).ok);
   EXPECT_TRUE(CheckCommandValues({L"C:\\a", L"C:\\b c"}).ok);
