@@ -184,6 +184,8 @@ Outcome ReadLive(ShellSession& session, std::wstring& chunk, bool& done) {
   chunk.clear();
   bool arrived = false;
   if (auto read = session.ReadChunk(session.chunk_, arrived); !read.ok) {
+    // As in ReadResponse: the rest of the answer may still be on its way.
+    session.readInterrupted_ = true;
     return Outcome::Failure(ReadFailed, read.text);
   }
   done = false;

@@ -243,6 +243,20 @@ TEST_F(Recovery, TheAnswerOwedByAnEarlierCommandIsSkippedByLiveReads) {
   EXPECT_EQ(Version(), L"first client");
 }
 
+// The log dialog gives up an answer whose live read failed; its rest must not become the next answer.
+TEST_F(Recovery, ALiveReadThatFailsWhileTheClientRunsMeansARestart) {
+  ASSERT_TRUE(SendCommand(*session, L"_chunks 300 \"partial\\r\\n\" \"rest\\r\\nCommandResult 0\\r\\n\"").ok);
+  platform::SleepMilliseconds(100); // the first part is waiting
+  platform::seam::FailCall(Call::PipeRead, 5);
+  std::wstring chunk;
+  bool done = false;
+  EXPECT_FALSE(ReadLive(*session, chunk, done).ok);
+  platform::seam::ClearFailures();
+  platform::SleepMilliseconds(400); // the rest has arrived too
+  EXPECT_EQ(Version(), L"restarted client");
+  EXPECT_EQ(Version(), L"restarted client");
+}
+
 TEST_F(Recovery, AClientThatEndedWithAnAnswerLostIsRestarted) {
   ASSERT_TRUE(SendCommand(*session, L"_exit 0").ok);
   platform::SleepMilliseconds(300);
