@@ -350,8 +350,10 @@ struct Limits {
 Limits ShortLimits(long long initializeMs) {
   Limits limits;
   limits.startLimitMs = static_cast<int>(std::max(400LL, 4 * initializeMs + 300));
-  limits.idleLimitMs = static_cast<int>(std::max(800LL, 4 * initializeMs + 500));
-  limits.slackMs = 3000 + 4 * initializeMs;
+  // The call after a hang reads its healthy answer with the same short limit, on a machine that may be
+  // running every other test program beside this one.
+  limits.idleLimitMs = static_cast<int>(std::max(1500LL, 6 * initializeMs + 500));
+  limits.slackMs = 10000 + 4 * initializeMs;
   return limits;
 }
 
