@@ -87,6 +87,14 @@ std::wstring ExecutableDirectory() {
 #endif
 }
 
+std::wstring DefaultPluginPath() {
+#if defined(_WIN32)
+  return ExecutableDirectory() + L"\\TrellicSourceControl.dll";
+#else
+  return ExecutableDirectory() + L"/libTrellicSourceControl.so";
+#endif
+}
+
 void WriteOut(const std::string& bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   std::fflush(stdout);

@@ -12,6 +12,8 @@ void UnsetEnvironment(const std::wstring& name);
 bool ChangeDirectory(const std::wstring& path);
 // The folder that holds the running program, without a trailing separator.
 std::wstring ExecutableDirectory();
+// The plug-in library built beside the running program.
+std::wstring DefaultPluginPath();
 // Writes bytes to standard output at once (no text-mode translation).
 void WriteOut(const std::string& bytes);
 // Sets standard input and output to binary mode where the system distinguishes it.

@@ -28,14 +28,6 @@ bool GuidArgument(ScriptContext& context, const Arguments& arguments, GUID& guid
   return true;
 }
 
-std::wstring DefaultPluginPath() {
-#if defined(_WIN32)
-  return ExecutableDirectory() + L"\\TrellicSourceControl.dll";
-#else
-  return ExecutableDirectory() + L"/libTrellicSourceControl.so";
-#endif
-}
-
 void Load(ScriptContext& context, const Arguments& arguments) {
   if (context.plugin != nullptr) {
     context.Error(L"a source-control object lives: destroy it before loading a library");

@@ -1,11 +1,13 @@
 // sample-project: makes a sample audio project in a new simulated repository, checked in from one
 // workspace, with a teammate's workspace on the same repository, and prints where everything went.
 #include "SampleProject.h"
+#include "SimOs.h"
 
 #include <charconv>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -41,8 +43,10 @@ int Fail(const std::string& text) {
 int main(int argc, char** argv) {
   sampleproject::Options options;
   bool list = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
+  // Folder and names as UTF-8, whatever the system's code page.
+  const std::vector<std::string> arguments = trcsim::Utf8Arguments(argc, argv);
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
     std::string value;
     if (argument == "--help" || argument == "-h") {
       std::fputs(Usage, stdout);
