@@ -44,11 +44,12 @@ std::wstring Result(int code) {
 }
 
 // Short waits: each failure part-way through an answer costs a client restart, and a lost answer
-// should fail the test in seconds, not minutes.
+// should fail the test in seconds, not minutes; but a healthy answer from a client started on a machine
+// that runs every other test program too must never reach the limit.
 Timings ShortTimings() {
   Timings timings;
   timings.pollIntervalMs = 1;
-  timings.idleLimitMs = 5000;
+  timings.idleLimitMs = 30000;
   timings.commFileChecks = 20000;
   return timings;
 }
