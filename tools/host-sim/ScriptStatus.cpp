@@ -138,23 +138,42 @@ void StatusIcons(ScriptContext& context, const Arguments& arguments) {
   PrintResult(context, L"GetFileStatusAndIcons", result);
 }
 
-void Menu(ScriptContext& context, const Arguments& arguments) {
+// The menu of a script line `<command> <type> <file>...`, each entry with its name; false after an error.
+struct NamedEntry {
+  unsigned int id;
+  std::wstring name;
+  bool enabled;
+};
+
+bool RequestMenu(ScriptContext& context, const Arguments& arguments, const wchar_t* command,
+                 std::vector<NamedEntry>& entries, int& result) {
   unsigned long long menuType = 0;
   if (arguments.empty() || !ParseNumber(context, arguments[0], menuType, 0xFFFFFFFFull)) {
-    context.Error(L"usage: menu <type> <file>...");
-    return;
+    context.Error(L"usage: " + std::wstring(command) + L" <type> <file>...");
+    return false;
   }
   auto* plugin = context.RequirePlugin();
   if (plugin == nullptr) {
-    return;
+    return false;
   }
   StringList files(Arguments(arguments.begin() + 1, arguments.end()));
   List<SourceControl::OperationEntry> operations;
-  const int result = plugin->GetOperationList(static_cast<unsigned int>(menuType), files, operations);
+  result = plugin->GetOperationList(static_cast<unsigned int>(menuType), files, operations);
   for (const auto& entry : operations.Items()) {
     const wchar_t* name = plugin->GetOperationName(entry.id);
-    context.Print(L"menu", std::to_wstring(entry.id) + L" " + (name == nullptr ? L"(null)" : name) +
-                               (entry.enabled ? L" on" : L" off"));
+    entries.push_back({entry.id, name == nullptr ? L"(null)" : name, entry.enabled});
+  }
+  return true;
+}
+
+void Menu(ScriptContext& context, const Arguments& arguments) {
+  std::vector<NamedEntry> entries;
+  int result = 0;
+  if (!RequestMenu(context, arguments, L"menu", entries, result)) {
+    return;
+  }
+  for (const auto& entry : entries) {
+    context.Print(L"menu", std::to_wstring(entry.id) + L" " + entry.name + (entry.enabled ? L" on" : L" off"));
   }
   PrintResult(context, L"GetOperationList", result);
 }
@@ -325,22 +344,14 @@ void Table(ScriptContext& context, const Arguments& arguments) {
 
 // context-menu <type> <file>...: the menu as the user sees it, each entry enabled or greyed out.
 void ContextMenu(ScriptContext& context, const Arguments& arguments) {
-  unsigned long long menuType = 0;
-  if (arguments.empty() || !ParseNumber(context, arguments[0], menuType, 0xFFFFFFFFull)) {
-    context.Error(L"usage: context-menu <type> <file>...");
+  std::vector<NamedEntry> entries;
+  int result = 0;
+  if (!RequestMenu(context, arguments, L"context-menu", entries, result)) {
     return;
   }
-  auto* plugin = context.RequirePlugin();
-  if (plugin == nullptr) {
-    return;
-  }
-  StringList files(Arguments(arguments.begin() + 1, arguments.end()));
-  List<SourceControl::OperationEntry> operations;
-  const int result = plugin->GetOperationList(static_cast<unsigned int>(menuType), files, operations);
   std::vector<std::vector<std::wstring>> rows;
-  for (const auto& entry : operations.Items()) {
-    const wchar_t* name = plugin->GetOperationName(entry.id);
-    rows.push_back({name == nullptr ? L"(null)" : name, entry.enabled ? L"enabled" : L"disabled (greyed out)"});
+  for (const auto& entry : entries) {
+    rows.push_back({entry.name, entry.enabled ? L"enabled" : L"disabled (greyed out)"});
   }
   PrintTable(context, L"menu", rows);
   PrintResult(context, L"GetOperationList", result);
