@@ -4,14 +4,20 @@
 #include "QuotingReference.h"
 #include "commands/Quoting.h"
 #include "commands/TextLines.h"
+#include "platform/text.h"
 
 namespace {
 
 using quoting_reference::DecodeComment;
 using quoting_reference::SplitArguments;
 
-bool Refused(std::wstring_view value) {
+bool EndsLine(std::wstring_view value) {
   return value.find_first_of(std::wstring_view(L"\r\n\0", 3)) != value.npos;
+}
+
+// A value reaches the client as itself only when it survives the trip through UTF-8.
+bool Refused(std::wstring_view value) {
+  return EndsLine(value) || platform::FromUtf8(platform::ToUtf8(value)) != value;
 }
 
 } // namespace
@@ -26,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::wstring> lines = SplitLines(checked.message);
     Require(lines.size() == 2, "the refusal is a headline and a cause");
     for (const std::wstring& line : lines) {
-      Require(!Refused(line), "the refusal shows the refused characters by name");
+      Require(!EndsLine(line), "the refusal shows the refused characters by name");
     }
   }
   if (checked.ok) {
