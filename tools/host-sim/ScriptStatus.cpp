@@ -92,11 +92,21 @@ bool TimeLimitOption(ScriptContext& context, const Arguments& arguments, unsigne
   return true;
 }
 
-void Status(ScriptContext& context, const Arguments& arguments) {
+// The object and the time limit and files of a status command; null after an error.
+SourceControl* StatusRequest(ScriptContext& context, const Arguments& arguments, unsigned int& limit,
+                             Arguments& files) {
   auto* plugin = context.RequirePlugin();
+  if (plugin == nullptr || !TimeLimitOption(context, arguments, limit, files)) {
+    return nullptr;
+  }
+  return plugin;
+}
+
+void Status(ScriptContext& context, const Arguments& arguments) {
   unsigned int limit = 0;
   Arguments names;
-  if (plugin == nullptr || !TimeLimitOption(context, arguments, limit, names)) {
+  auto* plugin = StatusRequest(context, arguments, limit, names);
+  if (plugin == nullptr) {
     return;
   }
   StringList files(names);
@@ -108,10 +118,10 @@ void Status(ScriptContext& context, const Arguments& arguments) {
 }
 
 void Icons(ScriptContext& context, const Arguments& arguments) {
-  auto* plugin = context.RequirePlugin();
   unsigned int limit = 0;
   Arguments names;
-  if (plugin == nullptr || !TimeLimitOption(context, arguments, limit, names)) {
+  auto* plugin = StatusRequest(context, arguments, limit, names);
+  if (plugin == nullptr) {
     return;
   }
   StringList files(names);
@@ -122,10 +132,10 @@ void Icons(ScriptContext& context, const Arguments& arguments) {
 }
 
 void StatusIcons(ScriptContext& context, const Arguments& arguments) {
-  auto* plugin = context.RequirePlugin();
   unsigned int limit = 0;
   Arguments names;
-  if (plugin == nullptr || !TimeLimitOption(context, arguments, limit, names)) {
+  auto* plugin = StatusRequest(context, arguments, limit, names);
+  if (plugin == nullptr) {
     return;
   }
   StringList files(names);
