@@ -92,60 +92,48 @@ bool TimeLimitOption(ScriptContext& context, const Arguments& arguments, unsigne
   return true;
 }
 
-// The object and the time limit and files of a status command; null after an error.
-SourceControl* StatusRequest(ScriptContext& context, const Arguments& arguments, unsigned int& limit,
-                             Arguments& files) {
+// Runs a status command's slot call with the object, the files and the time limit, unless the line has
+// an error.
+template <typename Call> void WithStatusRequest(ScriptContext& context, const Arguments& arguments, Call&& call) {
   auto* plugin = context.RequirePlugin();
-  if (plugin == nullptr || !TimeLimitOption(context, arguments, limit, files)) {
-    return nullptr;
+  unsigned int limit = 0;
+  Arguments names;
+  if (plugin == nullptr || !TimeLimitOption(context, arguments, limit, names)) {
+    return;
   }
-  return plugin;
+  StringList files(names);
+  call(*plugin, files, limit);
 }
 
 void Status(ScriptContext& context, const Arguments& arguments) {
-  unsigned int limit = 0;
-  Arguments names;
-  auto* plugin = StatusRequest(context, arguments, limit, names);
-  if (plugin == nullptr) {
-    return;
-  }
-  StringList files(names);
-  StatusMap map;
-  const int result = plugin->GetFileStatus(files, map, limit);
-  PrintStatusMap(context, map);
-  FreeStatusMap(map);
-  PrintResult(context, L"GetFileStatus", result);
+  WithStatusRequest(context, arguments, [&](SourceControl& plugin, StringList& files, unsigned int limit) {
+    StatusMap map;
+    const int result = plugin.GetFileStatus(files, map, limit);
+    PrintStatusMap(context, map);
+    FreeStatusMap(map);
+    PrintResult(context, L"GetFileStatus", result);
+  });
 }
 
 void Icons(ScriptContext& context, const Arguments& arguments) {
-  unsigned int limit = 0;
-  Arguments names;
-  auto* plugin = StatusRequest(context, arguments, limit, names);
-  if (plugin == nullptr) {
-    return;
-  }
-  StringList files(names);
-  IconMap map;
-  const int result = plugin->GetFileStatusIcons(files, map, limit);
-  PrintIconMap(context, map);
-  PrintResult(context, L"GetFileStatusIcons", result);
+  WithStatusRequest(context, arguments, [&](SourceControl& plugin, StringList& files, unsigned int limit) {
+    IconMap map;
+    const int result = plugin.GetFileStatusIcons(files, map, limit);
+    PrintIconMap(context, map);
+    PrintResult(context, L"GetFileStatusIcons", result);
+  });
 }
 
 void StatusIcons(ScriptContext& context, const Arguments& arguments) {
-  unsigned int limit = 0;
-  Arguments names;
-  auto* plugin = StatusRequest(context, arguments, limit, names);
-  if (plugin == nullptr) {
-    return;
-  }
-  StringList files(names);
-  StatusMap statusMap;
-  IconMap iconMap;
-  const int result = plugin->GetFileStatusAndIcons(files, statusMap, iconMap, limit);
-  PrintStatusMap(context, statusMap);
-  FreeStatusMap(statusMap);
-  PrintIconMap(context, iconMap);
-  PrintResult(context, L"GetFileStatusAndIcons", result);
+  WithStatusRequest(context, arguments, [&](SourceControl& plugin, StringList& files, unsigned int limit) {
+    StatusMap statusMap;
+    IconMap iconMap;
+    const int result = plugin.GetFileStatusAndIcons(files, statusMap, iconMap, limit);
+    PrintStatusMap(context, statusMap);
+    FreeStatusMap(statusMap);
+    PrintIconMap(context, iconMap);
+    PrintResult(context, L"GetFileStatusAndIcons", result);
+  });
 }
 
 // The menu of a script line `<command> <type> <file>...`, each entry with its name; false after an error.
