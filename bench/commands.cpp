@@ -215,18 +215,21 @@ std::size_t Floor(const std::string& bytes) {
 
 // The answer's lines as the session hands them over: read in pieces of 4096 bytes, decoded and cut into
 // lines as they come, without the marker line.
-std::vector<std::wstring> AnswerLines(const std::string& bytes) {
+std::vector<std::wstring> AnswerLinesOf(const std::string& bytes) {
   platform::Utf8Decoder decoder;
-  AnswerCollector collector;
+  AnswerStream stream;
+  std::wstring answer;
   std::wstring text;
   for (std::size_t at = 0; at < bytes.size(); at += 4096) {
     text.clear();
     decoder.Decode(std::string_view(bytes).substr(at, 4096), text);
-    if (collector.Append(text)) {
-      break;
+    const AnswerPiece piece = stream.Feed(text);
+    answer.append(text, piece.begin, piece.end - piece.begin);
+    if (piece.ended) {
+      return AnswerLines(std::wstring_view(answer).substr(0, piece.ended->markerLineStart));
     }
   }
-  return std::move(collector.lines());
+  return {};
 }
 
 // The straightforward reading, for orientation: a node-based map of lower-cased copies.
@@ -271,7 +274,7 @@ PerLine StatusBenchmark(std::size_t lineCount, int repetitions, bool withPlain) 
   // The three are measured in turn within each repetition, so that a machine that changes speed during
   // the run changes all of them alike and the ratios stay fair.
   std::vector<StatusFlags> flags;
-  const std::vector<std::wstring> answerLines = AnswerLines(answer.bytes);
+  const std::vector<std::wstring> answerLines = AnswerLinesOf(answer.bytes);
   std::vector<double> floorSamples;
   std::vector<double> pipelineSamples;
   std::vector<double> matchSamples;
@@ -282,7 +285,7 @@ PerLine StatusBenchmark(std::size_t lineCount, int repetitions, bool withPlain) 
       bench::Consume(&sink);
     }));
     pipelineSamples.push_back(bench::MedianNs(1, [&] {
-      const std::vector<std::wstring> freshLines = AnswerLines(answer.bytes);
+      const std::vector<std::wstring> freshLines = AnswerLinesOf(answer.bytes);
       MatchFilesStatus(freshLines, answer.requests, flags);
       bench::Consume(flags.data());
     }));
@@ -301,7 +304,7 @@ PerLine StatusBenchmark(std::size_t lineCount, int repetitions, bool withPlain) 
   std::size_t baseline = liveBytes.load();
   ResetPeak();
   {
-    const std::vector<std::wstring> measuredLines = AnswerLines(answer.bytes);
+    const std::vector<std::wstring> measuredLines = AnswerLinesOf(answer.bytes);
     MatchFilesStatus(measuredLines, answer.requests, flags);
   }
   const std::size_t pipelinePeak = PeakAbove(baseline);
@@ -375,10 +378,9 @@ void EndToEndBenchmark(const std::wstring& simulator, const std::wstring& direct
                        int repetitions) {
   (void)platform::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::to_wstring(lineCount));
   ShellSession session;
-  session.programPath = simulator;
-  session.workingDirectory = directory;
+  session.Configure({simulator, directory, L""});
   FailureText failure;
-  if (!session.Start(session.programPath, session.workingDirectory, session.extraArguments, failure)) {
+  if (!session.Restart(failure)) {
     std::printf("end to end, %zu lines: the simulated client did not start: %s\n", lineCount,
                 platform::ToUtf8(failure.headline + L" " + failure.detail).c_str());
     return;
@@ -395,7 +397,7 @@ void EndToEndBenchmark(const std::wstring& simulator, const std::wstring& direct
   {
     int code = -1;
     std::vector<std::wstring> lines;
-    if (SendCommand(session, command).ok && ReadResponse(session, code, lines).ok) {
+    if (session.SendCommand(command).ok && session.ReadResponse(code, lines).ok) {
       for (const std::wstring& line : lines) {
         answerCharacters += line.size() + 2;
       }
@@ -415,7 +417,7 @@ void EndToEndBenchmark(const std::wstring& simulator, const std::wstring& direct
   const double readNs = bench::MedianNs(repetitions, [&] {
     int code = -1;
     std::vector<std::wstring> lines;
-    if (!SendCommand(session, command).ok || !ReadResponse(session, code, lines).ok) {
+    if (!session.SendCommand(command).ok || !session.ReadResponse(code, lines).ok) {
       std::printf("read failed\n");
     }
     bench::Consume(lines.data());
@@ -456,7 +458,7 @@ int main(int /*argc*/, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500)) {
       bench::Consume(&warmUp);
-      MatchFilesStatus(AnswerLines(warmUp.bytes), warmUp.requests, flags);
+      MatchFilesStatus(AnswerLinesOf(warmUp.bytes), warmUp.requests, flags);
       static std::size_t sink = 0;
       sink += Floor(warmUp.bytes);
     }

@@ -91,11 +91,11 @@ DialogRun LogDialog(hostsim::ScriptContext& context, ShellSession& session, cons
   Require(hostsim::RunScript(context, L"dialog-text-limit 64\ndialog-wait-done 600000\ndialog-press 1\n"),
           "plan");
   const auto begin = platform::MonotonicMicroseconds();
-  Require(SendCommand(session, command).ok, "send");
+  Require(session.SendCommand(command).ok, "send");
   DlgLog dialog(&context.Utilities(), &session);
   Require(context.Utilities().ShowDialog(&dialog) == 1, "the dialog ended with OK");
   const auto end = platform::MonotonicMicroseconds();
-  Require(!session.responsePending && !context.failed, "the whole answer was read");
+  Require(session.answerState() == AnswerState::None && !context.failed, "the whole answer was read");
   DialogRun run{static_cast<double>(end - begin) * 1000.0, 0};
   for (auto line = context.output.rbegin(); line != context.output.rend(); ++line) {
     if (line->find(L"control=2017 ") != std::wstring::npos) {
@@ -109,9 +109,8 @@ DialogRun LogDialog(hostsim::ScriptContext& context, ShellSession& session, cons
 
 void StartSession(ShellSession& session, const std::wstring& folder) {
   FailureText failure;
-  session.programPath = simPath;
-  session.workingDirectory = folder;
-  Require(session.Start(simPath, folder, L"", failure), "start");
+  session.Configure({simPath, folder, L""});
+  Require(session.Restart(failure), "start");
 }
 
 void Report(const char* what, double reference, const std::vector<DialogRun>& runs, std::size_t bytes) {

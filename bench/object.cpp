@@ -136,8 +136,8 @@ void FreeEntries(const IconMap& map) {
 std::unique_ptr<ShellSession> StartReferenceSession(const World& world) {
   auto session = std::make_unique<ShellSession>();
   FailureText failure;
-  session->started = session->Start(SimPath(), world.ws, L"", failure);
-  Require(session->started, "start the reference client");
+  session->Configure({SimPath(), world.ws, L""});
+  Require(session->Restart(failure), "start the reference client");
   return session;
 }
 

@@ -131,8 +131,8 @@ int main(int argc, char** argv) {
 
   ShellSession reference;
   FailureText failure;
-  reference.started = reference.Start(SimPath(), workspace, L"", failure);
-  Require(reference.started, "start the reference client");
+  reference.Configure({SimPath(), workspace, L""});
+  Require(reference.Restart(failure), "start the reference client");
   const double query = MedianOf(Repetitions, [&] {
     std::vector<StatusFlags> values;
     return Timed(

@@ -94,17 +94,16 @@ struct Session {
   ShellSession session;
   explicit Session(Timings timings) : session(timings) {
     FailureText failure;
-    session.programPath = SimPath();
-    session.workingDirectory = workingDirectory;
-    Require(session.Start(session.programPath, session.workingDirectory, L"", failure), "start");
+    session.Configure({SimPath(), workingDirectory, L""});
+    Require(session.Restart(failure), "start");
   }
   ~Session() { (void)session.Stop(); }
 
   std::size_t RoundTrip(std::wstring_view command, std::vector<std::wstring>& lines) {
-    Require(SendCommand(session, command).ok, "send");
+    Require(session.SendCommand(command).ok, "send");
     int code = -1;
     lines.clear();
-    Require(ReadResponse(session, code, lines).ok && code == 0, "read");
+    Require(session.ReadResponse(code, lines).ok && code == 0, "read");
     return lines.size();
   }
 };

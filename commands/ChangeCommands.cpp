@@ -9,7 +9,7 @@ Outcome StartAdd(ShellSession& session, bool partial, const std::vector<std::wst
   if (!checked.ok) {
     return checked;
   }
-  return SendCommand(session, AddCommandText(partial, files));
+  return session.SendCommand(AddCommandText(partial, files));
 }
 
 Outcome StartCheckin(ShellSession& session, bool partial, const std::vector<std::wstring>& files,
@@ -22,7 +22,7 @@ Outcome StartCheckin(ShellSession& session, bool partial, const std::vector<std:
   if (!checked.ok) {
     return checked;
   }
-  return SendCommand(session, CheckinCommandText(partial, files, comment));
+  return session.SendCommand(CheckinCommandText(partial, files, comment));
 }
 
 Outcome StartUndo(ShellSession& session, bool partial, const std::vector<std::wstring>& files) {
@@ -30,7 +30,7 @@ Outcome StartUndo(ShellSession& session, bool partial, const std::vector<std::ws
   if (!checked.ok) {
     return checked;
   }
-  return SendCommand(session, UndoCommandText(partial, files));
+  return session.SendCommand(UndoCommandText(partial, files));
 }
 
 Outcome RunCheckout(ShellSession& session, bool partial, const std::vector<std::wstring>& files) {

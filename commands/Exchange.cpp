@@ -2,9 +2,9 @@
 #include "commands/Exchange.h"
 
 Outcome SendAndRead(ShellSession& session, std::wstring_view command, CommandAnswer& answer) {
-  Outcome sent = SendCommand(session, command);
+  Outcome sent = session.SendCommand(command);
   if (!sent.ok) {
     return sent;
   }
-  return ReadResponse(session, answer.resultCode, answer.lines);
+  return session.ReadResponse(answer.resultCode, answer.lines);
 }

@@ -24,7 +24,7 @@ Outcome StartUpdate(ShellSession& session, bool partial, const UpdateOptions& op
   if (!checked.ok) {
     return checked;
   }
-  return SendCommand(session, UpdateCommandText(partial, options, workspacePath));
+  return session.SendCommand(UpdateCommandText(partial, options, workspacePath));
 }
 
 Outcome StartHistory(ShellSession& session, std::wstring_view path) {
@@ -32,7 +32,7 @@ Outcome StartHistory(ShellSession& session, std::wstring_view path) {
   if (!checked.ok) {
     return checked;
   }
-  return SendCommand(session, HistoryCommandText(path));
+  return session.SendCommand(HistoryCommandText(path));
 }
 
 Outcome RunMove(ShellSession& session, std::wstring_view source, std::wstring_view destination) {

@@ -25,6 +25,17 @@ std::wstring UpdateClientText(const ClientVersion& detected) {
          L". Required version " + VersionText(DlgConfiguration::MinimumClientVersion) + L" or later.";
 }
 
+// The status field has one line: line breaks become blanks.
+std::wstring OneLine(std::wstring text) {
+  for (std::size_t at = text.find(L"\r\n"); at != std::wstring::npos; at = text.find(L"\r\n", at)) {
+    text.replace(at, 2, L" ");
+  }
+  while (!text.empty() && text.back() == L' ') {
+    text.pop_back();
+  }
+  return text;
+}
+
 // Each status text stays visible until the dialog closes.
 void ShowStatus(HWND window, const std::wstring& text) {
   platform::SetControlText(window, IDC_CONNECTION_STATUS, text);
@@ -93,7 +104,7 @@ bool DlgConfiguration::WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 }
 
 std::wstring DlgConfiguration::DetectWorkspace(const std::wstring& projectPath) const {
-  if (session == nullptr || !session->started || projectPath.empty()) {
+  if (session == nullptr || !session->started() || projectPath.empty()) {
     return {};
   }
   Outcome found = QueryWorkspaceFromPath(*session, projectPath);
@@ -131,14 +142,12 @@ void DlgConfiguration::TestConnection(HWND window) {
   // The client restarts in the workspace found before, the one the field still shows.
   PluginSettings tested;
   ReadControls(window, tested);
-  session->programPath = tested.trcPath;
-  session->workingDirectory = tested.workspacePath;
-  session->extraArguments = tested.extraArguments;
+  session->Configure(ClientSetupOf(tested));
   FailureText failure;
-  session->started = session->Start(tested.trcPath, tested.workspacePath, tested.extraArguments, failure);
   restartedClient_ = true;
-  if (!session->started) {
-    ShowStatus(window, failure.headline);
+  if (!session->Restart(failure)) {
+    // Why, too (the program that was tried and the system's reason), on the field's one line.
+    ShowStatus(window, OneLine(failure.headline + L" " + failure.detail));
     return;
   }
   const std::wstring workspace = DetectWorkspace(projectPath);

@@ -31,25 +31,25 @@ struct WaitingOutput {
 };
 
 // Appends to `text` what is waiting, chunk after chunk, while the client keeps printing.
-WaitingOutput ReadWaitingOutput(ShellSession& session, std::wstring& text) {
+WaitingOutput ReadWaitingOutput(LiveAnswer& live, std::wstring& text) {
   WaitingOutput output;
   std::wstring chunk;
   const std::int64_t start = platform::MonotonicMicroseconds();
   std::int64_t lastArrival = start;
   while (true) {
     bool done = false;
-    output.read = ReadLive(session, chunk, done);
+    output.read = live.Read(chunk, done);
     if (!output.read.ok) {
+      return output;
+    }
+    text += chunk;
+    if (done) {
+      output.done = true;
       return output;
     }
     const std::int64_t now = platform::MonotonicMicroseconds();
     if (!chunk.empty()) {
-      text += chunk;
       lastArrival = now;
-      if (done) {
-        output.done = true;
-        return output;
-      }
     } else if (text.empty() || now - lastArrival >= QuietMicroseconds) {
       return output;
     } else {
@@ -64,11 +64,7 @@ WaitingOutput ReadWaitingOutput(ShellSession& session, std::wstring& text) {
 } // namespace
 
 DlgLog::DlgLog(AK::Wwise::ISourceControlUtilities* utilities, ShellSession* shellSession)
-    : hostUtilities(utilities), session(shellSession) {}
-
-DlgLog::~DlgLog() {
-  LeaveAnswerPending();
-}
+    : hostUtilities(utilities), session(shellSession), live_(shellSession) {}
 
 HINSTANCE DlgLog::GetResourceHandle() const {
   return ThisModule();
@@ -101,7 +97,7 @@ bool DlgLog::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM, LRESUL
       if (reading_) {
         StopReading(window);
       }
-      LeaveAnswerPending();
+      live_.Abandon();
       return false;
     }
     if (dialogs::IsClick(message, wParam, dialogs::CancelButton)) {
@@ -128,23 +124,21 @@ void DlgLog::Tick(HWND window) {
   }
   // One buffer for every tick: a long answer would otherwise make it grow again each time.
   tickText_.clear();
-  const WaitingOutput output = ReadWaitingOutput(*session, tickText_);
+  const WaitingOutput output = ReadWaitingOutput(live_, tickText_);
   if (!tickText_.empty()) {
     AppendOutput(window, tickText_);
   }
   if (!output.read.ok) {
-    answerOpen_ = false;
     Finish(window, output.read.message);
     return;
   }
   if (output.done) {
-    answerOpen_ = false;
     Finish(window, {});
     return;
   }
   if (cancelRequested) {
-    // The command goes on in the client; the next command drains or restarts it.
-    LeaveAnswerPending();
+    // The command goes on in the client; the next command is written behind its answer.
+    live_.Abandon();
     Finish(window, L"Operation cancelled");
     return;
   }
@@ -176,12 +170,4 @@ void DlgLog::RunTimer(HWND window, unsigned int intervalMs) {
   }
   timerIntervalMs_ = intervalMs;
   platform::StartTimer(window, TimerId, intervalMs, &DlgLog::OnTimer);
-}
-
-void DlgLog::LeaveAnswerPending() {
-  if (!answerOpen_ || session == nullptr) {
-    return;
-  }
-  answerOpen_ = false;
-  session->responsePending = true;
 }

@@ -11,9 +11,8 @@
 
 class DlgLog final : public AK::Wwise::ISourceControlDialogBase {
 public:
-  DlgLog(AK::Wwise::ISourceControlUtilities* utilities, ShellSession* shellSession);
   // A dialog that ends (or never showed) while the answer is still arriving leaves it to the next command.
-  ~DlgLog();
+  DlgLog(AK::Wwise::ISourceControlUtilities* utilities, ShellSession* shellSession);
   DlgLog(const DlgLog&) = delete;
   DlgLog& operator=(const DlgLog&) = delete;
 
@@ -40,13 +39,10 @@ private:
   // Stops reading, shows lastText (when not empty) and lets the user close the dialog.
   void Finish(HWND window, const std::wstring& lastText);
   void RunTimer(HWND window, unsigned int intervalMs);
-  // Marks the unread rest of the answer for the next command to drain.
-  void LeaveAnswerPending();
 
   // The timer runs from initialisation until the answer ended, failed or the cancel was handled.
   bool reading_ = false;
-  // Until then the answer has not been read to its end.
-  bool answerOpen_ = true;
+  LiveAnswer live_;
   unsigned int timerIntervalMs_ = 0;
   std::int64_t lastOutputAt_ = 0; // microseconds on the monotonic clock
   std::wstring tickText_;

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "shell/ShellSession.h"
+
 struct PluginSettings {
   std::wstring trcPath;        // the client program; empty means "trc" from the search path
   std::wstring workspacePath;  // the workspace: working directory of the client
@@ -11,3 +13,8 @@ struct PluginSettings {
   std::wstring mergetoolPath;  // the merge tool used for diffs
   bool useWaveViewer = false;  // .wav files are compared in WaveViewer
 };
+
+// The client that these settings start: the program, in the workspace.
+inline ClientSetup ClientSetupOf(const PluginSettings& settings) {
+  return {settings.trcPath, settings.workspacePath, settings.extraArguments};
+}

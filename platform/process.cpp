@@ -97,7 +97,7 @@ Process::~Process() {
 
 Process::Process(Process&& other) noexcept
     : native_(std::exchange(other.native_, 0)), open_(std::exchange(other.open_, false)),
-      ended_(std::exchange(other.ended_, false)) {}
+      ended_(std::exchange(other.ended_, false)), exitCode_(std::exchange(other.exitCode_, std::nullopt)) {}
 
 Process& Process::operator=(Process&& other) noexcept {
   if (this != &other) {
@@ -105,6 +105,7 @@ Process& Process::operator=(Process&& other) noexcept {
     native_ = std::exchange(other.native_, 0);
     open_ = std::exchange(other.open_, false);
     ended_ = std::exchange(other.ended_, false);
+    exitCode_ = std::exchange(other.exitCode_, std::nullopt);
   }
   return *this;
 }

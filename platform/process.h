@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,15 +49,26 @@ public:
   StepResult ReadWaiting(char* buffer, std::size_t capacity, std::size_t& count);
 };
 
-// Our write end of the pipe that is a child's standard input.
+// How a write waits while the pipe is full: between waits of one poll interval `whileFull` runs (the
+// caller reads the child's output meanwhile, which the child may be waiting on), and the write gives up
+// once no byte went through for the idle limit.
+struct WriteWaits {
+  int pollIntervalMs = 10;
+  int idleLimitMs = 180000;
+  std::function<StepResult()> whileFull; // a failure ends the write with it
+};
+
+// Our write end of the pipe that is a child's standard input. It never blocks: the launch opens it so
+// that a full pipe is seen instead of waited on.
 class PipeWriter : public PipeEnd {
 public:
   using PipeEnd::PipeEnd;
   PipeWriter() = default;
   explicit PipeWriter(PipeEnd&& end) : PipeEnd(std::move(end)) {}
-  // Writes every byte, waiting while the reader catches up. A reader that has gone is a failure with
-  // the system's message, never a signal to this process.
-  StepResult WriteAll(std::string_view bytes);
+  // Writes every byte, waiting as `waits` says while the reader catches up; a write that made no
+  // progress for the idle limit fails with timedOut and "Write timeout". A reader that has gone is a
+  // failure with the system's message, never a signal to this process.
+  StepResult WriteAll(std::string_view bytes, const WriteWaits& waits = {});
 };
 
 // A process that we launched. On POSIX an ended child is reaped as soon as it is found ended, and a
@@ -75,6 +88,8 @@ public:
   [[nodiscard]] bool IsRunning() const;
   // Ends the process at once (exit code 0 where the system lets us choose).
   StepResult Terminate();
+  // The code the process ended with, once it has ended (on POSIX 128 + the signal that ended it).
+  [[nodiscard]] std::optional<long long> ExitCode() const;
   // Gives up the handle.
   void Release();
 
@@ -82,6 +97,7 @@ private:
   std::intptr_t native_ = 0;
   bool open_ = false;
   mutable bool ended_ = false; // POSIX: reaped already
+  mutable std::optional<long long> exitCode_; // POSIX: as the reaping found it
 };
 
 struct ChildProcess {

@@ -12,6 +12,8 @@ namespace platform::seam {
 
 enum class Call {
   PipeCreate,       // CreatePipe / pipe2
+  NamedPipeCreate,  // CreateNamedPipe (Windows)
+  PipeOpen,         // CreateFile of a named pipe's other end (Windows)
   HandleDuplicate,  // DuplicateHandle (Windows)
   HandleFlags,      // fcntl (POSIX)
   HandleClose,      // CloseHandle / close

@@ -18,7 +18,7 @@ bool TrellicSourceControl::ShowConfiguration() {
     // A client restarted in another workspace answers for that one: whether it is partial is asked
     // again, and nothing that was read from the old one stays in the caches.
     const auto afterRestart = [&] {
-      partialWorkspace = session->started && QueryPartialWorkspace(*session);
+      partialWorkspace = session->started() && QueryPartialWorkspace(*session);
       InvalidateCaches();
     };
     DlgConfiguration dialog(hostUtilities, session.get(), &settings);
@@ -28,14 +28,11 @@ bool TrellicSourceControl::ShowConfiguration() {
       }
       return false;
     }
-    session->programPath = settings.trcPath;
-    session->workingDirectory = settings.workspacePath;
-    session->extraArguments = settings.extraArguments;
+    session->Configure(ClientSetupOf(settings));
     FailureText failure;
-    session->started =
-        session->Start(settings.trcPath, settings.workspacePath, settings.extraArguments, failure);
+    const bool started = session->Restart(failure);
     afterRestart();
-    if (!session->started) {
+    if (!started) {
       const std::wstring text = failure.headline + L"\r\n\r\n" + failure.detail;
       (void)hostUtilities->ShowMessageBox(nullptr, text.c_str(), MessageCaption, ErrorMessageStyle);
     }

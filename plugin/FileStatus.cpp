@@ -36,7 +36,7 @@ void HandOver(AK::Wwise::IMap<IconEntry>& map, const std::wstring& file, const I
 } // namespace
 
 bool TrellicSourceControl::SessionStarted() const {
-  return session != nullptr && session->started;
+  return session != nullptr && session->started();
 }
 
 std::wstring TrellicSourceControl::LockOwnerText(const std::wstring& relativePath) const {

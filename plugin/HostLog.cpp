@@ -8,6 +8,7 @@ void TrellicSourceControl::BeginLog() {
   }
   if (auto* log = hostUtilities->GetOperationLog()) {
     log->Begin();
+    logBlockOpen_ = true;
   }
 }
 
@@ -27,6 +28,18 @@ void TrellicSourceControl::EndLog() {
   if (auto* log = hostUtilities->GetOperationLog()) {
     log->End(1);
   }
+  logBlockOpen_ = false;
+}
+
+void TrellicSourceControl::WriteNotice(const std::wstring& text) {
+  // Inside an operation's block the notice is one of its lines; otherwise a block of its own.
+  if (logBlockOpen_) {
+    WriteToHostLog(text);
+    return;
+  }
+  BeginLog();
+  WriteToHostLog(text);
+  EndLog();
 }
 
 void TrellicSourceControl::WriteToHostLog(const std::wstring& text) {

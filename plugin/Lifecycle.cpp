@@ -74,7 +74,6 @@ TrellicSourceControl::TrellicSourceControl(Timings timings) : timings_(timings) 
 // A session that Terminate did not remove is stopped here, so that no client outlives its object.
 TrellicSourceControl::~TrellicSourceControl() {
   if (session) {
-    session->started = false;
     (void)session->Stop();
   }
 }
@@ -86,14 +85,13 @@ void TrellicSourceControl::Initialize(AK::Wwise::ISourceControlUtilities* utilit
       ReadPreferences(*hostUtilities, settings);
     }
     session = std::make_unique<ShellSession>(timings_);
-    session->programPath = settings.trcPath;
-    session->workingDirectory = settings.workspacePath;
-    session->extraArguments = settings.extraArguments;
-    // A client that cannot be started is not reported here: every later request consults `started`.
+    session->SetNoticeSink([this](const std::wstring& notice) { WriteNotice(notice); });
+    session->Configure(ClientSetupOf(settings));
+    // A client that cannot be started is not reported here: the first operation says why.
     FailureText failure;
-    session->started =
-        session->Start(settings.trcPath, settings.workspacePath, settings.extraArguments, failure);
-    partialWorkspace = QueryPartialWorkspace(*session);
+    if (session->Restart(failure)) {
+      partialWorkspace = QueryPartialWorkspace(*session);
+    }
   });
 }
 
@@ -103,7 +101,6 @@ void TrellicSourceControl::Terminate() {
       WritePreferences(*hostUtilities, settings);
     }
     if (session) {
-      session->started = false;
       (void)session->Stop();
       session.reset();
     }

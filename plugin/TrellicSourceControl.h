@@ -93,6 +93,8 @@ private:
   void EndLog();
   // Every line of a multi-line text as its own log line, without opening or closing a block.
   void WriteToHostLog(const std::wstring& text);
+  // What the session tells the user on its own (a client it had to start again, and why).
+  void WriteNotice(const std::wstring& text);
 
   // --- the log dialog for the commands that are only sent (LogDialog.cpp) ---
   void RunInLogDialog(const Outcome& sendOutcome);
@@ -147,6 +149,7 @@ private:
   bool statusCacheStale = true;
   // Revision files that diffs fetched, removed at termination where the system lets them go.
   std::vector<std::wstring> diffRevisionFiles;
+  bool logBlockOpen_ = false;
 };
 
 // The host's string list as an array of wide strings, in list order.

@@ -1,6 +1,8 @@
-// The command exchange: writing one command line, reading its answer up to the marker line, live
-// reads for the log dialog, and the recovery after a lost answer.
+// The command exchange: writing one command line, reading its answer up to its marker line, live reads
+// for the log dialog, and what a command does first when the last answer was not read to its end or
+// the client is gone.
 #include <iterator>
+#include <utility>
 
 #include "platform/clock.h"
 #include "shell/ShellSession.h"
@@ -9,23 +11,19 @@ namespace {
 
 constexpr const wchar_t* WriteFailed = L"Failed to write to Trellic SCM Shell Process.";
 constexpr const wchar_t* ReadFailed = L"Failed to read from Trellic SCM Shell Process.";
-constexpr std::size_t LiveTailKeep = 64;
+constexpr const wchar_t* Restarted = L"Restarted the Trellic SCM Shell Process. ";
+
+constexpr const wchar_t* LostReason = L"Its last answer did not end within the idle limit.";
+constexpr const wchar_t* ReadBrokenReason = L"Reading its output failed.";
+constexpr const wchar_t* ReadInterruptedReason = L"Reading its last answer was interrupted.";
+constexpr const wchar_t* WriteBrokenReason = L"Writing a command to it failed.";
+constexpr const wchar_t* WriteTimeoutReason = L"It did not take the last command within the idle limit.";
+constexpr const wchar_t* StartFailedReason = L"Its last start had failed.";
 
 } // namespace
 
-StepResult ShellSession::WriteLine(std::wstring_view command) {
-  std::string bytes = platform::ToUtf8(command);
-  bytes.append("\r\n");
-  auto written = inputWrite.WriteAll(bytes);
-  if (written.ok) {
-    liveTail_.clear();
-    ownMarkerMayBeSkipped_ = false;
-  }
-  return written;
-}
-
-StepResult ShellSession::ReadChunk(std::wstring& text, bool& arrived) {
-  text.clear();
+StepResult ShellSession::ReadChunk(bool& arrived) {
+  chunk_.clear();
   arrived = false;
   std::size_t count = 0;
   auto read = outputRead.ReadAvailable(readBuffer_.data(), readBuffer_.size(), count);
@@ -33,172 +31,262 @@ StepResult ShellSession::ReadChunk(std::wstring& text, bool& arrived) {
     return read;
   }
   arrived = true;
-  decoder_.Decode(std::string_view(readBuffer_.data(), count), text);
-  markerRest_.Strip(text);
+  decoder_.Decode(std::string_view(readBuffer_.data(), count), chunk_);
   return read;
 }
 
-// Polls without blocking. Right after the command and after each chunk the pipe is peeked again without
-// sleeping for a moment, since most answers follow within microseconds; only the 10 ms sleeps count
-// towards the idle limit.
-StepResult ShellSession::ReadUntilMarker(AnswerCollector& answer) {
-  int idle = 0;
-  std::int64_t peekUntil = platform::MonotonicMicroseconds() + timings_.spinMicroseconds;
+std::optional<AnswerEnd> ShellSession::Take(std::wstring& answer) {
+  const AnswerPiece piece = stream_.Feed(chunk_);
+  answer.append(chunk_, piece.begin, piece.end - piece.begin);
+  return piece.ended;
+}
+
+StepResult ShellSession::ReadWaiting() {
+  std::wstring noCommand;
   while (true) {
     bool arrived = false;
-    if (auto read = ReadChunk(chunk_, arrived); !read.ok) {
+    if (auto read = ReadChunk(arrived); !read.ok) {
       return read;
     }
+    if (!arrived) {
+      break;
+    }
+    // What follows the end of the current answer belongs to no command.
+    if (const auto end = Take(heldEnd_ ? noCommand : heldText_); end && !heldEnd_) {
+      heldEnd_ = end;
+    }
+  }
+  if (const auto end = stream_.Settle(); end && !heldEnd_) {
+    heldEnd_ = end;
+  }
+  return StepResult::Success();
+}
+
+bool ShellSession::StartAgain(const std::wstring& reason, FailureText& failure) {
+  if (!Start(failure)) {
+    return false;
+  }
+  if (notices_) {
+    notices_(Restarted + reason);
+  }
+  return true;
+}
+
+// A client that ended, or whose answer was lost, is replaced here: one start per request, so that a
+// client that cannot start costs each request one attempt and no more.
+bool ShellSession::PrepareForCommand(FailureText& failure) {
+  if (!wanted_) {
+    return true; // never started, or stopped: the write fails with the system's text
+  }
+  if (!IsRunning()) {
+    if (startTimedOut_) {
+      failure = lastStartFailure_;
+      return false;
+    }
+    return StartAgain(started_ ? EndedText() : StartFailedReason, failure);
+  }
+  switch (state_) {
+  case AnswerState::None:
+    break;
+  case AnswerState::Reading:
+    // Sent, but nobody read the answer: it is owed like one that its reader gave up.
+    AbandonAnswer();
+    break;
+  case AnswerState::Abandoned:
+  case AnswerState::Lost:
+    break;
+  case AnswerState::Broken:
+    return StartAgain(brokenReason_.empty() ? std::wstring(ReadInterruptedReason) : brokenReason_, failure);
+  }
+  const bool lost = state_ == AnswerState::Lost;
+  if (auto read = ReadWaiting(); !read.ok) {
+    return StartAgain(ReadBrokenReason, failure);
+  }
+  // A lost answer whose marker line has not come by now may never come: only a new client helps.
+  // An answer its reader gave up is still being worked on; the command waits behind it.
+  if (lost && stream_.owed() > 0) {
+    return StartAgain(LostReason, failure);
+  }
+  if (!commandWritten_ && !heldText_.empty()) {
+    earlyOutput_ = heldText_.substr(0, 2048); // a banner or warning before the first command
+  }
+  heldText_.clear();
+  heldEnd_.reset();
+  state_ = AnswerState::None;
+  return true;
+}
+
+StepResult ShellSession::WriteLine(std::wstring_view command) {
+  std::string bytes = platform::ToUtf8(command);
+  bytes.append("\r\n");
+  stream_.BeginAnswer();
+  state_ = AnswerState::Broken;
+  brokenReason_ = WriteBrokenReason;
+  commandWritten_ = true;
+  // While the client cannot take the command it may be writing an earlier answer and waiting for us to
+  // read it: that output is read meanwhile, or both would wait for ever.
+  platform::WriteWaits waits;
+  waits.pollIntervalMs = timings_.pollIntervalMs;
+  waits.idleLimitMs = timings_.idleLimitMs;
+  waits.whileFull = [this]() -> StepResult {
+    if (auto read = ReadWaiting(); !read.ok) {
+      return read;
+    }
+    if (!IsRunning()) {
+      return StepResult::Failure(EndedText());
+    }
+    return StepResult::Success();
+  };
+  auto written = inputWrite.WriteAll(bytes, waits);
+  if (!written.ok) {
+    brokenReason_ = written.timedOut ? WriteTimeoutReason : WriteBrokenReason;
+    return written;
+  }
+  state_ = AnswerState::Reading;
+  brokenReason_.clear();
+  return written;
+}
+
+Outcome ShellSession::SendCommand(std::wstring_view command) {
+  FailureText failure;
+  if (!PrepareForCommand(failure)) {
+    return Outcome::Failure(failure.headline, failure.detail);
+  }
+  if (auto written = WriteLine(command); !written.ok) {
+    return Outcome::Failure(WriteFailed, written.text);
+  }
+  return Outcome::Success();
+}
+
+// Polls without blocking. Right after the command and after each chunk the pipe is peeked again without
+// sleeping for a moment, since most answers follow within microseconds; only the sleeps count towards
+// the idle limit. A client that has ended with nothing more on its way fails the read at once.
+Outcome ShellSession::ReadResponse(int& resultCode, std::vector<std::wstring>& lines) {
+  std::wstring answer = std::exchange(heldText_, std::wstring());
+  std::optional<AnswerEnd> end = std::exchange(heldEnd_, std::nullopt);
+  // An exception from here on leaves the answer where nobody knows: the next command starts anew.
+  state_ = AnswerState::Broken;
+  brokenReason_ = ReadInterruptedReason;
+  int idle = 0;
+  bool endNoticed = false;
+  std::int64_t peekUntil = platform::MonotonicMicroseconds() + timings_.spinMicroseconds;
+  while (!end) {
+    bool arrived = false;
+    if (auto read = ReadChunk(arrived); !read.ok) {
+      brokenReason_ = ReadBrokenReason;
+      return Outcome::Failure(ReadFailed, read.text);
+    }
     if (arrived) {
-      bool owedLineOpen = false;
-      const int owedBefore = owed_.count();
-      const std::wstring_view text = owed_.Skip(chunk_, owedLineOpen);
-      ownMarkerMayBeSkipped_ = ownMarkerMayBeSkipped_ || owed_.count() < owedBefore;
-      if (owedLineOpen) {
-        markerRest_.Open();
-      }
-      if (answer.Append(text)) {
-        if (answer.markerLineOpen()) {
-          markerRest_.Open();
-        }
-        return StepResult::Success();
-      }
+      end = Take(answer);
+      endNoticed = false;
       peekUntil = platform::MonotonicMicroseconds() + timings_.spinMicroseconds;
+      continue;
+    }
+    if (stream_.markerLineOpen()) {
+      end = stream_.Settle();
       continue;
     }
     if (platform::MonotonicMicroseconds() < peekUntil) {
       platform::YieldThread();
       continue;
     }
+    if (!IsRunning()) {
+      if (!endNoticed) {
+        endNoticed = true; // one more look for what it wrote just before it ended
+        continue;
+      }
+      brokenReason_ = EndedText();
+      return Outcome::Failure(ReadFailed, WithEarlyOutput(EndedText()));
+    }
     if (idle > timings_.idleLimitMs) {
-      return {false, true, L"Read timeout"};
+      stream_.Owe();
+      state_ = AnswerState::Lost;
+      return Outcome::Failure(ReadFailed, L"Read timeout");
     }
     platform::SleepMilliseconds(timings_.pollIntervalMs);
     idle += timings_.pollIntervalMs;
   }
-}
-
-StepResult ShellSession::Drain(bool& drained, bool& sawMarker) {
-  drained = false;
-  sawMarker = false;
-  while (true) {
-    bool arrived = false;
-    auto read = ReadChunk(chunk_, arrived);
-    if (!read.ok || !arrived) {
-      sawMarker = sawMarker || owed_.MarkerArriving();
-      return read;
-    }
-    drained = true;
-    const int before = owed_.count();
-    bool owedLineOpen = false;
-    // Output after the last owed marker line belongs to no command: it is dropped.
-    (void)owed_.Skip(chunk_, owedLineOpen);
-    if (owedLineOpen) {
-      markerRest_.Open();
-    }
-    sawMarker = sawMarker || owed_.count() < before;
-  }
-}
-
-bool ShellSession::LiveAnswerEnded(std::wstring_view chunk) {
-  liveTail_.append(chunk.size() > LiveTailKeep ? chunk.substr(chunk.size() - LiveTailKeep) : chunk);
-  if (liveTail_.size() > 2 * LiveTailKeep) {
-    liveTail_.erase(0, liveTail_.size() - LiveTailKeep);
-  }
-  bool lineEnded = false;
-  if (!FinalMarkerLineCode(liveTail_, lineEnded)) {
-    return false;
-  }
-  if (!lineEnded) {
-    markerRest_.Open();
-  }
-  liveTail_.clear();
-  return true;
-}
-
-bool PrepareForCommand(ShellSession& session, FailureText& failure) {
-  // A client that ended by itself is not restarted here: the write that follows fails with the system's
-  // text, as after any other end of the client.
-  if (session.readInterrupted_ && !session.IsRunning()) {
-    session.readInterrupted_ = false;
-  }
-  if (session.readInterrupted_) {
-    const bool restarted =
-        session.Start(session.programPath, session.workingDirectory, session.extraArguments, failure);
-    session.readInterrupted_ = false;
-    return restarted;
-  }
-  if (!session.responsePending) {
-    return true;
-  }
-  session.responsePending = false;
-  // The lost answer is owed until its marker line has gone by, whether now or behind the next command.
-  session.owed_.Add();
-  bool drained = false;
-  bool sawMarker = false;
-  session.readInterrupted_ = true;
-  const auto read = session.Drain(drained, sawMarker);
-  session.readInterrupted_ = false;
-  // An answer lost after it took an owed marker for its own end: the owed answer may be one whose output
-  // came without a marker, which would swallow every later answer. Unless a marker arrives now, only a
-  // new client helps.
-  if (read.ok && (sawMarker || (!drained && !session.ownMarkerMayBeSkipped_))) {
-    return true;
-  }
-  return session.Start(session.programPath, session.workingDirectory, session.extraArguments, failure);
-}
-
-Outcome SendCommand(ShellSession& session, std::wstring_view command) {
-  FailureText failure;
-  if (!PrepareForCommand(session, failure)) {
-    return Outcome::Failure(failure.headline, failure.detail);
-  }
-  if (auto written = session.WriteLine(command); !written.ok) {
-    return Outcome::Failure(WriteFailed, written.text);
-  }
-  return Outcome::Success();
-}
-
-Outcome ReadResponse(ShellSession& session, int& resultCode, std::vector<std::wstring>& lines) {
-  AnswerCollector answer;
-  session.readInterrupted_ = true;
-  const auto read = session.ReadUntilMarker(answer);
-  // A read that failed may have left the rest of this answer in the pipe, where the next command would
-  // take it for its own.
-  session.readInterrupted_ = !read.ok && !read.timedOut;
-  session.responsePending = read.timedOut;
-  if (!read.ok) {
-    return Outcome::Failure(ReadFailed, read.text);
-  }
-  resultCode = answer.resultCode();
+  auto answerLines = AnswerLines(std::wstring_view(answer).substr(0, end->markerLineStart));
+  resultCode = end->code;
   if (lines.empty()) {
-    lines = std::move(answer.lines());
+    lines = std::move(answerLines);
   } else {
-    lines.insert(lines.end(), std::make_move_iterator(answer.lines().begin()),
-                 std::make_move_iterator(answer.lines().end()));
+    lines.insert(lines.end(), std::make_move_iterator(answerLines.begin()),
+                 std::make_move_iterator(answerLines.end()));
   }
+  state_ = AnswerState::None;
+  brokenReason_.clear();
   return Outcome::Success();
 }
 
-Outcome ReadLive(ShellSession& session, std::wstring& chunk, bool& done) {
+Outcome ShellSession::ReadLive(std::wstring& chunk, bool& done) {
   chunk.clear();
-  bool arrived = false;
-  if (auto read = session.ReadChunk(session.chunk_, arrived); !read.ok) {
-    // As in ReadResponse: the rest of the answer may still be on its way.
-    session.readInterrupted_ = true;
-    return Outcome::Failure(ReadFailed, read.text);
-  }
-  done = false;
-  if (!arrived) {
+  if (state_ != AnswerState::Reading) {
+    done = state_ == AnswerState::None;
     return Outcome::Success();
   }
-  bool owedLineOpen = false;
-  const int owedBefore = session.owed_.count();
-  chunk.assign(session.owed_.Skip(session.chunk_, owedLineOpen));
-  session.ownMarkerMayBeSkipped_ = session.ownMarkerMayBeSkipped_ || session.owed_.count() < owedBefore;
-  if (owedLineOpen) {
-    session.markerRest_.Open();
+  std::optional<AnswerEnd> end = std::exchange(heldEnd_, std::nullopt);
+  chunk = std::exchange(heldText_, std::wstring());
+  state_ = AnswerState::Broken;
+  brokenReason_ = ReadInterruptedReason;
+  for (int look = 0; !end && look < 2; ++look) {
+    bool arrived = false;
+    if (auto read = ReadChunk(arrived); !read.ok) {
+      brokenReason_ = ReadBrokenReason;
+      return Outcome::Failure(ReadFailed, read.text);
+    }
+    if (arrived) {
+      end = Take(chunk);
+      break;
+    }
+    if (stream_.markerLineOpen()) {
+      end = stream_.Settle();
+      break;
+    }
+    if (IsRunning()) {
+      break;
+    }
+    if (look == 1) {
+      brokenReason_ = EndedText();
+      return Outcome::Failure(ReadFailed, WithEarlyOutput(EndedText()));
+    }
   }
-  done = !chunk.empty() && session.LiveAnswerEnded(chunk);
+  done = end.has_value();
+  state_ = done ? AnswerState::None : AnswerState::Reading;
+  brokenReason_.clear();
   return Outcome::Success();
+}
+
+void ShellSession::AbandonAnswer() {
+  if (state_ != AnswerState::Reading) {
+    return;
+  }
+  heldText_.clear();
+  if (heldEnd_) {
+    heldEnd_.reset(); // it had ended already; nothing of it is left to come
+    state_ = AnswerState::None;
+    return;
+  }
+  stream_.Owe();
+  state_ = AnswerState::Abandoned;
+}
+
+Outcome LiveAnswer::Read(std::wstring& chunk, bool& done) {
+  if (!open()) {
+    chunk.clear();
+    return Outcome::Success();
+  }
+  Outcome read = session_->ReadLive(chunk, done);
+  if (!read.ok || done) {
+    open_ = false;
+  }
+  return read;
+}
+
+void LiveAnswer::Abandon() {
+  if (!open()) {
+    return;
+  }
+  open_ = false;
+  session_->AbandonAnswer();
 }

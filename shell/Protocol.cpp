@@ -5,11 +5,17 @@
 namespace {
 
 constexpr std::wstring_view LineEnd = L"\r\n";
-// Only this many characters at the end of a line can hold the marker of a marker line.
-constexpr std::size_t MarkerWindow = ResultMarker.size() + MarkerCodeRoom;
 
 bool IsDigit(wchar_t c) {
   return c >= L'0' && c <= L'9';
+}
+
+bool IsBlank(wchar_t c) {
+  return c == L' ' || c == L'\t';
+}
+
+bool IsLineEnd(wchar_t c) {
+  return c == L'\r' || c == L'\n';
 }
 
 // The number of a code made of digits only; NoResultCode for anything else or a number too large.
@@ -30,12 +36,25 @@ int CodeValue(std::wstring_view code) {
   return static_cast<int>(value);
 }
 
-// Keeps only the end of an unfinished line that a marker line could occupy.
-void KeepWindow(std::wstring& line) {
-  constexpr std::size_t keep = MarkerWindow + 2;
-  if (line.size() > 2 * keep) {
-    line.erase(0, line.size() - keep);
+// One argument as a program that splits its command line by the usual rules reads it back: in double
+// quotes, a quote as \", and the backslashes before a quote (or before the closing quote) doubled.
+void AppendArgumentQuoted(std::wstring& line, std::wstring_view argument) {
+  line.push_back(L'"');
+  std::size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      line.push_back(c);
+      continue;
+    }
+    if (c == L'"') {
+      line.append(backslashes + 1, L'\\');
+    }
+    backslashes = 0;
+    line.push_back(c);
   }
+  line.append(backslashes, L'\\');
+  line.push_back(L'"');
 }
 
 } // namespace
@@ -45,153 +64,268 @@ std::wstring BuildShellCommandLine(std::wstring_view program, std::wstring_view 
   std::wstring line = L"\"";
   line.append(program.empty() ? std::wstring_view(L"trc") : program);
   line.append(L"\" shell --encoding=UTF-8 --commfile=");
-  line.append(commFile);
+  if (commFile.find_first_of(L" \t\"") == std::wstring_view::npos) {
+    line.append(commFile);
+  } else {
+    AppendArgumentQuoted(line, commFile);
+  }
   line.push_back(L' ');
   line.append(extraArguments);
   return line;
 }
 
-std::optional<int> MarkerLineCode(std::wstring_view line, bool lineEnded) {
-  // Only the end is searched, so that a long line arriving in many reads is not searched again and again.
-  const std::wstring_view window =
-      line.size() > MarkerWindow ? line.substr(line.size() - MarkerWindow) : line;
-  const std::size_t position = window.rfind(ResultMarker);
-  if (position == std::wstring_view::npos) {
+std::optional<int> MarkerLineCode(std::wstring_view line) {
+  if (line.substr(0, ResultMarker.size()) != ResultMarker ||
+      line.find_first_of(L"\r\n") != std::wstring_view::npos) {
     return std::nullopt;
   }
-  const std::wstring_view rest = window.substr(position + ResultMarker.size());
-  if (rest.find_first_of(L"\r\n") != std::wstring_view::npos) {
+  const std::wstring_view rest = line.substr(ResultMarker.size());
+  if (rest.empty()) {
+    return NoResultCode;
+  }
+  if (!IsBlank(rest.front())) {
     return std::nullopt;
   }
-  const std::wstring_view code = rest.empty() ? rest : rest.substr(1);
-  if (code.find_first_of(L" \t") != std::wstring_view::npos) {
-    return std::nullopt; // a code is one word; more words make an output line that names the marker
+  const std::wstring_view afterBlank = rest.substr(1);
+  const std::size_t wordEnd = afterBlank.find_first_of(L" \t");
+  const std::wstring_view word = afterBlank.substr(0, wordEnd);
+  if (wordEnd != std::wstring_view::npos &&
+      afterBlank.find_first_not_of(L" \t", wordEnd) != std::wstring_view::npos) {
+    return std::nullopt; // a second word: an output line that begins with the marker's words
   }
-  if (!lineEnded) {
-    // Without its CR LF only a complete-looking code ends the line: the marker, a separator, digits.
-    if (code.empty() || CodeValue(code) == NoResultCode) {
-      return std::nullopt;
-    }
-  }
-  return CodeValue(code);
+  return CodeValue(word);
 }
 
-std::optional<int> FinalMarkerLineCode(std::wstring_view text, bool& lineEnded) {
-  lineEnded = text.size() >= 2 && text.substr(text.size() - 2) == LineEnd;
-  const std::wstring_view body = lineEnded ? text.substr(0, text.size() - 2) : text;
-  const std::size_t lineStart = body.rfind(LineEnd);
-  const std::wstring_view line = lineStart == std::wstring_view::npos ? body : body.substr(lineStart + 2);
-  return MarkerLineCode(line, lineEnded);
+void AnswerStream::Reset() {
+  *this = AnswerStream();
 }
 
-bool AnswerCollector::Append(std::wstring_view text) {
-  if (text.empty()) {
+void AnswerStream::Owe() {
+  ++owed_;
+  inContent_ = false;
+  answerLength_ = 0;
+}
+
+void AnswerStream::BeginAnswer() {
+  if (owed_ > 0) {
+    return; // the owed answers' text goes on; this answer starts after their marker lines
+  }
+  atAnswerStart_ = true;
+  inContent_ = false;
+  answerLength_ = 0;
+  phase_ = Phase::LineStart;
+  matched_ = 0;
+}
+
+bool AnswerStream::TakeRest(wchar_t c) {
+  switch (rest_) {
+  case Rest::None:
     return false;
-  }
-  std::size_t pos = 0;
-  if (!partial_.empty() && partial_.back() == L'\r' && text.front() == L'\n') {
-    partial_.pop_back();
-    lines_.push_back(std::move(partial_));
-    partial_.clear();
-    pos = 1;
-  }
-  for (std::size_t end = text.find(LineEnd, pos); end != std::wstring_view::npos;
-       end = text.find(LineEnd, pos)) {
-    if (partial_.empty()) {
-      lines_.emplace_back(text.substr(pos, end - pos));
-    } else {
-      partial_.append(text.substr(pos, end - pos));
-      lines_.push_back(std::move(partial_));
-      partial_.clear();
+  case Rest::Open:
+    if (c == L'\r') {
+      rest_ = Rest::AfterCarriageReturn;
+      return true;
     }
-    pos = end + 2;
+    rest_ = Rest::None;
+    return c == L'\n';
+  case Rest::AfterCarriageReturn:
+    // A text-mode writer ends its lines with CR CR LF.
+    if (c == L'\r') {
+      rest_ = Rest::AfterTwoCarriageReturns;
+      return true;
+    }
+    rest_ = Rest::None;
+    return c == L'\n';
+  case Rest::AfterTwoCarriageReturns:
+    rest_ = Rest::None;
+    return c == L'\n';
   }
-  partial_.append(text.substr(pos));
+  return false;
+}
 
-  // The client writes its marker line last, so only the end of what arrived can hold it.
-  if (partial_.empty()) {
-    if (lines_.empty()) {
+void AnswerStream::StartCandidate(std::size_t answerOffset) {
+  candidateStart_ = answerOffset;
+  matched_ = 0;
+  codeLength_ = 0;
+  codeValue_ = 0;
+  codeIsNumber_ = true;
+}
+
+int AnswerStream::CandidateCode() const {
+  if (codeLength_ == 0 || !codeIsNumber_) {
+    return NoResultCode;
+  }
+  return static_cast<int>(codeValue_);
+}
+
+bool AnswerStream::Step(wchar_t c) {
+  const auto notAMarkerLine = [&] {
+    phase_ = IsLineEnd(c) ? Phase::LineStart : Phase::Scanning;
+    return false;
+  };
+  switch (phase_) {
+  case Phase::Scanning:
+    if (IsLineEnd(c)) {
+      phase_ = Phase::LineStart;
+    }
+    return false;
+  case Phase::LineStart:
+    if (IsLineEnd(c)) {
       return false;
     }
-    const auto code = MarkerLineCode(lines_.back(), true);
-    if (!code) {
+    if (c != ResultMarker.front()) {
+      phase_ = Phase::Scanning;
       return false;
     }
-    resultCode_ = *code;
-    lines_.pop_back();
-    return true;
-  }
-  const auto code = MarkerLineCode(partial_, false);
-  if (!code) {
+    phase_ = Phase::Marker;
+    matched_ = 1;
     return false;
+  case Phase::Marker:
+    if (c != ResultMarker[matched_]) {
+      return notAMarkerLine();
+    }
+    if (++matched_ == ResultMarker.size()) {
+      phase_ = Phase::AfterMarker;
+    }
+    return false;
+  case Phase::AfterMarker:
+    if (IsLineEnd(c)) {
+      return true;
+    }
+    if (!IsBlank(c)) {
+      return notAMarkerLine();
+    }
+    phase_ = Phase::Code;
+    return false;
+  case Phase::Code:
+    if (IsLineEnd(c)) {
+      return true;
+    }
+    if (IsBlank(c)) {
+      phase_ = Phase::Trailing;
+      return false;
+    }
+    ++codeLength_;
+    if (!IsDigit(c)) {
+      codeIsNumber_ = false;
+    } else if (codeIsNumber_) {
+      codeValue_ = codeValue_ * 10 + (c - L'0');
+      codeIsNumber_ = codeValue_ <= std::numeric_limits<int>::max();
+    }
+    return false;
+  case Phase::Trailing:
+    if (IsLineEnd(c)) {
+      return true;
+    }
+    return IsBlank(c) ? false : notAMarkerLine();
   }
-  resultCode_ = *code;
-  partial_.clear();
-  markerLineOpen_ = true;
-  return true;
+  return false;
 }
 
-void OwedAnswers::Clear() {
-  count_ = 0;
-  partial_.clear();
+void AnswerStream::MarkerLineEnded(Rest rest) {
+  rest_ = rest;
+  atAnswerStart_ = true;
+  phase_ = Phase::LineStart;
+  matched_ = 0;
+  if (owed_ > 0) {
+    --owed_;
+    return;
+  }
+  inContent_ = false;
+  answerLength_ = 0;
 }
 
-std::wstring_view OwedAnswers::Skip(std::wstring_view text, bool& markerLineOpen) {
-  markerLineOpen = false;
-  std::size_t pos = 0;
-  while (count_ > 0 && pos < text.size()) {
-    std::wstring line;
-    if (!partial_.empty() && partial_.back() == L'\r' && text[pos] == L'\n') {
-      partial_.pop_back();
-      line = std::move(partial_);
-      pos += 1;
-    } else {
-      const std::size_t end = text.find(LineEnd, pos);
-      if (end == std::wstring_view::npos) {
-        partial_.append(text.substr(pos));
-        KeepWindow(partial_);
-        pos = text.size();
-        if (MarkerLineCode(partial_, false)) {
-          --count_;
-          partial_.clear();
-          markerLineOpen = true;
-        }
+AnswerPiece AnswerStream::Feed(std::wstring_view text) {
+  AnswerPiece piece;
+  const std::size_t size = text.size();
+  piece.begin = inContent_ ? 0 : size;
+  std::size_t i = 0;
+  while (i < size) {
+    if (rest_ != Rest::None && TakeRest(text[i])) {
+      ++i;
+      continue;
+    }
+    if (atAnswerStart_) {
+      atAnswerStart_ = false;
+      if (text[i] == ByteOrderMark) {
+        ++i;
+        continue;
+      }
+    }
+    if (owed_ == 0 && !inContent_) {
+      inContent_ = true;
+      piece.begin = i;
+    }
+    if (phase_ == Phase::Scanning) {
+      const std::size_t lineEnd = text.find_first_of(L"\r\n", i);
+      if (lineEnd == std::wstring_view::npos) {
         break;
       }
-      line = std::move(partial_);
-      line.append(text.substr(pos, end - pos));
-      pos = end + 2;
+      i = lineEnd;
     }
-    partial_.clear();
-    if (MarkerLineCode(line, true)) {
-      --count_;
+    if (phase_ == Phase::LineStart && !IsLineEnd(text[i])) {
+      StartCandidate(inContent_ ? answerLength_ + (i - piece.begin) : 0);
     }
+    const wchar_t c = text[i++];
+    if (!Step(c)) {
+      continue;
+    }
+    const bool own = owed_ == 0;
+    const AnswerEnd end{CandidateCode(), candidateStart_};
+    MarkerLineEnded(c == L'\r' ? Rest::AfterCarriageReturn : Rest::None);
+    if (!own) {
+      continue;
+    }
+    // The rest of its line end belongs to the marker line; what follows belongs to no command.
+    while (i < size && TakeRest(text[i])) {
+      ++i;
+    }
+    piece.end = i;
+    piece.ended = end;
+    return piece;
   }
-  return count_ > 0 ? std::wstring_view() : text.substr(pos);
+  if (!inContent_) {
+    piece.begin = size;
+  }
+  piece.end = size;
+  answerLength_ += piece.end - piece.begin;
+  piece.markerLineOpen = markerLineOpen();
+  return piece;
 }
 
-bool OwedAnswers::MarkerArriving() const {
-  return partial_.find(ResultMarker) != std::wstring::npos;
+bool AnswerStream::markerLineOpen() const {
+  return (phase_ == Phase::Code || phase_ == Phase::Trailing) && codeLength_ > 0;
 }
 
-void MarkerLineRest::Strip(std::wstring& text) {
-  std::size_t drop = 0;
-  while (open_ && drop < text.size()) {
-    const wchar_t c = text[drop];
-    if (IsDigit(c) && !sawCarriageReturn_) {
-      ++drop;
-    } else if (c == L'\r' && !sawCarriageReturn_) {
-      sawCarriageReturn_ = true;
-      ++drop;
-    } else if (c == L'\n' && sawCarriageReturn_) {
-      ++drop;
-      open_ = false;
-    } else {
-      open_ = false;
-    }
+std::optional<AnswerEnd> AnswerStream::Settle() {
+  if (!markerLineOpen()) {
+    return std::nullopt;
   }
-  if (!open_) {
-    sawCarriageReturn_ = false;
+  const bool own = owed_ == 0;
+  const AnswerEnd end{CandidateCode(), candidateStart_};
+  MarkerLineEnded(Rest::Open);
+  if (!own) {
+    return std::nullopt;
   }
-  text.erase(0, drop);
+  return end;
+}
+
+std::vector<std::wstring> AnswerLines(std::wstring_view content) {
+  std::vector<std::wstring> lines;
+  if (content.empty()) {
+    return lines;
+  }
+  if (content.size() >= 2 && content.substr(content.size() - 2) == LineEnd) {
+    content.remove_suffix(2);
+  } else if (IsLineEnd(content.back())) {
+    content.remove_suffix(1);
+  }
+  std::size_t start = 0;
+  for (std::size_t end = content.find(LineEnd); end != std::wstring_view::npos;
+       end = content.find(LineEnd, start)) {
+    lines.emplace_back(content.substr(start, end - start));
+    start = end + 2;
+  }
+  lines.emplace_back(content.substr(start));
+  return lines;
 }

@@ -1,6 +1,6 @@
-// What the session and the client agree on: the start command line, the result marker, and how an
-// answer is cut into lines and ended by its marker line. Pure functions and small state machines over
-// text, so that the framing can be tested without a client.
+// What the session and the client agree on: the start command line, the result marker, and how the
+// client's output is cut into answers. Pure functions and a small state machine over text, so that the
+// framing can be tested and fuzzed without a client.
 #pragma once
 
 #include <cstddef>
@@ -9,76 +9,90 @@
 #include <string_view>
 #include <vector>
 
-// The text that starts the line ending each answer, before a separator and the result code.
+// The text that starts the line ending each answer, before a blank and the result code.
 inline constexpr std::wstring_view ResultMarker = L"CommandResult";
 // The result code of a marker line that has no code, or one that is not a number: never success.
 inline constexpr int NoResultCode = -1;
-// How many characters may follow the marker on its line: the separator and up to 16 code characters.
-inline constexpr std::size_t MarkerCodeRoom = 17;
+// A UTF-8 byte-order mark decodes to this; it is never content.
+inline constexpr wchar_t ByteOrderMark = L'\xFEFF';
 
-// "\"<program or trc>\" shell --encoding=UTF-8 --commfile=<commFile> <extraArguments>"; the comm file
-// path goes in as it is, without quotes.
+// "\"<program or trc>\" shell --encoding=UTF-8 --commfile=<commFile> <extraArguments>". The comm file
+// path goes in as it is, or in double quotes when it holds a blank or a quote, so that a client that
+// splits its command line as programs do receives it as one argument.
 [[nodiscard]] std::wstring BuildShellCommandLine(std::wstring_view program, std::wstring_view commFile,
                                                  std::wstring_view extraArguments);
 
-// The result code when `line` (without its CR LF) is a marker line: the marker, near the end of the
-// line, then at most MarkerCodeRoom characters: the separator and a code of one word. A code of digits gives
-// its number; no code, or one that is not all digits, gives NoResultCode. A line that has not ended yet (no
-// CR LF so far) counts only as marker, separator and at least one digit at its very end.
-[[nodiscard]] std::optional<int> MarkerLineCode(std::wstring_view line, bool lineEnded);
+// The result code when `line` (without its line end) is a whole marker line: the marker at its start,
+// then nothing, or a blank and a code of one word, then blanks only. A code of digits gives its number;
+// no code, or one that is not all digits (or too large), gives NoResultCode. Anything else is content.
+[[nodiscard]] std::optional<int> MarkerLineCode(std::wstring_view line);
 
-// Whether `text` (the end of everything read for one answer) ends with a marker line; `lineEnded`
-// tells whether that line has its CR LF.
-[[nodiscard]] std::optional<int> FinalMarkerLineCode(std::wstring_view text, bool& lineEnded);
-
-// The lines of one answer as they arrive. Every CR LF ends a line (a lone CR or LF stays inside its
-// line); the answer ends when the text read so far ends with a marker line, which is not kept.
-class AnswerCollector {
-public:
-  // Takes the next text of the answer; true when it completes the answer.
-  bool Append(std::wstring_view text);
-
-  [[nodiscard]] std::vector<std::wstring>& lines() { return lines_; }
-  [[nodiscard]] int resultCode() const { return resultCode_; }
-  // The marker line ended the answer before its CR LF arrived.
-  [[nodiscard]] bool markerLineOpen() const { return markerLineOpen_; }
-
-private:
-  std::vector<std::wstring> lines_;
-  std::wstring partial_; // the line that has no CR LF yet
-  int resultCode_ = NoResultCode;
-  bool markerLineOpen_ = false;
+// Where an answer ended: its result code, and where its marker line starts in the answer's content.
+struct AnswerEnd {
+  int code = NoResultCode;
+  std::size_t markerLineStart = 0;
 };
 
-// Answers still owed by earlier commands: after a command was written behind an unfinished answer,
-// that answer's text, up to and including its marker line, is not the next command's.
-class OwedAnswers {
-public:
-  [[nodiscard]] int count() const { return count_; }
-  void Add() { ++count_; }
-  void Clear();
-  // Drops the owed text at the front of `text` and gives what follows the last owed marker line
-  // (empty while an answer is still owed). `markerLineOpen` tells that an owed marker line ended the
-  // text before its CR LF.
-  std::wstring_view Skip(std::wstring_view text, bool& markerLineOpen);
-  // The unfinished line of an owed answer holds the marker: its marker line is arriving.
-  [[nodiscard]] bool MarkerArriving() const;
-
-private:
-  int count_ = 0;
-  std::wstring partial_; // the end of the owed line that has no CR LF yet
+// What one piece of output holds for the current answer.
+struct AnswerPiece {
+  // The current answer's text in the piece: [begin, end). Text of owed answers, a byte-order mark where
+  // an answer begins and the line end of an earlier marker line are outside it; so is anything after the
+  // answer's marker line, which belongs to no command.
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  // Set when the piece completes the current answer (its marker line is inside [begin, end)).
+  std::optional<AnswerEnd> ended;
+  // The piece ends with a marker line whose line end has not arrived: it counts once nothing more comes.
+  bool markerLineOpen = false;
 };
 
-// The rest of a marker line that ended an answer before its CR LF: more code digits and the CR LF
-// that arrive with the next read belong to that line, not to the next answer.
-class MarkerLineRest {
+// The client's output as a sequence of answers, fed as it arrives. A marker line is a whole line: it
+// starts where the output or an answer starts or after a line end (CR LF, LF, CR or CR CR LF), and ends
+// with a line end of its own. Answers of earlier commands that are still owed are dropped up to their
+// marker lines.
+class AnswerStream {
 public:
-  void Open() { open_ = true; }
-  void Reset() { open_ = false; }
-  // Removes that rest from the front of `text`.
-  void Strip(std::wstring& text);
+  // A new client: nothing owed, at the start of its output.
+  void Reset();
+  // The answer under way will not be read: its text up to its marker line is dropped when it comes.
+  void Owe();
+  [[nodiscard]] int owed() const { return owed_; }
+  // A command was written: what arrives next is its answer (once owed answers have gone by).
+  void BeginAnswer();
+
+  // Takes the next piece of decoded output.
+  AnswerPiece Feed(std::wstring_view text);
+  // Nothing more arrived at the next look: an open marker line counts. Gives the end of the current
+  // answer when that marker line was its own, nothing otherwise (an owed answer ended, or none was open).
+  std::optional<AnswerEnd> Settle();
+  // Whether the piece that was fed last left an open marker line.
+  [[nodiscard]] bool markerLineOpen() const;
 
 private:
-  bool open_ = false;
-  bool sawCarriageReturn_ = false;
+  enum class Phase { Scanning, LineStart, Marker, AfterMarker, Code, Trailing };
+  enum class Rest { None, Open, AfterCarriageReturn, AfterTwoCarriageReturns };
+
+  // Consumes characters of an earlier marker line's line end; false once the rest is over.
+  bool TakeRest(wchar_t c);
+  // Steps the marker-line match by one character at `at`; true when a marker line ended there.
+  bool Step(wchar_t c);
+  void StartCandidate(std::size_t answerOffset);
+  void MarkerLineEnded(Rest rest);
+  [[nodiscard]] int CandidateCode() const;
+
+  int owed_ = 0;
+  bool atAnswerStart_ = true;
+  bool inContent_ = false;      // the current answer's text has begun
+  std::size_t answerLength_ = 0; // characters of the current answer handed out so far
+  Rest rest_ = Rest::None;
+  Phase phase_ = Phase::LineStart;
+  std::size_t matched_ = 0;        // characters of the marker matched so far
+  std::size_t candidateStart_ = 0; // where the candidate marker line starts in the answer
+  std::size_t codeLength_ = 0;
+  long long codeValue_ = 0;
+  bool codeIsNumber_ = true;
 };
+
+// The lines of an answer's content before its marker line: cut at CR LF (a lone CR or LF stays inside
+// its line), the line end before the marker line ending the last of them.
+[[nodiscard]] std::vector<std::wstring> AnswerLines(std::wstring_view content);

@@ -1,8 +1,12 @@
 // The one client process in shell mode: start with the comm-file handshake, stop, running check, and
-// the exchange of one command line and its answer at a time.
+// the exchange of one command line and its answer at a time. The session alone knows the client's
+// program, folder and arguments and how far the answer under way has been read; everything above it
+// uses these operations.
 #pragma once
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +18,22 @@
 #include "shell/Protocol.h"
 #include "shell/Timings.h"
 
+// The client that every start launches.
+struct ClientSetup {
+  std::wstring programPath;      // empty: "trc" from the search path
+  std::wstring workingDirectory; // empty: the host's current folder
+  std::wstring extraArguments;   // the last argument of the command line
+};
+
+// How far the answer to the last command written has been read.
+enum class AnswerState {
+  None,      // nothing under way: the next command is written at once
+  Reading,   // a command was written and its answer is being read
+  Abandoned, // its reader gave it up: the client goes on with it, and the next command waits behind it
+  Lost,      // it did not end within the idle limit: the next command ends this client unless it ended
+  Broken,    // reading or writing failed, or the client ended: the next command starts a new client
+};
+
 class ShellSession {
 public:
   explicit ShellSession(Timings timings = {});
@@ -21,66 +41,93 @@ public:
   ShellSession(const ShellSession&) = delete;
   ShellSession& operator=(const ShellSession&) = delete;
 
-  // Starts the client in shell mode and waits until it has deleted the comm file. Does not change
-  // `started`: the caller stores the result there.
-  [[nodiscard]] bool Start(const std::wstring& program, const std::wstring& workingDirectory,
-                           const std::wstring& extraArguments, FailureText& failure);
+  // The client of every later start.
+  void Configure(ClientSetup setup);
+  [[nodiscard]] const ClientSetup& setup() const { return setup_; }
+  // Stops a running client and starts one with the configured values, waiting until it has deleted the
+  // comm file. From then on a request starts a new client when this one ended or its answer was lost.
+  [[nodiscard]] bool Restart(FailureText& failure);
+  // Ends the client; later commands fail until the next Restart.
   StepResult Stop();
   [[nodiscard]] bool IsRunning() const;
-
+  // The last start succeeded (the client may have ended since; the next request starts it again).
+  [[nodiscard]] bool started() const { return started_; }
+  [[nodiscard]] AnswerState answerState() const { return state_; }
   [[nodiscard]] const Timings& timings() const { return timings_; }
+  // Receives a line for the host's operation log when a request had to start a new client, and why.
+  void SetNoticeSink(std::function<void(const std::wstring&)> sink) { notices_ = std::move(sink); }
 
-  bool started = false;
-  bool responsePending = false;
-  std::wstring programPath;
-  std::wstring workingDirectory;
-  std::wstring extraArguments;
+  // Prepares the session (a new client, or the end of an earlier answer) and writes one command line.
+  Outcome SendCommand(std::wstring_view command);
+  // Waits for the complete answer; appends its lines without the marker line and sets the result code.
+  Outcome ReadResponse(int& resultCode, std::vector<std::wstring>& lines);
+  // Reads whatever of the answer is waiting, without waiting, marker line included; done once it ended.
+  Outcome ReadLive(std::wstring& chunk, bool& done);
+  // The reader gives the answer up: the client goes on with it and the next command is written behind it.
+  void AbandonAnswer();
 
 private:
-  friend Outcome SendCommand(ShellSession& session, std::wstring_view command);
-  friend Outcome ReadResponse(ShellSession& session, int& resultCode, std::vector<std::wstring>& lines);
-  friend Outcome ReadLive(ShellSession& session, std::wstring& chunk, bool& done);
-  friend bool PrepareForCommand(ShellSession& session, FailureText& failure);
-
-  [[nodiscard]] bool WaitForCommFileDeletion(const std::wstring& path);
-  // Gives up the pipes and process of the last client (one that ended by itself too) and everything
-  // the exchange knew about it.
+  [[nodiscard]] bool Start(FailureText& failure);
+  [[nodiscard]] bool WaitForCommFileDeletion(const std::wstring& path, FailureText& failure);
+  // Gives up the pipes and process of the last client (one that ended by itself too) and everything the
+  // exchange knew about it.
   void ReleaseClient();
+  [[nodiscard]] bool PrepareForCommand(FailureText& failure);
+  [[nodiscard]] bool StartAgain(const std::wstring& reason, FailureText& failure);
+  [[nodiscard]] std::wstring EndedText();
+  // The client's output that no command asked for, kept to explain a failure that follows.
+  [[nodiscard]] std::wstring WithEarlyOutput(std::wstring text) const;
 
   StepResult WriteLine(std::wstring_view command);
   // Takes what is waiting, decoded, without waiting; `arrived` tells whether any byte came.
-  StepResult ReadChunk(std::wstring& text, bool& arrived);
-  StepResult ReadUntilMarker(AnswerCollector& answer);
-  // After a lost answer: reads what is waiting and drops what belongs to owed answers. `drained` tells
-  // whether anything was waiting, `sawMarker` whether an owed answer ended (or its marker is arriving).
-  StepResult Drain(bool& drained, bool& sawMarker);
-  // Whether the text handed out by live reads since the last answer ended now ends with a marker line.
-  bool LiveAnswerEnded(std::wstring_view chunk);
+  StepResult ReadChunk(bool& arrived);
+  // Feeds what was read last to the answer stream: the current answer's text goes to `answer`; its end
+  // when this piece completed it.
+  std::optional<AnswerEnd> Take(std::wstring& answer);
+  // Reads everything that is waiting into the answer stream (the current answer's text is held for
+  // its reader), then lets an open marker line count.
+  StepResult ReadWaiting();
 
   Timings timings_;
+  ClientSetup setup_;
+  std::function<void(const std::wstring&)> notices_;
+  bool wanted_ = false;       // a client should run: Restart was called and Stop was not
+  bool started_ = false;      // the last start succeeded
+  bool startTimedOut_ = false; // it ran out of its limit: requests do not wait for another start
+  FailureText lastStartFailure_;
+  AnswerState state_ = AnswerState::None;
+  std::wstring brokenReason_;
+  bool commandWritten_ = false; // to this client
+  std::wstring earlyOutput_;    // what it printed before its first command
+
   platform::Process process;       // kept after the client ends, replaced by the next launch
   platform::PipeReader outputRead; // the client's standard output and standard error
   platform::PipeWriter inputWrite; // the client's standard input
   platform::Utf8Decoder decoder_;
-  OwedAnswers owed_;
-  MarkerLineRest markerRest_;
-  std::wstring liveTail_; // the end of the live text since the last marker, for a marker cut in two
-  // The read of the current answer took an owed answer's marker line for its own end: if this answer is
-  // lost too, that marker may have been its own, and the owed answer one that never ends.
-  bool ownMarkerMayBeSkipped_ = false;
-  // A read that failed, or was left by an exception (an allocation that failed part-way), leaves no
-  // telling how much of the answer is still in the pipe or where it ends: the next command starts a new
-  // client first, while the old one still runs.
-  bool readInterrupted_ = false;
+  AnswerStream stream_;
+  // The current answer's text read ahead of its reader (while a command was written), and its end.
+  std::wstring heldText_;
+  std::optional<AnswerEnd> heldEnd_;
   std::wstring chunk_;
   std::array<char, 4096> readBuffer_{};
 };
 
-// Prepares the session (recovery after a lost answer) and writes one command line.
-Outcome SendCommand(ShellSession& session, std::wstring_view command);
-// Waits for the complete answer; appends its lines without the marker line and sets the result code.
-Outcome ReadResponse(ShellSession& session, int& resultCode, std::vector<std::wstring>& lines);
-// Reads whatever output is waiting, without waiting; done when the answer's marker has arrived.
-Outcome ReadLive(ShellSession& session, std::wstring& chunk, bool& done);
-// The recovery before a command when the previous answer was not read to its end.
-bool PrepareForCommand(ShellSession& session, FailureText& failure);
+// A live read of the answer to a command that was only sent, for the log dialog: reads as the answer
+// arrives, and gives it up when the reader goes before it ended.
+class LiveAnswer {
+public:
+  explicit LiveAnswer(ShellSession* session) : session_(session) {}
+  ~LiveAnswer() { Abandon(); }
+  LiveAnswer(const LiveAnswer&) = delete;
+  LiveAnswer& operator=(const LiveAnswer&) = delete;
+
+  // What arrived since the last read; done once the answer's marker line came. A failed read ends it.
+  Outcome Read(std::wstring& chunk, bool& done);
+  // Leaves the rest of the answer to the next command.
+  void Abandon();
+  [[nodiscard]] bool open() const { return open_ && session_ != nullptr; }
+
+private:
+  ShellSession* session_;
+  bool open_ = true;
+};

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/seam.h"
 #include "platform/text.h"
@@ -186,9 +187,22 @@ StepResult CreatePipe(PipeEnd& readEnd, PipeEnd& writeEnd) {
   return StepResult::Success();
 }
 
-void Reap(pid_t pid) {
-  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+std::optional<long long> ExitCodeOf(int status) {
+  if (WIFEXITED(status)) {
+    return WEXITSTATUS(status);
   }
+  if (WIFSIGNALED(status)) {
+    return 128 + WTERMSIG(status);
+  }
+  return std::nullopt;
+}
+
+std::optional<long long> Reap(pid_t pid) {
+  int status = 0;
+  pid_t answer = 0;
+  while ((answer = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  return answer == pid ? ExitCodeOf(status) : std::nullopt;
 }
 
 // The child's standard handles: the two pipes for a client we talk to; for a program that we let go,
@@ -215,10 +229,12 @@ StepResult MakeHandles(bool letGo, ChildHandles& handles) {
   if (auto made = CreatePipe(handles.childInput, handles.ourInput); !made.ok) {
     return made;
   }
-  // Our reads never wait: an empty pipe answers at once.
-  const int fd = Fd(handles.ourOutput);
-  if (seam::ShouldFail(seam::Call::HandleFlags) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
-    return SystemErrorText(L"fcntl");
+  // Our reads never wait: an empty pipe answers at once; nor do our writes: a full pipe is seen, so that
+  // the writer can read the child's output meanwhile.
+  for (const int fd : {Fd(handles.ourOutput), Fd(handles.ourInput)}) {
+    if (seam::ShouldFail(seam::Call::HandleFlags) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
+      return SystemErrorText(L"fcntl");
+    }
   }
   return StepResult::Success();
 }
@@ -346,7 +362,7 @@ StepResult PipeReader::ReadWaiting(char* buffer, std::size_t capacity, std::size
   return ReadAvailable(buffer, capacity, count);
 }
 
-StepResult PipeWriter::WriteAll(std::string_view bytes) {
+StepResult PipeWriter::WriteAll(std::string_view bytes, const WriteWaits& waits) {
   if (!IsOpen()) {
     return Failed(L"write", EBADF);
   }
@@ -367,6 +383,7 @@ StepResult PipeWriter::WriteAll(std::string_view bytes) {
 
   StepResult result = StepResult::Success();
   std::size_t written = 0;
+  std::int64_t lastProgress = MonotonicMicroseconds();
   while (written < bytes.size()) {
     if (seam::ShouldFail(seam::Call::PipeWrite)) {
       result = SystemErrorText(L"write");
@@ -375,10 +392,26 @@ StepResult PipeWriter::WriteAll(std::string_view bytes) {
     const ssize_t put = write(Fd(*this), bytes.data() + written, bytes.size() - written);
     if (put >= 0) {
       written += static_cast<std::size_t>(put);
+      lastProgress = MonotonicMicroseconds();
       continue;
     }
     const int error = errno;
     if (error == EINTR) {
+      continue;
+    }
+    if (error == EAGAIN || error == EWOULDBLOCK) {
+      if (waits.whileFull) {
+        if (auto waited = waits.whileFull(); !waited.ok) {
+          result = waited;
+          break;
+        }
+      }
+      if (MonotonicMicroseconds() - lastProgress > std::int64_t{waits.idleLimitMs} * 1000) {
+        result = {false, true, L"Write timeout"};
+        break;
+      }
+      pollfd room{Fd(*this), POLLOUT, 0};
+      (void)poll(&room, 1, waits.pollIntervalMs);
       continue;
     }
     if (error == EPIPE && !alreadyPending) {
@@ -401,14 +434,25 @@ bool Process::IsRunning() const {
     return false;
   }
   const pid_t pid = static_cast<pid_t>(native_);
+  int status = 0;
   pid_t answer = 0;
-  while ((answer = waitpid(pid, nullptr, WNOHANG)) < 0 && errno == EINTR) {
+  while ((answer = waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
   }
   if (answer == 0) {
     return true;
   }
   ended_ = true; // reaped now, or not ours to reap any more
+  if (answer == pid) {
+    exitCode_ = ExitCodeOf(status);
+  }
   return false;
+}
+
+std::optional<long long> Process::ExitCode() const {
+  if (!open_ || (!ended_ && IsRunning())) {
+    return std::nullopt;
+  }
+  return exitCode_;
 }
 
 StepResult Process::Terminate() {
@@ -419,7 +463,7 @@ StepResult Process::Terminate() {
   if (seam::ShouldFail(seam::Call::ProcessTerminate) || kill(pid, SIGKILL) != 0) {
     return SystemErrorText(L"kill");
   }
-  Reap(pid);
+  exitCode_ = Reap(pid);
   ended_ = true;
   return StepResult::Success();
 }
@@ -431,10 +475,11 @@ void Process::Release() {
   if (!ended_) {
     const pid_t pid = static_cast<pid_t>(native_);
     (void)kill(pid, SIGKILL);
-    Reap(pid);
+    (void)Reap(pid);
   }
   open_ = false;
   ended_ = false;
+  exitCode_.reset();
   native_ = 0;
 }
 

@@ -9,6 +9,8 @@ std::wstring_view CallName(Call call) {
   switch (call) {
   case Call::PipeCreate:
     return L"pipe2";
+  case Call::NamedPipeCreate:
+  case Call::PipeOpen:
   case Call::HandleDuplicate:
     return {};
   case Call::HandleFlags:
@@ -40,10 +42,11 @@ std::wstring_view CallName(Call call) {
 }
 
 std::span<const LaunchStep> LaunchSteps() {
-  static constexpr std::array<LaunchStep, 10> steps = {{
+  static constexpr std::array<LaunchStep, 11> steps = {{
       {Call::PipeCreate, 0},  // output pipe
       {Call::PipeCreate, 1},  // input pipe
       {Call::HandleFlags, 0}, // our output end does not block
+      {Call::HandleFlags, 1}, // nor does our input end
       {Call::PipeCreate, 2},  // the pipe on which the child reports a failed exec
       {Call::ProcessCreate, 0},
       {Call::HandleClose, 0}, // the child's output end

@@ -3,9 +3,12 @@
 #include "platform/process.h"
 
 #include <algorithm>
+#include <atomic>
+#include <string>
 
 #include <windows.h>
 
+#include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/seam.h"
 
@@ -51,9 +54,42 @@ StepResult Duplicate(const PipeEnd& source, bool inheritable, PipeEnd& copy) {
   return StepResult::Success();
 }
 
+// What the client's input pipe holds before a write has to wait.
+constexpr DWORD InputPipeBytes = 4096;
+
+// The client's input: a named pipe whose end that we write is overlapped, so that a write to a client
+// that does not read can wait with a limit; an anonymous pipe's write blocks for good. The name cannot
+// be taken first by another process (first instance, one instance, no remote clients), and its other
+// end is opened at once, here, before anyone else could connect.
+StepResult CreateInputPipe(PipeEnd& childEnd, PipeEnd& ourEnd) {
+  static std::atomic<unsigned long> counter{0};
+  const std::wstring name = L"\\\\.\\pipe\\trellic-input-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(counter.fetch_add(1)) + L"-" + std::to_wstring(GetTickCount64());
+  HANDLE ours = INVALID_HANDLE_VALUE;
+  if (!seam::ShouldFail(seam::Call::NamedPipeCreate)) {
+    ours = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                            PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
+                            InputPipeBytes, InputPipeBytes, 0, nullptr);
+  }
+  if (ours == INVALID_HANDLE_VALUE) {
+    return SystemErrorText(L"CreateNamedPipe");
+  }
+  ourEnd = PipeEnd(Value(ours));
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE theirs = INVALID_HANDLE_VALUE;
+  if (!seam::ShouldFail(seam::Call::PipeOpen)) {
+    theirs = CreateFileW(name.c_str(), GENERIC_READ, 0, &inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  if (theirs == INVALID_HANDLE_VALUE) {
+    return SystemErrorText(L"CreateFile");
+  }
+  childEnd = PipeEnd(Value(theirs));
+  return StepResult::Success();
+}
+
 StepResult Launch(const std::wstring& commandLine, const std::wstring& workingDirectory,
                   ChildProcess& child) {
-  PipeEnd outputRead, outputWrite, errorWrite, inputRead, inputWrite;
+  PipeEnd outputRead, outputWrite, errorWrite, inputRead;
   PipeReader ourOutput;
   PipeWriter ourInput;
   if (auto step = CreateInheritablePipe(outputRead, outputWrite); !step.ok) {
@@ -63,20 +99,14 @@ StepResult Launch(const std::wstring& commandLine, const std::wstring& workingDi
   if (auto step = Duplicate(outputWrite, true, errorWrite); !step.ok) {
     return step;
   }
-  if (auto step = CreateInheritablePipe(inputRead, inputWrite); !step.ok) {
+  if (auto step = CreateInputPipe(inputRead, ourInput); !step.ok) {
     return step;
   }
-  // Our own ends must not be inherited, or the client would never see its input end.
+  // Our own ends must not be inherited, or the client would never see the end of a pipe.
   if (auto step = Duplicate(outputRead, false, ourOutput); !step.ok) {
     return step;
   }
-  if (auto step = Duplicate(inputWrite, false, ourInput); !step.ok) {
-    return step;
-  }
   if (auto step = outputRead.Close(); !step.ok) {
-    return step;
-  }
-  if (auto step = inputWrite.Close(); !step.ok) {
     return step;
   }
   if (seam::ShouldFail(seam::Call::StdHandleQuery) ||
@@ -168,22 +198,71 @@ StepResult PipeReader::ReadWaiting(char* buffer, std::size_t capacity, std::size
   return StepResult::Success();
 }
 
-StepResult PipeWriter::WriteAll(std::string_view bytes) {
+namespace {
+
+// One overlapped write of a piece, waited for in poll intervals with `waits.whileFull` between them.
+// `lastProgress` is when a byte last went through.
+StepResult WritePiece(HANDLE pipe, HANDLE event, const char* data, DWORD size, const WriteWaits& waits,
+                      std::int64_t& lastProgress, DWORD& put) {
+  OVERLAPPED overlapped{};
+  overlapped.hEvent = event;
+  put = 0;
+  if (seam::ShouldFail(seam::Call::PipeWrite)) {
+    return SystemErrorText(L"WriteFile");
+  }
+  if (WriteFile(pipe, data, size, nullptr, &overlapped) || GetLastError() == ERROR_IO_PENDING) {
+    while (true) {
+      if (GetOverlappedResult(pipe, &overlapped, &put, FALSE)) {
+        return StepResult::Success();
+      }
+      if (GetLastError() != ERROR_IO_INCOMPLETE) {
+        return SystemErrorText(L"WriteFile");
+      }
+      StepResult waited = StepResult::Success();
+      if (waits.whileFull) {
+        waited = waits.whileFull();
+      }
+      if (waited.ok && MonotonicMicroseconds() - lastProgress > std::int64_t{waits.idleLimitMs} * 1000) {
+        waited = {false, true, L"Write timeout"};
+      }
+      if (!waited.ok) {
+        // The write may still complete while it is cancelled; either way the caller gives the client up.
+        (void)CancelIoEx(pipe, &overlapped);
+        (void)GetOverlappedResult(pipe, &overlapped, &put, TRUE);
+        return waited;
+      }
+      (void)WaitForSingleObject(event, static_cast<DWORD>(waits.pollIntervalMs));
+    }
+  }
+  return SystemErrorText(L"WriteFile");
+}
+
+} // namespace
+
+StepResult PipeWriter::WriteAll(std::string_view bytes, const WriteWaits& waits) {
   if (!IsOpen()) {
     return InvalidHandle(L"WriteFile");
   }
-  // A synchronous pipe write takes every byte in one call; the loop only matters if one ever does not.
+  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (event == nullptr) {
+    return SystemErrorText(L"CreateEvent");
+  }
+  // Pieces the size of the pipe, so that progress is seen as each one goes through.
+  StepResult result = StepResult::Success();
   std::size_t written = 0;
-  do {
-    const auto piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1u << 30));
+  std::int64_t lastProgress = MonotonicMicroseconds();
+  while (written < bytes.size()) {
+    const auto piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, InputPipeBytes));
     DWORD put = 0;
-    if (seam::ShouldFail(seam::Call::PipeWrite) ||
-        !WriteFile(Native(*this), bytes.data() + written, piece, &put, nullptr)) {
-      return SystemErrorText(L"WriteFile");
+    result = WritePiece(Native(*this), event, bytes.data() + written, piece, waits, lastProgress, put);
+    if (!result.ok) {
+      break;
     }
     written += put;
-  } while (written < bytes.size());
-  return StepResult::Success();
+    lastProgress = MonotonicMicroseconds();
+  }
+  (void)CloseHandle(event);
+  return result;
 }
 
 bool Process::IsRunning() const {
@@ -192,6 +271,14 @@ bool Process::IsRunning() const {
   }
   DWORD code = 0;
   return GetExitCodeProcess(Native(native_), &code) != 0 && code == STILL_ACTIVE;
+}
+
+std::optional<long long> Process::ExitCode() const {
+  DWORD code = 0;
+  if (!open_ || GetExitCodeProcess(Native(native_), &code) == 0 || code == STILL_ACTIVE) {
+    return std::nullopt;
+  }
+  return static_cast<long long>(code);
 }
 
 StepResult Process::Terminate() {

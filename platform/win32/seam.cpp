@@ -9,6 +9,10 @@ std::wstring_view CallName(Call call) {
   switch (call) {
   case Call::PipeCreate:
     return L"CreatePipe";
+  case Call::NamedPipeCreate:
+    return L"CreateNamedPipe";
+  case Call::PipeOpen:
+    return L"CreateFile";
   case Call::HandleDuplicate:
     return L"DuplicateHandle";
   case Call::HandleFlags:
@@ -40,20 +44,19 @@ std::wstring_view CallName(Call call) {
 }
 
 std::span<const LaunchStep> LaunchSteps() {
-  static constexpr std::array<LaunchStep, 13> steps = {{
+  static constexpr std::array<LaunchStep, 12> steps = {{
       {Call::PipeCreate, 0},      // output pipe
       {Call::HandleDuplicate, 0}, // its write end again, as standard error
-      {Call::PipeCreate, 1},      // input pipe
+      {Call::NamedPipeCreate, 0}, // input pipe, our end
+      {Call::PipeOpen, 0},        // input pipe, the client's end
       {Call::HandleDuplicate, 1}, // our output end, not inheritable
-      {Call::HandleDuplicate, 2}, // our input end, not inheritable
       {Call::HandleClose, 0},     // the inheritable original of our output end
-      {Call::HandleClose, 1},     // the inheritable original of our input end
       {Call::StdHandleQuery, 0},
       {Call::ProcessCreate, 0},
-      {Call::HandleClose, 2}, // the new thread
-      {Call::HandleClose, 3}, // the child's output end
-      {Call::HandleClose, 4}, // the child's input end
-      {Call::HandleClose, 5}, // the child's standard error
+      {Call::HandleClose, 1}, // the new thread
+      {Call::HandleClose, 2}, // the child's output end
+      {Call::HandleClose, 3}, // the child's input end
+      {Call::HandleClose, 4}, // the child's standard error
   }};
   return steps;
 }

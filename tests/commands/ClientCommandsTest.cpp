@@ -271,16 +271,16 @@ TEST_F(ClientTest, PartialFormsReachThePartialWorkspace) {
   ASSERT_TRUE(StartAdd(partialSession, true, {file}).ok);
   std::vector<std::wstring> lines;
   int code = -1;
-  ASSERT_TRUE(ReadResponse(partialSession, code, lines).ok);
+  ASSERT_TRUE(partialSession.ReadResponse(code, lines).ok);
   EXPECT_EQ(code, 0) << Shown(JoinLines(lines));
   ASSERT_TRUE(StartCheckin(partialSession, true, {file}, L"").ok);
   lines.clear();
-  ASSERT_TRUE(ReadResponse(partialSession, code, lines).ok);
+  ASSERT_TRUE(partialSession.ReadResponse(code, lines).ok);
   EXPECT_EQ(code, 0) << Shown(JoinLines(lines));
   EXPECT_TRUE(RunCheckout(partialSession, true, {file}).ok);
   ASSERT_TRUE(StartUpdate(partialSession, true, UpdateOptions{true, true, true, true}, partial.wstring()).ok);
   lines.clear();
-  ASSERT_TRUE(ReadResponse(partialSession, code, lines).ok);
+  ASSERT_TRUE(partialSession.ReadResponse(code, lines).ok);
   EXPECT_EQ(code, 0) << Shown(JoinLines(lines));
   (void)partialSession.Stop();
 

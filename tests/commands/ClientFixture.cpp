@@ -133,12 +133,11 @@ bool ClientTest::RunSetup(const std::vector<std::wstring>& arguments, std::strin
 }
 
 bool ClientTest::StartIn(ShellSession& shell, const fs::path& directory) {
-  shell.programPath = buildpaths::TrcSimPath();
-  shell.workingDirectory = directory.wstring();
+  shell.Configure({buildpaths::TrcSimPath(), directory.wstring(), L""});
   FailureText failure;
-  shell.started = shell.Start(shell.programPath, shell.workingDirectory, shell.extraArguments, failure);
-  EXPECT_TRUE(shell.started) << platform::ToUtf8(failure.headline + L" " + failure.detail);
-  return shell.started;
+  const bool started = shell.Restart(failure);
+  EXPECT_TRUE(started) << platform::ToUtf8(failure.headline + L" " + failure.detail);
+  return started;
 }
 
 std::wstring ClientTest::In(std::wstring_view relative) const {
@@ -158,7 +157,7 @@ std::string ClientTest::ReadFile(const std::wstring& path) {
 }
 
 std::vector<std::wstring> ClientTest::Run(std::wstring_view command, int* resultCode) {
-  const Outcome sent = SendCommand(session, command);
+  const Outcome sent = session.SendCommand(command);
   EXPECT_TRUE(sent.ok) << platform::ToUtf8(sent.message);
   return sent.ok ? ReadStarted(resultCode) : std::vector<std::wstring>{};
 }
@@ -166,7 +165,7 @@ std::vector<std::wstring> ClientTest::Run(std::wstring_view command, int* result
 std::vector<std::wstring> ClientTest::ReadStarted(int* resultCode) {
   int code = -1;
   std::vector<std::wstring> lines;
-  const Outcome read = ReadResponse(session, code, lines);
+  const Outcome read = session.ReadResponse(code, lines);
   EXPECT_TRUE(read.ok) << platform::ToUtf8(read.message);
   if (resultCode != nullptr) {
     *resultCode = code;

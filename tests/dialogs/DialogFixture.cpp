@@ -216,12 +216,9 @@ std::vector<std::wstring> DialogTest::Show(AK::Wwise::ISourceControlDialogBase& 
 }
 
 void DialogTest::StartSession(ShellSession& session) {
-  session.programPath = buildpaths::TrcSimPath();
-  session.workingDirectory = workspace;
+  session.Configure({buildpaths::TrcSimPath(), workspace, L""});
   FailureText failure;
-  session.started =
-      session.Start(session.programPath, session.workingDirectory, session.extraArguments, failure);
-  ASSERT_TRUE(session.started) << Narrow(failure.headline + L" " + failure.detail);
+  ASSERT_TRUE(session.Restart(failure)) << Narrow(failure.headline + L" " + failure.detail);
 }
 
 void DialogTest::Initialize(const std::wstring& trcPath, const std::wstring& workspacePath,

@@ -25,7 +25,7 @@ protected:
   // client time to answer before the dialog opens.
   DialogReport SendAndShow(const std::wstring& command, const std::wstring& plan, int settleMs = 0) {
     StartSession(session);
-    const Outcome sent = SendCommand(session, command);
+    const Outcome sent = session.SendCommand(command);
     EXPECT_TRUE(sent.ok) << Narrow(sent.message);
     platform::SleepMilliseconds(settleMs);
     DlgLog dialog(&context.Utilities(), &session);
@@ -42,7 +42,7 @@ protected:
     ASSERT_TRUE(read.ok) << Narrow(read.message);
     EXPECT_EQ(version.major, 8);
     EXPECT_EQ(version.minor, 1);
-    EXPECT_FALSE(session.responsePending);
+    EXPECT_EQ(session.answerState(), AnswerState::None);
   }
 
   ShellSession session;
@@ -60,7 +60,7 @@ TEST_F(LogDialog, AnAnswerInOneChunkIsShownWholeAfterTheFirstTick) {
   ASSERT_EQ(report.shown.size(), 1u);
   ExpectFinished(report.shown[0]);
   EXPECT_EQ(report.shown[0].at(2017).text, L"8.1.2.4000\r\nCommandResult 0\r\n");
-  EXPECT_FALSE(session.responsePending);
+  EXPECT_EQ(session.answerState(), AnswerState::None);
   EXPECT_TRUE(Errors().empty());
   ExpectNextCommandAnswered();
 }
@@ -100,7 +100,7 @@ TEST_F(LogDialog, CancelWhileTheClientPrintsStopsAtTheNextTickAndTheNextCommandD
   EXPECT_TRUE(text.starts_with(L"one\r\n")) << Narrow(text);
   EXPECT_TRUE(text.ends_with(L"\r\nOperation cancelled")) << Narrow(text);
   EXPECT_EQ(text.find(L"CommandResult"), std::wstring::npos) << Narrow(text);
-  EXPECT_TRUE(session.responsePending);
+  EXPECT_EQ(session.answerState(), AnswerState::Abandoned);
   EXPECT_TRUE(Errors().empty());
   ExpectNextCommandAnswered();
 }
@@ -115,7 +115,7 @@ TEST_F(LogDialog, AReadFailureIsShownAndEnablesOk) {
   const auto failure = text.find(ReadFailed);
   ASSERT_NE(failure, std::wstring::npos) << Narrow(text.substr(text.size() > 200 ? text.size() - 200 : 0));
   EXPECT_NE(text.find(L"Method ", failure), std::wstring::npos) << "the cause follows the headline";
-  EXPECT_FALSE(session.responsePending);
+  EXPECT_EQ(session.answerState(), AnswerState::Broken) << "the next command starts a new client";
   EXPECT_TRUE(Errors().empty());
 }
 
@@ -129,7 +129,7 @@ TEST_F(LogDialog, OkAfterCancelBeforeTheNextTickLeavesTheAnswerPending) {
   const std::wstring& text = report.closed[0].at(2017).text;
   EXPECT_EQ(text.find(L"Operation cancelled"), std::wstring::npos) << Narrow(text);
   EXPECT_EQ(text.find(L"CommandResult"), std::wstring::npos) << Narrow(text);
-  EXPECT_TRUE(session.responsePending);
+  EXPECT_EQ(session.answerState(), AnswerState::Abandoned);
   EXPECT_TRUE(Errors().empty());
   ExpectNextCommandAnswered();
 }
@@ -158,7 +158,7 @@ TEST_F(LogDialog, ALongAnswerIsShownWhole) {
     start = end + 2;
   }
   EXPECT_EQ(lineNumber, 10000u);
-  EXPECT_FALSE(session.responsePending);
+  EXPECT_EQ(session.answerState(), AnswerState::None);
 }
 
 } // namespace

@@ -73,7 +73,7 @@ TEST_F(Exchanges, AnswersAreCutIntoLinesAndEndAtTheirMarkerLine) {
     ASSERT_TRUE(exchange.read.ok) << Shown(exchange.read.message);
     EXPECT_EQ(exchange.lines, c.lines);
     EXPECT_EQ(exchange.resultCode, c.code);
-    EXPECT_FALSE(session->responsePending);
+    EXPECT_EQ(session->answerState(), AnswerState::None);
   }
   std::vector<std::string> expected;
   for (const auto& c : cases) {
@@ -126,7 +126,7 @@ TEST_F(Exchanges, LiveReadsEndWithAMarkerCutAcrossChunks) {
       L"caf\u00E9\r\nCommandResult 0\r\n",
   };
   for (std::size_t i = 0; i < std::size(commands); ++i) {
-    ASSERT_TRUE(SendCommand(*session, commands[i]).ok);
+    ASSERT_TRUE(session->SendCommand(commands[i]).ok);
     std::wstring text;
     bool done = false;
     ASSERT_TRUE(ReadLiveToEnd(*session, text, done).ok);
@@ -149,30 +149,32 @@ TEST_F(Exchanges, ALongCommandAndALongAnswerGoThroughWhole) {
 
 TEST_F(Exchanges, AnEmptyCommandIsJustALineEnd) {
   StartWith();
-  ASSERT_TRUE(SendCommand(*session, L"").ok);
+  ASSERT_TRUE(session->SendCommand(L"").ok);
   std::vector<std::wstring> lines;
   int code = 0;
-  ASSERT_TRUE(ReadResponse(*session, code, lines).ok);
+  ASSERT_TRUE(session->ReadResponse(code, lines).ok);
   EXPECT_EQ(TranscriptLines(), std::vector<std::string>{""});
 }
 
 TEST_F(Exchanges, TheIdleLimitFailsTheReadAndLeavesTheCallersValues) {
   SetVariable(L"TRCSIM_HANG_ON", L"hang");
   StartWith(Fast(100));
-  ASSERT_TRUE(SendCommand(*session, L"hang").ok);
+  ASSERT_TRUE(session->SendCommand(L"hang").ok);
   std::vector<std::wstring> lines{L"kept"};
   int code = 77;
-  const Outcome read = ReadResponse(*session, code, lines);
+  const Outcome read = session->ReadResponse(code, lines);
   EXPECT_FALSE(read.ok);
   EXPECT_EQ(read.message, ReadFailed + L"\r\nRead timeout");
-  EXPECT_TRUE(session->responsePending);
+  EXPECT_EQ(session->answerState(), AnswerState::Lost);
   EXPECT_EQ(lines, std::vector<std::wstring>{L"kept"});
   EXPECT_EQ(code, 77);
 
-  // Nothing is waiting: the client goes on and the next command is written behind the unfinished one.
-  EXPECT_TRUE(SendCommand(*session, L"_sleep 0").ok);
-  EXPECT_FALSE(session->responsePending);
-  EXPECT_TRUE(session->IsRunning());
+  // Its marker has not come by the next command: that client is given up, and a new one answers.
+  SetVariable(L"TRCSIM_HANG_ON", std::nullopt);
+  const Exchange next = RunCommand(*session, RawCommand(LR"(next\r\nCommandResult 0\r\n)"));
+  ASSERT_TRUE(next.read.ok) << Shown(next.sent.message + next.read.message);
+  EXPECT_EQ(next.lines, std::vector<std::wstring>{L"next"});
+  EXPECT_EQ(TranscriptLines(), (std::vector<std::string>{"hang", Shown(RawCommand(LR"(next\r\nCommandResult 0\r\n)"))}));
 }
 
 // The client's version tells an old client from a restarted one.
@@ -181,8 +183,9 @@ protected:
   void SetUp() override {
     Exchanges::SetUp();
     SetVariable(L"TRCSIM_VERSION", L"first client");
-    StartWith();
+    StartWith(Fast(1000));
     SetVariable(L"TRCSIM_VERSION", L"restarted client");
+    session->SetNoticeSink([this](const std::wstring& notice) { notices.push_back(notice); });
   }
   std::wstring Version() {
     const Exchange exchange = RunCommand(*session, L"version");
@@ -190,40 +193,46 @@ protected:
     return exchange.lines.empty() ? std::wstring() : exchange.lines.front();
   }
   // What the log dialog does on cancel.
-  void LoseTheAnswer() { session->responsePending = true; }
+  void LoseTheAnswer() { session->AbandonAnswer(); }
+  // An answer that does not end within the idle limit.
+  void TimeOut() {
+    std::vector<std::wstring> lines;
+    int code = 0;
+    EXPECT_EQ(session->ReadResponse(code, lines).message, ReadFailed + L"\r\nRead timeout");
+  }
+  std::vector<std::wstring> notices;
 };
 
 TEST_F(Recovery, AnAnswerThatHasEndedMeanwhileIsDrainedAndTheClientGoesOn) {
-  ASSERT_TRUE(SendCommand(*session, RawCommand(LR"(lost\r\nCommandResult 0\r\n)")).ok);
+  ASSERT_TRUE(session->SendCommand(RawCommand(LR"(lost\r\nCommandResult 0\r\n)")).ok);
   platform::SleepMilliseconds(300); // the whole answer is waiting
   LoseTheAnswer();
   EXPECT_EQ(Version(), L"first client");
 }
 
-TEST_F(Recovery, OutputWithoutItsMarkerMeansARestart) {
+TEST_F(Recovery, AnAnswerLostToTheIdleLimitWithoutItsMarkerMeansANewClient) {
   ASSERT_TRUE(
-      SendCommand(*session, L"_chunks 5000 \"partial\\r\\n\" \"rest\\r\\nCommandResult 0\\r\\n\"").ok);
-  platform::SleepMilliseconds(300); // the first part is waiting
-  LoseTheAnswer();
-  session->started = true;
+      session->SendCommand(L"_chunks 5000 \"partial\\r\\n\" \"rest\\r\\nCommandResult 0\\r\\n\"").ok);
+  TimeOut();
   EXPECT_EQ(Version(), L"restarted client");
-  EXPECT_TRUE(session->started); // the restart leaves the caller's flag alone
+  EXPECT_TRUE(session->started());
+  EXPECT_EQ(notices, std::vector<std::wstring>{L"Restarted the Trellic SCM Shell Process. Its last answer did not "
+                                               L"end within the idle limit."});
 }
 
 TEST_F(Recovery, ARestartThatFailsGivesTheStartsTexts) {
   ASSERT_TRUE(
-      SendCommand(*session, L"_chunks 5000 \"partial\\r\\n\" \"rest\\r\\nCommandResult 0\\r\\n\"").ok);
-  platform::SleepMilliseconds(300);
-  LoseTheAnswer();
+      session->SendCommand(L"_chunks 5000 \"partial\\r\\n\" \"rest\\r\\nCommandResult 0\\r\\n\"").ok);
+  TimeOut();
   platform::seam::FailCall(Call::TempFileCreate, 5);
-  const Outcome sent = SendCommand(*session, L"version");
+  const Outcome sent = session->SendCommand(L"version");
   EXPECT_FALSE(sent.ok);
   EXPECT_EQ(sent.message, L"Failed to start Trellic SCM Shell Process. Could not create comm file.\r\n");
 }
 
 // A command written behind an unfinished answer gets its own answer, not the unfinished one.
 TEST_F(Recovery, TheAnswerOwedByAnEarlierCommandIsSkippedByTheNextRead) {
-  ASSERT_TRUE(SendCommand(*session, L"_sleep 300").ok);
+  ASSERT_TRUE(session->SendCommand(L"_sleep 300").ok);
   LoseTheAnswer(); // nothing of it is waiting yet
   const Exchange second = RunCommand(*session, RawCommand(LR"(second\r\nCommandResult 0\r\n)"));
   ASSERT_TRUE(second.read.ok) << Shown(second.read.message);
@@ -232,9 +241,9 @@ TEST_F(Recovery, TheAnswerOwedByAnEarlierCommandIsSkippedByTheNextRead) {
 }
 
 TEST_F(Recovery, TheAnswerOwedByAnEarlierCommandIsSkippedByLiveReads) {
-  ASSERT_TRUE(SendCommand(*session, L"_sleep 300").ok);
+  ASSERT_TRUE(session->SendCommand(L"_sleep 300").ok);
   LoseTheAnswer();
-  ASSERT_TRUE(SendCommand(*session, L"_chunks 30 \"live\\r\\nComm\" \"andResult 0\\r\\n\"").ok);
+  ASSERT_TRUE(session->SendCommand(L"_chunks 30 \"live\\r\\nComm\" \"andResult 0\\r\\n\"").ok);
   std::wstring text;
   bool done = false;
   ASSERT_TRUE(ReadLiveToEnd(*session, text, done).ok);
@@ -245,12 +254,12 @@ TEST_F(Recovery, TheAnswerOwedByAnEarlierCommandIsSkippedByLiveReads) {
 
 // The log dialog gives up an answer whose live read failed; its rest must not become the next answer.
 TEST_F(Recovery, ALiveReadThatFailsWhileTheClientRunsMeansARestart) {
-  ASSERT_TRUE(SendCommand(*session, L"_chunks 300 \"partial\\r\\n\" \"rest\\r\\nCommandResult 0\\r\\n\"").ok);
+  ASSERT_TRUE(session->SendCommand(L"_chunks 300 \"partial\\r\\n\" \"rest\\r\\nCommandResult 0\\r\\n\"").ok);
   platform::SleepMilliseconds(100); // the first part is waiting
   platform::seam::FailCall(Call::PipeRead, 5);
   std::wstring chunk;
   bool done = false;
-  EXPECT_FALSE(ReadLive(*session, chunk, done).ok);
+  EXPECT_FALSE(session->ReadLive(chunk, done).ok);
   platform::seam::ClearFailures();
   platform::SleepMilliseconds(400); // the rest has arrived too
   EXPECT_EQ(Version(), L"restarted client");
@@ -258,54 +267,54 @@ TEST_F(Recovery, ALiveReadThatFailsWhileTheClientRunsMeansARestart) {
 }
 
 TEST_F(Recovery, AClientThatEndedWithAnAnswerLostIsRestarted) {
-  ASSERT_TRUE(SendCommand(*session, L"_exit 0").ok);
+  ASSERT_TRUE(session->SendCommand(L"_exit 0").ok);
   platform::SleepMilliseconds(300);
   LoseTheAnswer();
   EXPECT_EQ(Version(), L"restarted client");
 }
 
-TEST_F(Exchanges, AClientThatHasEndedFailsEveryReadAndWriteAndIsNotRestarted) {
-  StartWith();
-  ASSERT_TRUE(SendCommand(*session, L"_exit 3").ok);
+// The client ended by itself: its read fails, and the next command starts a new client, saying why.
+TEST_F(Recovery, AClientThatHasEndedIsReplacedByTheNextCommand) {
+  ASSERT_TRUE(session->SendCommand(L"_exit 3").ok);
   std::vector<std::wstring> lines;
   int code = 0;
-  const Outcome read = ReadResponse(*session, code, lines);
+  const Outcome read = session->ReadResponse(code, lines);
   EXPECT_FALSE(read.ok);
-  EXPECT_TRUE(StartsWith(read.message, ReadFailed + L"\r\nMethod " + ReadCallName() + L" failed. "))
-      << Shown(read.message);
-  EXPECT_FALSE(session->responsePending);
+  EXPECT_TRUE(StartsWith(read.message, ReadFailed + L"\r\n")) << Shown(read.message);
   for (int i = 0; i < 500 && session->IsRunning(); ++i) {
     platform::SleepMilliseconds(10);
   }
-  EXPECT_FALSE(session->IsRunning());
   EXPECT_EQ(platform::ZombieChildCount(), 0u);
+  EXPECT_EQ(Version(), L"restarted client");
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_TRUE(StartsWith(notices[0], L"Restarted the Trellic SCM Shell Process. ")) << Shown(notices[0]);
+}
 
-  // On POSIX this write raises SIGPIPE, which must not end the test program.
-  const Outcome sent = SendCommand(*session, L"_sleep 0");
-  EXPECT_FALSE(sent.ok);
-  EXPECT_TRUE(StartsWith(sent.message, WriteFailed + L"\r\nMethod " +
-                                           std::wstring(platform::seam::CallName(Call::PipeWrite)) +
+// A write to a client that has gone fails with the system's message; on POSIX it raises SIGPIPE, which
+// must not end the program.
+TEST_F(Exchanges, AWriteToAClientThatHasEndedFailsWithTheSystemsMessage) {
+  SetVariable(L"TRCSIM_EXIT_AT_START", L"0");
+  platform::ChildProcess child;
+  ASSERT_TRUE(platform::LaunchProcess(BuildShellCommandLine(SimPath(), L"none", L""), root.wstring(), child).ok);
+  for (int i = 0; i < 500 && child.process.IsRunning(); ++i) {
+    platform::SleepMilliseconds(10);
+  }
+  const StepResult written = child.input.WriteAll("version\r\n");
+  EXPECT_FALSE(written.ok);
+  EXPECT_TRUE(StartsWith(written.text, L"Method " + std::wstring(platform::seam::CallName(Call::PipeWrite)) +
                                            L" failed. "))
-      << Shown(sent.message);
-  EXPECT_GT(sent.message.size(), (WriteFailed + L"\r\nMethod WriteFile failed. ").size());
-
-  std::wstring chunk = L"old";
-  bool done = true;
-  const Outcome live = ReadLive(*session, chunk, done);
-  EXPECT_FALSE(live.ok);
-  EXPECT_TRUE(StartsWith(live.message, ReadFailed + L"\r\n"));
-  EXPECT_TRUE(done); // left as it was
-  EXPECT_FALSE(session->IsRunning());
+      << Shown(written.text);
+  EXPECT_EQ(child.process.ExitCode(), 0);
 }
 
 TEST_F(Exchanges, ASessionThatNeverStartedFailsWithTheSystemsInvalidHandleMessage) {
   ShellSession never(Fast());
-  const Outcome sent = SendCommand(never, L"version");
+  const Outcome sent = never.SendCommand(L"version");
   EXPECT_FALSE(sent.ok);
   EXPECT_TRUE(StartsWith(sent.message, WriteFailed + L"\r\nMethod ")) << Shown(sent.message);
   std::vector<std::wstring> lines;
   int code = 0;
-  const Outcome read = ReadResponse(never, code, lines);
+  const Outcome read = never.ReadResponse(code, lines);
   EXPECT_FALSE(read.ok);
   EXPECT_TRUE(StartsWith(read.message, ReadFailed + L"\r\nMethod " + ReadCallName() + L" failed. "))
       << Shown(read.message);
@@ -314,23 +323,24 @@ TEST_F(Exchanges, ASessionThatNeverStartedFailsWithTheSystemsInvalidHandleMessag
 TEST_F(Exchanges, FailingPipeCallsGiveTheirNamesInTheTexts) {
   StartWith();
   platform::seam::FailCall(Call::PipeWrite, 5);
-  const Outcome sent = SendCommand(*session, L"_sleep 0");
+  const Outcome sent = session->SendCommand(L"_sleep 0");
   EXPECT_EQ(sent.message, WriteFailed + L"\r\n" +
                               platform::SystemErrorText(platform::seam::CallName(Call::PipeWrite), 5).text);
+  EXPECT_EQ(session->answerState(), AnswerState::Broken) << "the next command starts a new client";
 
   for (const Call call : {Call::PipePeek, Call::PipeRead}) {
     if (platform::seam::CallName(call).empty()) {
       continue; // the POSIX build peeks by reading
     }
-    ASSERT_TRUE(SendCommand(*session, L"_sleep 0").ok);
+    ASSERT_TRUE(session->SendCommand(L"_sleep 0").ok);
     platform::SleepMilliseconds(200); // the answer is waiting, so the read is reached too
     platform::seam::FailCall(call, 5);
     std::vector<std::wstring> lines;
     int code = 0;
-    const Outcome read = ReadResponse(*session, code, lines);
+    const Outcome read = session->ReadResponse(code, lines);
     EXPECT_EQ(read.message,
               ReadFailed + L"\r\n" + platform::SystemErrorText(platform::seam::CallName(call), 5).text);
-    ASSERT_TRUE(ReadResponse(*session, code, lines).ok); // the answer is still there
+    ASSERT_TRUE(session->ReadResponse(code, lines).ok); // the answer is still there
   }
 }
 

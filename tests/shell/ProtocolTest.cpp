@@ -5,143 +5,185 @@
 #include <string>
 #include <vector>
 
+#include "platform/process.h"
 #include "shell/Protocol.h"
 
 namespace {
 
-TEST(ShellCommandLine, QuotesTheProgramOnlyAndEndsWithTheExtraArguments) {
-  EXPECT_EQ(BuildShellCommandLine(L"", L"/tmp/scmA1", L""),
-            L"\"trc\" shell --encoding=UTF-8 --commfile=/tmp/scmA1 ");
-  EXPECT_EQ(BuildShellCommandLine(LR"(C:\Program Files\trc.exe)", LR"(C:\Temp Dir\scm1.tmp)", L""),
-            LR"("C:\Program Files\trc.exe" shell --encoding=UTF-8 --commfile=C:\Temp Dir\scm1.tmp )");
-  EXPECT_EQ(BuildShellCommandLine(L"trc", L"f", L"--x"), L"\"trc\" shell --encoding=UTF-8 --commfile=f --x");
+TEST(ShellCommandLine, QuotesTheProgramAndACommFileThatHoldsABlankOrAQuote) {
+  struct Case {
+    std::wstring program;
+    std::wstring commFile;
+    std::wstring extra;
+    std::wstring line;
+  };
+  const Case cases[] = {
+      {L"", L"/tmp/scmA1", L"", L"\"trc\" shell --encoding=UTF-8 --commfile=/tmp/scmA1 "},
+      {LR"(C:\Program Files\trc.exe)", LR"(C:\Temp Dir\scm1.tmp)", L"",
+       LR"("C:\Program Files\trc.exe" shell --encoding=UTF-8 --commfile="C:\Temp Dir\scm1.tmp" )"},
+      {L"trc", L"f", L"--x", L"\"trc\" shell --encoding=UTF-8 --commfile=f --x"},
+      {L"trc", L"/tmp/a\"b\\", L"", L"\"trc\" shell --encoding=UTF-8 --commfile=\"/tmp/a\\\"b\\\\\" "},
+  };
+  for (const auto& c : cases) {
+    const std::wstring line = BuildShellCommandLine(c.program, c.commFile, c.extra);
+    EXPECT_EQ(line, c.line);
+    // A program that splits its command line as programs do gets the path as one argument.
+    const auto arguments = platform::SplitCommandLine(line);
+    ASSERT_GE(arguments.size(), 4u);
+    EXPECT_EQ(arguments[3], L"--commfile=" + c.commFile);
+  }
 }
 
-TEST(MarkerLine, CodeIsEveryDigitAndNeverSuccessWithoutOne) {
+TEST(MarkerLine, IsAWholeLineAndItsCodeIsNeverSuccessWithoutDigits) {
   struct Case {
     std::wstring line;
-    bool lineEnded;
     std::optional<int> code;
   };
   const Case cases[] = {
-      {L"CommandResult 0", true, 0},
-      {L"CommandResult 7", false, 7}, // the last characters of the answer, no CR LF
-      {L"CommandResult 123", true, 123},
-      {L"CommandResult 123", false, 123},
-      {L"text without a line end before CommandResult 0", true, 0},
-      {L"CommandResult", true, NoResultCode},
-      {L"CommandResult ", true, NoResultCode},
-      {L"CommandResult x", true, NoResultCode},
-      {L"CommandResult 1x", true, NoResultCode},
-      {L"CommandResult 0 is output", true, std::nullopt},
-      {L"CommandResult 99999999999", true, NoResultCode},
-      {L"CommandResult", false, std::nullopt}, // its code may still be coming
-      {L"CommandResult ", false, std::nullopt},
-      {L"CommandResult x", false, std::nullopt},
-      {L"a file called CommandResult 1 inside a longer line", true, std::nullopt},
-      {L"no marker here", true, std::nullopt},
-      {L"", true, std::nullopt},
+      {L"CommandResult 0", 0},
+      {L"CommandResult 123", 123},
+      {L"CommandResult 7  ", 7}, // blanks after the code
+      {L"CommandResult", NoResultCode},
+      {L"CommandResult ", NoResultCode},
+      {L"CommandResult x", NoResultCode},
+      {L"CommandResult 1x", NoResultCode},
+      {L"CommandResult 99999999999", NoResultCode},
+      {L"CommandResult 0 is output", std::nullopt},
+      {L"CommandResult 0.wav", NoResultCode}, // one word that is not a number: a failure, never success
+      {L"CommandResults 0", std::nullopt},
+      {L"text before CommandResult 0", std::nullopt},
+      {L" CommandResult 0", std::nullopt},
+      {L"CO#~#~#C:\\Audio\\CommandResult 0", std::nullopt},
+      {L"", std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(MarkerLineCode(c.line, c.lineEnded), c.code) << "case " << (&c - cases);
+    EXPECT_EQ(MarkerLineCode(c.line), c.code) << "case " << (&c - cases);
   }
 }
 
-struct CollectCase {
-  std::vector<std::wstring> pieces;
-  std::size_t completingPiece; // index of the piece that completes the answer
-  std::vector<std::wstring> lines;
-  int code;
-  bool markerLineOpen;
+// Plays pieces of output as the session reads them; an empty piece is a look that found the pipe empty.
+struct Played {
+  std::vector<std::wstring> answers; // the text handed out for each answer, marker line included
+  std::vector<std::vector<std::wstring>> lines;
+  std::vector<int> codes;
+  std::size_t endedAtPiece = 0;
 };
 
-TEST(AnswerCollector, CutsLinesAndEndsAtTheMarkerLine) {
-  const CollectCase cases[] = {
-      {{L"a\r\n\r\nb\r\nCommandResult 0\r\n"}, 0, {L"a", L"", L"b"}, 0, false},
-      {{L"x\r\nCommandResult 1"}, 0, {L"x"}, 1, true},
-      {{L"x\r\nComm", L"andResult 0\r\n"}, 1, {L"x"}, 0, false},
-      {{L"x\r\nCommandResult", L" 5\r\n"}, 1, {L"x"}, 5, false},
-      {{L"x\r", L"\nCommandResult 2\r", L"\n"}, 2, {L"x"}, 2, false},
-      {{L"a\rb\nc\r\nCommandResult 0\r\n"}, 0, {L"a\rb\nc"}, 0, false},
-      {{L"CommandResult 3\r\n"}, 0, {}, 3, false},
-      {{L"first CommandResult 1\r\nsecond\r\n", L"CommandResult 0\r\n"},
-       1,
-       {L"first CommandResult 1", L"second"},
-       0,
-       false},
-      {{L"long line without end", L" of line", L"CommandResult 0\r\n"}, 2, {}, 0, false},
-      {{L"x\r\nCommandResult 12\r\n"}, 0, {L"x"}, 12, false},
-      {{L"x\r\nCommandResult\r\n"}, 0, {L"x"}, NoResultCode, false},
+Played Play(const std::vector<std::wstring>& pieces, int owed = 0) {
+  AnswerStream stream;
+  for (int i = 0; i < owed; ++i) {
+    stream.Owe();
+  }
+  Played played;
+  std::wstring answer;
+  const auto ended = [&](const AnswerEnd& end, std::size_t piece) {
+    played.lines.push_back(AnswerLines(std::wstring_view(answer).substr(0, end.markerLineStart)));
+    played.answers.push_back(answer);
+    played.codes.push_back(end.code);
+    played.endedAtPiece = piece;
+    answer.clear();
+    stream.BeginAnswer();
+  };
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (pieces[i].empty()) {
+      if (const auto end = stream.Settle()) {
+        ended(*end, i);
+      }
+      continue;
+    }
+    const AnswerPiece piece = stream.Feed(pieces[i]);
+    answer.append(pieces[i], piece.begin, piece.end - piece.begin);
+    if (piece.ended) {
+      ended(*piece.ended, i);
+    }
+  }
+  return played;
+}
+
+TEST(AnswerStream, AnAnswerEndsAtItsWholeMarkerLineWhateverTheLineEnd) {
+  struct Case {
+    std::vector<std::wstring> pieces;
+    std::vector<std::wstring> lines;
+    int code;
+    std::size_t endedAtPiece;
+  };
+  const Case cases[] = {
+      {{L"a\r\n\r\nb\r\nCommandResult 0\r\n"}, {L"a", L"", L"b"}, 0, 0},
+      {{L"x\r\nComm", L"andResult 0\r\n"}, {L"x"}, 0, 1},
+      {{L"x\r\nCommandResult", L" 5\r\n"}, {L"x"}, 5, 1},
+      {{L"x\r", L"\nCommandResult 2\r", L"\n"}, {L"x"}, 2, 1},
+      {{L"a\rb\nc\r\nCommandResult 0\r\n"}, {L"a\rb\nc"}, 0, 0},
+      {{L"CommandResult 3\r\n"}, {}, 3, 0},
+      {{L"\r\nCommandResult 0\r\n"}, {L""}, 0, 0},
+      {{L"out\nCommandResult 4\n"}, {L"out"}, 4, 0},         // LF alone
+      {{L"out\rCommandResult 4\r"}, {L"out"}, 4, 0},         // CR alone
+      {{L"out\r\r\nCommandResult 4\r\r\n"}, {L"out\r"}, 4, 0}, // a text-mode writer's CR CR LF
+      {{L"x\r\nCommandResult 12  \r\n"}, {L"x"}, 12, 0},
+      {{L"x\r\nCommandResult 123456789012\r\n"}, {L"x"}, NoResultCode, 0},
+      {{L"x\r\nCommandResult\r\n"}, {L"x"}, NoResultCode, 0},
+      {{L"\xFEFFone\r\nCommandResult 0\r\n"}, {L"one"}, 0, 0}, // a byte-order mark is no content
+      // Lines that merely hold the marker's words are content, however a read cuts them.
+      {{L"CO#~#~#C:\\A\\CommandResult 0", L"\r\nCommandResult 0\r\n"}, {L"CO#~#~#C:\\A\\CommandResult 0"}, 0, 1},
+      {{L"CO#~#~#C:\\A\\CommandResult.wav\r\nCommandResult 0\r\n"}, {L"CO#~#~#C:\\A\\CommandResult.wav"}, 0, 0},
+      // More of an open marker line comes before the next look: the line is read on.
+      {{L"CommandResult 0", L".wav\r\n"}, {}, NoResultCode, 1},
+      {{L"CommandResult 0 is a changeset\r\nCommandResult 0\r\n"}, {L"CommandResult 0 is a changeset"}, 0, 0},
+      {{L"CommandResult 0", L" junk\r\n", L"CommandResult 6\r\n"}, {L"CommandResult 0 junk"}, 6, 2},
+      // A marker line whose line end has not come counts once the next look finds nothing.
+      {{L"x\r\nCommandResult 1", L""}, {L"x"}, 1, 1},
+      {{L"x\r\nCommandResult 1", L"0\r\n"}, {L"x"}, 10, 1},
   };
   for (const auto& c : cases) {
-    AnswerCollector answer;
-    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
-      EXPECT_EQ(answer.Append(c.pieces[i]), i == c.completingPiece)
-          << "case " << (&c - cases) << " piece " << i;
-    }
-    EXPECT_EQ(answer.lines(), c.lines) << "case " << (&c - cases);
-    EXPECT_EQ(answer.resultCode(), c.code) << "case " << (&c - cases);
-    EXPECT_EQ(answer.markerLineOpen(), c.markerLineOpen) << "case " << (&c - cases);
+    SCOPED_TRACE("case " + std::to_string(&c - cases));
+    const Played played = Play(c.pieces);
+    ASSERT_EQ(played.codes.size(), 1u);
+    EXPECT_EQ(played.codes[0], c.code);
+    EXPECT_EQ(played.lines[0], c.lines);
+    EXPECT_EQ(played.endedAtPiece, c.endedAtPiece);
   }
 }
 
-TEST(FinalMarkerLine, LooksAtTheLastLineOfTheText) {
-  bool lineEnded = false;
-  EXPECT_EQ(FinalMarkerLineCode(L"out\r\nCommandResult 4\r\n", lineEnded), 4);
-  EXPECT_TRUE(lineEnded);
-  EXPECT_EQ(FinalMarkerLineCode(L"out\r\nCommandResult 4", lineEnded), 4);
-  EXPECT_FALSE(lineEnded);
-  EXPECT_EQ(FinalMarkerLineCode(L"CommandResult 4\r\nmore\r\n", lineEnded), std::nullopt);
-  EXPECT_EQ(FinalMarkerLineCode(L"out\r\nComm", lineEnded), std::nullopt);
+TEST(AnswerStream, TheLineEndOfAMarkerLineIsTheOnlyThingTakenFromTheNextAnswer) {
+  struct Case {
+    std::vector<std::wstring> pieces;
+    std::wstring secondAnswer;
+  };
+  const Case cases[] = {
+      {{L"CommandResult 1", L"", L"12 first line\r\nCommandResult 0\r\n"}, L"12 first line\r\nCommandResult 0\r\n"},
+      {{L"CommandResult 1", L"", L"\r\n12 x\r\nCommandResult 0\r\n"}, L"12 x\r\nCommandResult 0\r\n"},
+      {{L"CommandResult 1\r", L"\n12 x\r\nCommandResult 0\r\n"}, L"12 x\r\nCommandResult 0\r\n"},
+      {{L"CommandResult 1\r", L"\r\n12 x\r\nCommandResult 0\r\n"}, L"12 x\r\nCommandResult 0\r\n"},
+      {{L"CommandResult 1\r\n", L"\r\nCommandResult 0\r\n"}, L"\r\nCommandResult 0\r\n"}, // an empty line
+      {{L"CommandResult 1\r\n", L"\xFEFFz\r\nCommandResult 0\r\n"}, L"z\r\nCommandResult 0\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("case " + std::to_string(&c - cases));
+    const Played played = Play(c.pieces);
+    ASSERT_EQ(played.answers.size(), 2u);
+    EXPECT_EQ(played.answers[1], c.secondAnswer);
+  }
 }
 
-TEST(OwedAnswers, DropEverythingUpToEachOwedMarkerLine) {
+TEST(AnswerStream, OwedAnswersAreDroppedUpToTheirMarkerLines) {
   struct Case {
     int owed;
     std::vector<std::wstring> pieces;
-    std::vector<std::wstring> rests; // what each piece leaves for the next answer
-    int owedAfter;
+    std::vector<std::wstring> lines; // of the first answer that is not owed
   };
   const Case cases[] = {
-      {1, {L"old\r\nCommandResult 0\r\nnew\r\n"}, {L"new\r\n"}, 0},
-      {1, {L"old\r\nComma", L"ndResult 0\r\nnew"}, {L"", L"new"}, 0},
-      {1, {L"old\r\nCommandResult 0\r", L"\nnew"}, {L"", L"new"}, 0},
-      {2, {L"CommandResult 0\r\nCommandResult 1\r\nnew"}, {L"new"}, 0},
-      {2, {L"CommandResult 0\r\nnew"}, {L""}, 1},
-      {0, {L"all\r\n"}, {L"all\r\n"}, 0},
-      {1, {L"a line that names CommandResult 0 is output\r\n"}, {L""}, 1},
+      {1, {L"old\r\nCommandResult 0\r\nnew\r\nCommandResult 0\r\n"}, {L"new"}},
+      {1, {L"old\r\nComma", L"ndResult 0\r\nnew\r\nCommandResult 0\r\n"}, {L"new"}},
+      {1, {L"old\r\nCommandResult 0\r", L"\nnew\r\nCommandResult 0\r\n"}, {L"new"}},
+      {2, {L"CommandResult 0\r\nCommandResult 1\r\nnew\r\nCommandResult 0\r\n"}, {L"new"}},
+      {1, {L"a CommandResult 0 line\r\nCommandResult 0\r\n\xFEFFnew\r\nCommandResult 0\r\n"}, {L"new"}},
+      {1, {L"old\r\nCommandResult 1", L"", L"2 new\r\nCommandResult 0\r\n"}, {L"2 new"}},
   };
   for (const auto& c : cases) {
-    OwedAnswers owed;
-    for (int i = 0; i < c.owed; ++i) {
-      owed.Add();
-    }
-    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
-      bool open = false;
-      EXPECT_EQ(owed.Skip(c.pieces[i], open), c.rests[i]) << "case " << (&c - cases) << " piece " << i;
-    }
-    EXPECT_EQ(owed.count(), c.owedAfter) << "case " << (&c - cases);
+    SCOPED_TRACE("case " + std::to_string(&c - cases));
+    const Played played = Play(c.pieces, c.owed);
+    ASSERT_EQ(played.lines.size(), 1u);
+    EXPECT_EQ(played.lines[0], c.lines);
   }
-}
-
-TEST(OwedAnswers, AMarkerLineWithoutItsLineEndLeavesTheRestOpen) {
-  OwedAnswers owed;
-  owed.Add();
-  bool open = false;
-  EXPECT_EQ(owed.Skip(L"old\r\nCommandResult", open), L"");
-  EXPECT_TRUE(owed.MarkerArriving());
-  EXPECT_EQ(owed.Skip(L" 1", open), L"");
-  EXPECT_TRUE(open);
-  EXPECT_EQ(owed.count(), 0);
-
-  MarkerLineRest rest;
-  rest.Open();
-  std::wstring next = L"2\r\nnext answer\r\n";
-  rest.Strip(next);
-  EXPECT_EQ(next, L"next answer\r\n");
-  std::wstring later = L"3\r\n";
-  rest.Strip(later); // closed once the line ended: later text is left alone
-  EXPECT_EQ(later, L"3\r\n");
 }
 
 } // namespace

@@ -80,10 +80,8 @@ std::wstring SessionTest::SimPath() {
 }
 
 bool SessionTest::StartClient(ShellSession& session, FailureText& failure, const std::wstring& program) {
-  session.programPath = program;
-  session.workingDirectory = root.wstring();
-  const bool started =
-      session.Start(session.programPath, session.workingDirectory, session.extraArguments, failure);
+  session.Configure({program, root.wstring(), L""});
+  const bool started = session.Restart(failure);
   if (!started) {
     // Some tests expect the failure; for the others this line says why the start failed.
     std::fprintf(stderr, "start failed: %s | %s\n", platform::ToUtf8(failure.headline).c_str(),
@@ -94,9 +92,9 @@ bool SessionTest::StartClient(ShellSession& session, FailureText& failure, const
 
 Exchange RunCommand(ShellSession& session, std::wstring_view command) {
   Exchange exchange;
-  exchange.sent = SendCommand(session, command);
+  exchange.sent = session.SendCommand(command);
   if (exchange.sent.ok) {
-    exchange.read = ReadResponse(session, exchange.resultCode, exchange.lines);
+    exchange.read = session.ReadResponse(exchange.resultCode, exchange.lines);
   }
   return exchange;
 }
@@ -105,7 +103,7 @@ Outcome ReadLiveToEnd(ShellSession& session, std::wstring& text, bool& done) {
   done = false;
   for (int attempt = 0; attempt < 2000 && !done; ++attempt) {
     std::wstring chunk;
-    auto read = ReadLive(session, chunk, done);
+    auto read = session.ReadLive(chunk, done);
     if (!read.ok) {
       return read;
     }

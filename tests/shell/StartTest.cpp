@@ -29,6 +29,15 @@ std::wstring Expected(Call call) {
   return platform::SystemErrorText(platform::seam::CallName(call), AnError).text;
 }
 
+// A launch failure says what the system said and which program was tried.
+std::wstring LaunchFailure(Call call, const std::wstring& program) {
+  std::wstring text = Expected(call);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n')) {
+    text.pop_back();
+  }
+  return text + L"\r\nThe program was \"" + program + L"\".";
+}
+
 // A copy of the simulated client under another name, for the paths a user may configure.
 fs::path CopyOfSimulator(const fs::path& directory, const std::string& stem) {
   fs::create_directories(directory);
@@ -107,7 +116,7 @@ TEST_F(SessionTest, EachFailingLaunchCallFailsTheStartAndReleasesWhatItMade) {
       EXPECT_FALSE(StartClient(session, failure));
       platform::seam::ClearFailures();
       EXPECT_EQ(failure.headline, StartFailed);
-      EXPECT_EQ(failure.detail, Expected(step.call));
+      EXPECT_EQ(failure.detail, LaunchFailure(step.call, SimPath()));
       EXPECT_EQ(CommFilesLeft(), 0u);
       EXPECT_FALSE(session.IsRunning());
     }
@@ -128,8 +137,9 @@ TEST_F(SessionTest, AProgramOrFolderThatCannotBeUsedIsALaunchFailureWithTheSyste
   const std::size_t handles = platform::OpenHandleCount();
   for (const auto& c : cases) {
     ShellSession session(Fast());
+    session.Configure({c.program.wstring(), c.workingDirectory.wstring(), L""});
     FailureText failure;
-    EXPECT_FALSE(session.Start(c.program.wstring(), c.workingDirectory.wstring(), L"", failure));
+    EXPECT_FALSE(session.Restart(failure));
     EXPECT_EQ(failure.headline, StartFailed);
     // The Windows build names CreateProcess, the POSIX build the call of the child that failed.
     EXPECT_TRUE(failure.detail.rfind(L"Method CreateProcess failed. ", 0) == 0 ||
@@ -137,6 +147,8 @@ TEST_F(SessionTest, AProgramOrFolderThatCannotBeUsedIsALaunchFailureWithTheSyste
                 failure.detail.rfind(L"Method chdir failed. ", 0) == 0)
         << Shown(failure.detail);
     EXPECT_GT(failure.detail.size(), std::wstring(L"Method execve failed. ").size());
+    EXPECT_TRUE(failure.detail.ends_with(L"\r\nThe program was \"" + c.program.wstring() + L"\"."))
+        << Shown(failure.detail);
     EXPECT_EQ(CommFilesLeft(), 0u);
   }
   EXPECT_EQ(platform::OpenHandleCount(), handles);
@@ -163,36 +175,37 @@ TEST_F(SessionTest, AClientGoneRightAfterTheLaunchIsTerminatedAfterStarting) {
     FailureText failure;
     EXPECT_FALSE(StartClient(session, failure));
     EXPECT_EQ(failure.headline, StartFailed);
-    EXPECT_EQ(failure.detail, EndedAfterStart);
+    EXPECT_TRUE(failure.detail.starts_with(EndedAfterStart)) << Shown(failure.detail);
     EXPECT_EQ(CommFilesLeft(), 0u);
   }
   EXPECT_EQ(platform::OpenHandleCount(), handles);
   EXPECT_EQ(platform::ZombieChildCount(), 0u);
 }
 
-// The client that ends at once is either found gone by the running check or outlasts it; the comm
-// file tells which, and both fail the start with the fixed headline.
+// A client that ends during its start is noticed at once, with its exit code; one that stays but never
+// gets ready fails the start once the checks are used up.
 TEST_F(SessionTest, ClientsThatNeverGetReadyFailTheStartAndAreCleanedUp) {
   struct Case {
     const wchar_t* variable;
     const wchar_t* value;
-    std::vector<std::wstring> details;
+    std::wstring detail;
   };
   const Case cases[] = {
-      {L"TRCSIM_EXIT_AT_START", L"3", {EndedAfterStart, CommFileKept}},
-      {L"TRCSIM_EXIT_BEFORE_READY_MS", L"30", {CommFileKept}},
-      {L"TRCSIM_NEVER_DELETE", L"1", {CommFileKept}},
+      {L"TRCSIM_EXIT_AT_START", L"3", EndedAfterStart + L" Its exit code was 3."},
+      {L"TRCSIM_EXIT_BEFORE_READY_MS", L"30", EndedAfterStart + L" Its exit code was 1."},
+      {L"TRCSIM_NEVER_DELETE", L"1", CommFileKept},
   };
   const std::size_t handles = platform::OpenHandleCount();
   for (const auto& c : cases) {
     SCOPED_TRACE(Shown(c.variable));
     SetVariable(c.variable, c.value);
     {
-      ShellSession session(Fast(3000, 40));
+      // Checks enough for a minute: the ending clients must not wait for them.
+      ShellSession session(Fast(3000, c.detail == CommFileKept ? 40 : 6000));
       FailureText failure;
       EXPECT_FALSE(StartClient(session, failure));
       EXPECT_EQ(failure.headline, StartFailed);
-      EXPECT_NE(std::find(c.details.begin(), c.details.end(), failure.detail), c.details.end());
+      EXPECT_EQ(failure.detail, c.detail) << Shown(failure.detail);
       EXPECT_EQ(CommFilesLeft(), 0u);
       EXPECT_FALSE(session.IsRunning());
     }
@@ -209,7 +222,7 @@ TEST_F(SessionTest, AStopThatFailsBeforeARestartIsReportedAndTheSessionStaysUsab
     ShellSession session(Fast());
     FailureText failure;
     ASSERT_TRUE(StartClient(session, failure));
-    ASSERT_TRUE(SendCommand(session, L"hang").ok);
+    ASSERT_TRUE(session.SendCommand(L"hang").ok);
     platform::seam::FailCall(call, AnError);
     EXPECT_FALSE(StartClient(session, failure));
     EXPECT_EQ(failure.headline, StopFailed);
@@ -227,10 +240,10 @@ TEST_F(SessionTest, StopOfASessionWithoutARunningClientSucceeds) {
   ShellSession ended(Fast());
   FailureText failure;
   ASSERT_TRUE(StartClient(ended, failure));
-  ASSERT_TRUE(SendCommand(ended, L"_exit 0").ok);
+  ASSERT_TRUE(ended.SendCommand(L"_exit 0").ok);
   std::vector<std::wstring> lines;
   int code = 0;
-  EXPECT_FALSE(ReadResponse(ended, code, lines).ok); // the client has gone
+  EXPECT_FALSE(ended.ReadResponse(code, lines).ok); // the client has gone
   EXPECT_TRUE(ended.Stop().ok);
   EXPECT_FALSE(ended.IsRunning());
   EXPECT_EQ(platform::ZombieChildCount(), 0u);
@@ -248,7 +261,7 @@ TEST_F(SessionTest, TwoHundredStartsAndStopsLeakNothing) {
     ASSERT_TRUE(StartClient(session, failure))
         << cycle << " " << Shown(failure.headline + L" " + failure.detail);
     if (cycle % 4 == 0) {
-      ASSERT_TRUE(SendCommand(session, L"_exit 0").ok);
+      ASSERT_TRUE(session.SendCommand(L"_exit 0").ok);
       continue; // the next start releases a client that ended by itself
     }
     ASSERT_TRUE(session.Stop().ok) << cycle;

@@ -17,20 +17,15 @@ using namespace trcsim;
 constexpr std::string_view CommFileOption = "--commfile=";
 constexpr std::size_t ReadSize = 1 << 16;
 
-// The comm file path is passed unquoted, so a path with blanks arrives as several arguments.
+// The comm file is the value of the argument that starts with the option, exactly as the system split
+// the command line: a path with blanks arrives whole only when it was quoted.
 std::string CommFileFrom(const std::vector<std::string>& arguments) {
-  std::string path;
-  bool inPath = false;
   for (const auto& argument : arguments) {
-    if (!inPath && argument.compare(0, CommFileOption.size(), CommFileOption) == 0) {
-      path = argument.substr(CommFileOption.size());
-      inPath = true;
-      continue;
+    if (argument.compare(0, CommFileOption.size(), CommFileOption) == 0) {
+      return argument.substr(CommFileOption.size());
     }
-    if (inPath && !argument.empty()) path += ' ' + argument;
   }
-  while (!path.empty() && path.back() == ' ') path.pop_back();
-  return path;
+  return {};
 }
 
 class Shell {
