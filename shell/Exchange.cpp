@@ -87,7 +87,10 @@ bool ShellSession::PrepareForCommand(FailureText& failure) {
   }
   switch (state_) {
   case AnswerState::None:
-    break;
+    if (commandWritten_) {
+      return true;
+    }
+    break; // what it printed before it was ready belongs to no command
   case AnswerState::Reading:
     // Sent, but nobody read the answer: it is owed like one that its reader gave up.
     AbandonAnswer();

@@ -45,8 +45,10 @@ TEST_F(RunInLogDialog, AFailedSendGoesToTheHostsLogWithoutADialog) {
                          Quoted(projectPath) + L"\n");
   ASSERT_GE(lines.size(), 5u) << "the confirmation, then the log";
   EXPECT_EQ(lines[1], L"log: begin");
-  EXPECT_EQ(lines[2], L"log: Failed to write to Trellic SCM Shell Process.");
+  // Why the client could not be started: the system's reason and the program that was tried.
+  EXPECT_EQ(lines[2], L"log: Failed to start Trellic SCM Shell Process.");
   EXPECT_TRUE(lines[3].starts_with(L"log: Method ")) << Narrow(lines[3]);
+  EXPECT_TRUE(HasLine(lines, L"log: The program was \"" + In("no such folder/trc") + L"\"."));
   EXPECT_TRUE(HasLine(lines, L"log: end 1"));
   EXPECT_TRUE(ReadReport(lines).results.empty()) << "no dialog was shown";
 }

@@ -46,9 +46,12 @@ TEST(SystemFailure, AClientThatCannotBeStartedFailsEverySlotAndAStartedOneServes
   for (const auto& call : calls) {
     EXPECT_EQ(world.Host(call.script), call.output) << call.script;
   }
+  // The operation says why: it tried to start the client again, and what the system answered.
   const Lines checkout = world.Host(L"perform checkout " + a);
-  ASSERT_EQ(checkout.size(), 5u) << testing::PrintToString(checkout);
-  EXPECT_EQ(checkout[1].rfind(L"log: Failed to write to Trellic SCM Shell Process.", 0), 0u) << checkout[1];
+  ASSERT_EQ(checkout.size(), 6u) << testing::PrintToString(checkout);
+  EXPECT_EQ(checkout[1], L"log: Failed to start Trellic SCM Shell Process.");
+  EXPECT_EQ(checkout[2].rfind(L"log: Method ", 0), 0u) << checkout[2];
+  EXPECT_EQ(checkout[3], L"log: The program was \"no such client here\".");
   EXPECT_EQ(checkout.back(), L"result: perform 2 null");
 
   // With the client's path mended, a new start serves every slot again.
@@ -118,6 +121,15 @@ bool EndsWith(const Lines& lines, const std::wstring& last) {
   return !lines.empty() && lines.back() == last;
 }
 
+// The lines of a call without the block that says the call had to start a new client first.
+Lines WithoutRestartNotice(Lines lines) {
+  if (lines.size() >= 3 && lines[0] == L"log: begin" &&
+      lines[1].rfind(L"log: Restarted the Trellic SCM Shell Process. ", 0) == 0 && lines[2] == L"log: end 1") {
+    lines.erase(lines.begin(), lines.begin() + 3);
+  }
+  return lines;
+}
+
 bool Logs(const Lines& lines, const std::wstring& start) {
   for (const auto& line : lines) {
     if (line.rfind(L"log: " + start, 0) == 0) {
@@ -171,7 +183,8 @@ TEST(SystemFailure, EachSystemCallThatFailsInASlotGivesItsFailureAndTheNextCallW
     const Lines output = world.Host(seam.script);
     platform::seam::ClearFailures();
     EXPECT_TRUE(seam.failed(output)) << testing::PrintToString(output);
-    EXPECT_EQ(world.Host(controlled), answered) << "the next call after the failure";
+    // A failed read or write leaves the client's answer where nobody knows: the next call starts a new one.
+    EXPECT_EQ(WithoutRestartNotice(world.Host(controlled)), answered) << "the next call after the failure";
     EXPECT_EQ(world.Host(menu), menuAnswered) << "the call after that";
   }
 }

@@ -160,8 +160,8 @@ public:
   }
 
   // By turns: the host ends the object and makes a new one; the user presses OK in the configuration
-  // dialog; the client is killed, a request fails, and the user recovers with the configuration
-  // dialog's connection test and OK (the workspace field is empty while the client is gone).
+  // dialog; the client is killed, and the next request starts a new one and says so in the log, after
+  // which the user also tests the connection and presses OK.
   void Restart(int n) {
     switch (n % 3) {
     case 0:
@@ -172,7 +172,9 @@ public:
       return;
     default:
       ASSERT_EQ(KillClients(), 1) << "the one client of the session";
-      Expect(L"icons " + Q(a_), L"result: GetFileStatusIcons 1");
+      EXPECT_TRUE(Expect(L"icons " + Q(a_), L"result: GetFileStatusIcons 0")
+                      .at(1)
+                      .starts_with(L"log: Restarted the Trellic SCM Shell Process. "));
       Expect(L"dialog-press 2005\ndialog-press 1\nconfigure", L"result: ShowConfiguration 1");
       Expect(L"icons " + Q(a_), L"result: GetFileStatusIcons 0");
       return;
@@ -198,7 +200,7 @@ private:
     }
     return lines;
   }
-  void Expect(const std::wstring& script, const std::wstring& last) { (void)Step(script, last); }
+  Lines Expect(const std::wstring& script, const std::wstring& last) { return Step(script, last); }
   void ExpectLogDialog(const std::wstring& script, const std::wstring& last) {
     const Lines lines = Step(script, last);
     EXPECT_TRUE(Holds(lines, L"dialog: template=2015 result=1")) << Narrow(script) << "\n" << Describe(lines);

@@ -24,7 +24,8 @@ bool StartLikeThePlugin(SimProcess& process, const std::string& workspace, const
   const std::string parent = trcsim::Utf8FromPath(trcsim::PathFromUtf8(workspace).parent_path());
   const std::string comm = Join(parent, "temp dir " + std::to_string(++counter) + "/scm" + std::to_string(counter) + ".tmp");
   WriteText(comm, "");
-  const std::string line = "\"" + SimProgram() + "\" shell --encoding=UTF-8 --commfile=" + comm + " ";
+  // Quoted as the plug-in quotes a comm file path that holds a blank.
+  const std::string line = "\"" + SimProgram() + "\" shell --encoding=UTF-8 --commfile=\"" + comm + "\" ";
   if (!process.Start(line, workspace, environment)) return false;
   if (commFile != nullptr) *commFile = comm;
   return readyWaitMs <= 0 || WaitUntilGone(comm, readyWaitMs);

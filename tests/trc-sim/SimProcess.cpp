@@ -1,6 +1,9 @@
 // OS file of the trc-sim tests: starting the simulator on pipes with Win32 or POSIX calls.
 #include "SimProcess.h"
 
+#include "platform/process.h"
+#include "platform/text.h"
+
 #include "Text.h"
 
 #include <chrono>
@@ -169,19 +172,11 @@ struct SimProcess::Handles {
 
 namespace {
 
+// The plug-in's launcher splits a command line by the Windows rules on every system.
 std::vector<std::string> SplitLikeTheLauncher(const std::string& commandLine) {
   std::vector<std::string> words;
-  std::size_t pos = 0;
-  if (!commandLine.empty() && commandLine[0] == '"') {
-    const auto close = commandLine.find('"', 1);
-    words.push_back(commandLine.substr(1, close - 1));
-    pos = close + 1;
-  }
-  while (pos < commandLine.size()) {
-    const auto blank = commandLine.find(' ', pos);
-    const auto end = blank == std::string::npos ? commandLine.size() : blank;
-    if (end > pos) words.push_back(commandLine.substr(pos, end - pos));
-    pos = end + 1;
+  for (const auto& word : platform::SplitCommandLine(platform::FromUtf8(commandLine))) {
+    words.push_back(platform::ToUtf8(word));
   }
   return words;
 }
