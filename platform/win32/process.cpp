@@ -58,32 +58,33 @@ StepResult Duplicate(const PipeEnd& source, bool inheritable, PipeEnd& copy) {
 constexpr DWORD InputPipeBytes = 4096;
 
 // The client's input: a named pipe whose end that we write is overlapped, so that a write to a client
-// that does not read can wait with a limit; an anonymous pipe's write blocks for good. The name cannot
-// be taken first by another process (first instance, one instance, no remote clients), and its other
-// end is opened at once, here, before anyone else could connect.
+// that does not read can wait with a limit; an anonymous pipe's write blocks for good. We hold the end
+// that connects, so that a write fails once the client's end has gone, as with an anonymous pipe. The
+// name cannot be taken first by another process (first instance, one instance, no remote clients),
+// and it is connected at once, here, before anyone else could.
 StepResult CreateInputPipe(PipeEnd& childEnd, PipeEnd& ourEnd) {
   static std::atomic<unsigned long> counter{0};
   const std::wstring name = L"\\\\.\\pipe\\trellic-input-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                             std::to_wstring(counter.fetch_add(1)) + L"-" + std::to_wstring(GetTickCount64());
-  HANDLE ours = INVALID_HANDLE_VALUE;
-  if (!seam::ShouldFail(seam::Call::NamedPipeCreate)) {
-    ours = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-                            PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
-                            InputPipeBytes, InputPipeBytes, 0, nullptr);
-  }
-  if (ours == INVALID_HANDLE_VALUE) {
-    return SystemErrorText(L"CreateNamedPipe");
-  }
-  ourEnd = PipeEnd(Value(ours));
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE theirs = INVALID_HANDLE_VALUE;
-  if (!seam::ShouldFail(seam::Call::PipeOpen)) {
-    theirs = CreateFileW(name.c_str(), GENERIC_READ, 0, &inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (!seam::ShouldFail(seam::Call::NamedPipeCreate)) {
+    theirs = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                              PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
+                              InputPipeBytes, InputPipeBytes, 0, &inheritable);
   }
   if (theirs == INVALID_HANDLE_VALUE) {
-    return SystemErrorText(L"CreateFile");
+    return SystemErrorText(L"CreateNamedPipe");
   }
   childEnd = PipeEnd(Value(theirs));
+  HANDLE ours = INVALID_HANDLE_VALUE;
+  if (!seam::ShouldFail(seam::Call::PipeOpen)) {
+    ours = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+  }
+  if (ours == INVALID_HANDLE_VALUE) {
+    return SystemErrorText(L"CreateFile");
+  }
+  ourEnd = PipeEnd(Value(ours));
   return StepResult::Success();
 }
 

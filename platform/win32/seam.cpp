@@ -47,8 +47,8 @@ std::span<const LaunchStep> LaunchSteps() {
   static constexpr std::array<LaunchStep, 12> steps = {{
       {Call::PipeCreate, 0},      // output pipe
       {Call::HandleDuplicate, 0}, // its write end again, as standard error
-      {Call::NamedPipeCreate, 0}, // input pipe, our end
-      {Call::PipeOpen, 0},        // input pipe, the client's end
+      {Call::NamedPipeCreate, 0}, // input pipe, the client's end
+      {Call::PipeOpen, 0},        // input pipe, our end
       {Call::HandleDuplicate, 1}, // our output end, not inheritable
       {Call::HandleClose, 0},     // the inheritable original of our output end
       {Call::StdHandleQuery, 0},

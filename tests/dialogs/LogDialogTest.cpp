@@ -114,7 +114,11 @@ TEST_F(LogDialog, AReadFailureIsShownAndEnablesOk) {
   EXPECT_TRUE(text.starts_with(L"flood line 0 ")) << "the half the client printed before it ended";
   const auto failure = text.find(ReadFailed);
   ASSERT_NE(failure, std::wstring::npos) << Narrow(text.substr(text.size() > 200 ? text.size() - 200 : 0));
-  EXPECT_NE(text.find(L"Method ", failure), std::wstring::npos) << "the cause follows the headline";
+  // The cause follows the headline: the system's, or the client's end where something it started still
+  // holds the pipe (under wine the system's own helpers may).
+  EXPECT_TRUE(text.find(L"Method ", failure) != std::wstring::npos ||
+              text.find(L"The trc process has ended", failure) != std::wstring::npos)
+      << Narrow(text.substr(failure));
   EXPECT_EQ(session.answerState(), AnswerState::Broken) << "the next command starts a new client";
   EXPECT_TRUE(Errors().empty());
 }

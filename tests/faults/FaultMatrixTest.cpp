@@ -94,7 +94,6 @@ const std::vector<Call> Calls{
 // How long the user of the log dialog waits for it to finish before the test calls it a hang.
 constexpr int DialogWaitMs = 60000;
 constexpr const wchar_t* ReadFailed = L"Failed to read from Trellic SCM Shell Process.";
-constexpr const wchar_t* WriteFailed = L"Failed to write to Trellic SCM Shell Process.";
 constexpr const wchar_t* StartFailed = L"Failed to start Trellic SCM Shell Process.";
 
 struct Observation {
@@ -262,7 +261,8 @@ bool ShowsDocumentedText(const Call& call, Effect effect, const Observation& see
   case CallKind::Checkout:
     switch (effect) {
     case Effect::NotStarted:
-      return HasLine(seen, L"log: " + std::wstring(WriteFailed)) && HasLineStarting(seen, L"log: end");
+      // The operation tried to start the client once more and says why it could not.
+      return HasLine(seen, L"log: " + std::wstring(StartFailed)) && HasLineStarting(seen, L"log: end");
     case Effect::Timeout:
       return HasLine(seen, L"log: " + std::wstring(ReadFailed)) && HasLine(seen, L"log: Read timeout");
     case Effect::ReadBroken:
@@ -279,7 +279,7 @@ bool ShowsDocumentedText(const Call& call, Effect effect, const Observation& see
   case CallKind::LoggedAdd:
     switch (effect) {
     case Effect::NotStarted:
-      return HasLineStarting(seen, L"log: " + std::wstring(WriteFailed)) &&
+      return HasLineStarting(seen, L"log: " + std::wstring(StartFailed)) &&
              !HasLineStarting(seen, L"dialog: template=");
     case Effect::Timeout:
       return EndsWith(seen.dialogText, L"Operation cancelled") && !HasErrors(seen);
@@ -301,7 +301,7 @@ bool ShowsDocumentedText(const Call& call, Effect effect, const Observation& see
   case CallKind::Delete:
     switch (effect) {
     case Effect::NotStarted:
-      return HasLineStarting(seen, L"log: " + std::wstring(WriteFailed)) && !HasLineStarting(seen, L"pair:");
+      return HasLineStarting(seen, L"log: " + std::wstring(StartFailed)) && !HasLineStarting(seen, L"pair:");
     case Effect::Timeout:
     case Effect::ReadBroken:
       return HasLineStarting(seen, L"log: " + std::wstring(ReadFailed)) && !HasLineStarting(seen, L"pair:");
@@ -319,7 +319,8 @@ bool ShowsDocumentedText(const Call& call, Effect effect, const Observation& see
   case CallKind::ConnectionTest:
     switch (effect) {
     case Effect::NotStarted:
-      return seen.dialogText == StartFailed;
+      // The headline, then why: the exit code or the comm file that stayed.
+      return seen.dialogText.rfind(std::wstring(StartFailed) + L" ", 0) == 0;
     case Effect::Timeout:
       return seen.dialogText == Shown(std::wstring(ReadFailed) + L"\r\nRead timeout");
     case Effect::ReadBroken:
@@ -495,10 +496,8 @@ TEST(FaultMatrix, EveryFaultMeetsEveryCall) {
   EXPECT_EQ(passed, run);
 }
 
-// An answer that never gets its marker leaves the client running with nothing of it waiting, so the next
-// command is written behind it, and that command's marker is taken for the end of the lost answer. Once
-// that command's answer is lost as well, the client is restarted: the call after the fault still works
-// (only its lock list, read first, is lost).
+// An answer that never gets its marker is lost to the idle limit; the next call gives that client up,
+// starts a new one, says so in the log, and gets its own answers.
 TEST(FaultMatrix, TheCallAfterAnAnswerWithoutMarkerWorks) {
   if (!hostsim::ScreenAvailable()) {
     GTEST_SKIP() << "no display for the plug-in's dialogs";
@@ -518,7 +517,13 @@ TEST(FaultMatrix, TheCallAfterAnAnswerWithoutMarkerWorks) {
     const Observation lost = Perform(world, kind, false, true);
     EXPECT_TRUE(ShowsDocumentedText(call, Effect::Timeout, lost, baseline)) << Describe(lost);
     const Observation next = Perform(world, CallKind::StatusOne, false, false);
-    EXPECT_EQ(next.lines, baseline.first.at(CallKind::StatusOne).lines) << Describe(next);
+    std::vector<std::wstring> expected{L"log: begin",
+                                       L"log: Restarted the Trellic SCM Shell Process. Its last answer did not "
+                                       L"end within the idle limit.",
+                                       L"log: end 1"};
+    const auto& healthy = baseline.first.at(CallKind::StatusOne).lines;
+    expected.insert(expected.end(), healthy.begin(), healthy.end());
+    EXPECT_EQ(next.lines, expected) << Describe(next);
   }
 }
 

@@ -299,7 +299,12 @@ TEST_F(Exchanges, AWriteToAClientThatHasEndedFailsWithTheSystemsMessage) {
   for (int i = 0; i < 500 && child.process.IsRunning(); ++i) {
     platform::SleepMilliseconds(10);
   }
-  const StepResult written = child.input.WriteAll("version\r\n");
+  // The system may take a moment to close the ended process's pipe ends after it reports the end.
+  StepResult written = child.input.WriteAll("version\r\n");
+  for (int i = 0; i < 500 && written.ok; ++i) {
+    platform::SleepMilliseconds(10);
+    written = child.input.WriteAll("version\r\n");
+  }
   EXPECT_FALSE(written.ok);
   EXPECT_TRUE(StartsWith(written.text, L"Method " + std::wstring(platform::seam::CallName(Call::PipeWrite)) +
                                            L" failed. "))
