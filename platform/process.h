@@ -96,7 +96,7 @@ public:
 private:
   std::intptr_t native_ = 0;
   bool open_ = false;
-  mutable bool ended_ = false; // POSIX: reaped already
+  mutable bool ended_ = false;                // POSIX: reaped already
   mutable std::optional<long long> exitCode_; // POSIX: as the reaping found it
 };
 

@@ -82,7 +82,7 @@ private:
 
   int owed_ = 0;
   bool atAnswerStart_ = true;
-  bool inContent_ = false;      // the current answer's text has begun
+  bool inContent_ = false;       // the current answer's text has begun
   std::size_t answerLength_ = 0; // characters of the current answer handed out so far
   Rest rest_ = Rest::None;
   Phase phase_ = Phase::LineStart;

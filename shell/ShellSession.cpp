@@ -116,9 +116,9 @@ bool ShellSession::Start(FailureText& failure) {
   }
 
   platform::ChildProcess child;
-  if (auto launched = platform::LaunchProcess(
-          BuildShellCommandLine(setup_.programPath, commFile, setup_.extraArguments),
-          setup_.workingDirectory, child);
+  if (auto launched =
+          platform::LaunchProcess(BuildShellCommandLine(setup_.programPath, commFile, setup_.extraArguments),
+                                  setup_.workingDirectory, child);
       !launched.ok) {
     (void)platform::RemoveFile(commFile);
     failure = {StartFailed, LaunchFailureText(setup_.programPath, launched.text)};

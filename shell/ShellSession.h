@@ -91,8 +91,8 @@ private:
   Timings timings_;
   ClientSetup setup_;
   std::function<void(const std::wstring&)> notices_;
-  bool wanted_ = false;       // a client should run: Restart was called and Stop was not
-  bool started_ = false;      // the last start succeeded
+  bool wanted_ = false;        // a client should run: Restart was called and Stop was not
+  bool started_ = false;       // the last start succeeded
   bool startTimedOut_ = false; // it ran out of its limit: requests do not wait for another start
   FailureText lastStartFailure_;
   AnswerState state_ = AnswerState::None;

@@ -232,7 +232,8 @@ StepResult MakeHandles(bool letGo, ChildHandles& handles) {
   // Our reads never wait: an empty pipe answers at once; nor do our writes: a full pipe is seen, so that
   // the writer can read the child's output meanwhile.
   for (const int fd : {Fd(handles.ourOutput), Fd(handles.ourInput)}) {
-    if (seam::ShouldFail(seam::Call::HandleFlags) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
+    if (seam::ShouldFail(seam::Call::HandleFlags) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
       return SystemErrorText(L"fcntl");
     }
   }

@@ -121,9 +121,13 @@ void FaultWorld::Client(const std::wstring& commandLine) const {
       << trcsim::Utf8FromWide(commandLine);
 }
 
-std::vector<std::wstring> FaultWorld::Initialize() {
+std::wstring FaultWorld::Beside(std::wstring_view name) const {
+  return Join(folder_, name);
+}
+
+std::vector<std::wstring> FaultWorld::Initialize(const std::wstring& program) {
   auto& preferences = context_.Utilities().Preferences();
-  preferences.SetString(L"Version 1\\TrcPath", buildpaths::TrcSimPath());
+  preferences.SetString(L"Version 1\\TrcPath", program.empty() ? buildpaths::TrcSimPath() : program);
   preferences.SetString(L"Version 1\\Workspace", workspace_);
   preferences.SetString(L"Version 1\\Project", workspace_);
   context_.plugin = new TrellicSourceControl(timings_);

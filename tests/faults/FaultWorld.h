@@ -31,7 +31,10 @@ public:
   void SetEnvironment(const std::wstring& name, const std::optional<std::wstring>& value);
 
   // Makes the object, stores the three path preferences and initialises it; what the host printed.
-  std::vector<std::wstring> Initialize();
+  // The client is the simulated one unless another program is given.
+  std::vector<std::wstring> Initialize(const std::wstring& program = {});
+  // A path in the world's folder, outside the workspace.
+  [[nodiscard]] std::wstring Beside(std::wstring_view name) const;
   // Runs script lines in the host; the lines it printed, with the world's folder as <W>.
   std::vector<std::wstring> Host(const std::wstring& script);
   // GetFileStatusIcons of the files: one line per entry (file, resource id, tooltip) and the result.

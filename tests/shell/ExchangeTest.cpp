@@ -174,7 +174,8 @@ TEST_F(Exchanges, TheIdleLimitFailsTheReadAndLeavesTheCallersValues) {
   const Exchange next = RunCommand(*session, RawCommand(LR"(next\r\nCommandResult 0\r\n)"));
   ASSERT_TRUE(next.read.ok) << Shown(next.sent.message + next.read.message);
   EXPECT_EQ(next.lines, std::vector<std::wstring>{L"next"});
-  EXPECT_EQ(TranscriptLines(), (std::vector<std::string>{"hang", Shown(RawCommand(LR"(next\r\nCommandResult 0\r\n)"))}));
+  EXPECT_EQ(TranscriptLines(),
+            (std::vector<std::string>{"hang", Shown(RawCommand(LR"(next\r\nCommandResult 0\r\n)"))}));
 }
 
 // The client's version tells an old client from a restarted one.
@@ -211,18 +212,17 @@ TEST_F(Recovery, AnAnswerThatHasEndedMeanwhileIsDrainedAndTheClientGoesOn) {
 }
 
 TEST_F(Recovery, AnAnswerLostToTheIdleLimitWithoutItsMarkerMeansANewClient) {
-  ASSERT_TRUE(
-      session->SendCommand(L"_chunks 5000 \"partial\\r\\n\" \"rest\\r\\nCommandResult 0\\r\\n\"").ok);
+  ASSERT_TRUE(session->SendCommand(L"_chunks 5000 \"partial\\r\\n\" \"rest\\r\\nCommandResult 0\\r\\n\"").ok);
   TimeOut();
   EXPECT_EQ(Version(), L"restarted client");
   EXPECT_TRUE(session->started());
-  EXPECT_EQ(notices, std::vector<std::wstring>{L"Restarted the Trellic SCM Shell Process. Its last answer did not "
-                                               L"end within the idle limit."});
+  EXPECT_EQ(notices,
+            std::vector<std::wstring>{L"Restarted the Trellic SCM Shell Process. Its last answer did not "
+                                      L"end within the idle limit."});
 }
 
 TEST_F(Recovery, ARestartThatFailsGivesTheStartsTexts) {
-  ASSERT_TRUE(
-      session->SendCommand(L"_chunks 5000 \"partial\\r\\n\" \"rest\\r\\nCommandResult 0\\r\\n\"").ok);
+  ASSERT_TRUE(session->SendCommand(L"_chunks 5000 \"partial\\r\\n\" \"rest\\r\\nCommandResult 0\\r\\n\"").ok);
   TimeOut();
   platform::seam::FailCall(Call::TempFileCreate, 5);
   const Outcome sent = session->SendCommand(L"version");
@@ -295,7 +295,8 @@ TEST_F(Recovery, AClientThatHasEndedIsReplacedByTheNextCommand) {
 TEST_F(Exchanges, AWriteToAClientThatHasEndedFailsWithTheSystemsMessage) {
   SetVariable(L"TRCSIM_EXIT_AT_START", L"0");
   platform::ChildProcess child;
-  ASSERT_TRUE(platform::LaunchProcess(BuildShellCommandLine(SimPath(), L"none", L""), root.wstring(), child).ok);
+  ASSERT_TRUE(
+      platform::LaunchProcess(BuildShellCommandLine(SimPath(), L"none", L""), root.wstring(), child).ok);
   for (int i = 0; i < 500 && child.process.IsRunning(); ++i) {
     platform::SleepMilliseconds(10);
   }
@@ -306,8 +307,8 @@ TEST_F(Exchanges, AWriteToAClientThatHasEndedFailsWithTheSystemsMessage) {
     written = child.input.WriteAll("version\r\n");
   }
   EXPECT_FALSE(written.ok);
-  EXPECT_TRUE(StartsWith(written.text, L"Method " + std::wstring(platform::seam::CallName(Call::PipeWrite)) +
-                                           L" failed. "))
+  EXPECT_TRUE(StartsWith(written.text,
+                         L"Method " + std::wstring(platform::seam::CallName(Call::PipeWrite)) + L" failed. "))
       << Shown(written.text);
   EXPECT_EQ(child.process.ExitCode(), 0);
 }

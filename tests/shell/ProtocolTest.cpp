@@ -115,16 +115,22 @@ TEST(AnswerStream, AnAnswerEndsAtItsWholeMarkerLineWhateverTheLineEnd) {
       {{L"a\rb\nc\r\nCommandResult 0\r\n"}, {L"a\rb\nc"}, 0, 0},
       {{L"CommandResult 3\r\n"}, {}, 3, 0},
       {{L"\r\nCommandResult 0\r\n"}, {L""}, 0, 0},
-      {{L"out\nCommandResult 4\n"}, {L"out"}, 4, 0},         // LF alone
-      {{L"out\rCommandResult 4\r"}, {L"out"}, 4, 0},         // CR alone
+      {{L"out\nCommandResult 4\n"}, {L"out"}, 4, 0},           // LF alone
+      {{L"out\rCommandResult 4\r"}, {L"out"}, 4, 0},           // CR alone
       {{L"out\r\r\nCommandResult 4\r\r\n"}, {L"out\r"}, 4, 0}, // a text-mode writer's CR CR LF
       {{L"x\r\nCommandResult 12  \r\n"}, {L"x"}, 12, 0},
       {{L"x\r\nCommandResult 123456789012\r\n"}, {L"x"}, NoResultCode, 0},
       {{L"x\r\nCommandResult\r\n"}, {L"x"}, NoResultCode, 0},
       {{L"\xFEFFone\r\nCommandResult 0\r\n"}, {L"one"}, 0, 0}, // a byte-order mark is no content
       // Lines that merely hold the marker's words are content, however a read cuts them.
-      {{L"CO#~#~#C:\\A\\CommandResult 0", L"\r\nCommandResult 0\r\n"}, {L"CO#~#~#C:\\A\\CommandResult 0"}, 0, 1},
-      {{L"CO#~#~#C:\\A\\CommandResult.wav\r\nCommandResult 0\r\n"}, {L"CO#~#~#C:\\A\\CommandResult.wav"}, 0, 0},
+      {{L"CO#~#~#C:\\A\\CommandResult 0", L"\r\nCommandResult 0\r\n"},
+       {L"CO#~#~#C:\\A\\CommandResult 0"},
+       0,
+       1},
+      {{L"CO#~#~#C:\\A\\CommandResult.wav\r\nCommandResult 0\r\n"},
+       {L"CO#~#~#C:\\A\\CommandResult.wav"},
+       0,
+       0},
       // More of an open marker line comes before the next look: the line is read on.
       {{L"CommandResult 0", L".wav\r\n"}, {}, NoResultCode, 1},
       {{L"CommandResult 0 is a changeset\r\nCommandResult 0\r\n"}, {L"CommandResult 0 is a changeset"}, 0, 0},
@@ -149,7 +155,8 @@ TEST(AnswerStream, TheLineEndOfAMarkerLineIsTheOnlyThingTakenFromTheNextAnswer) 
     std::wstring secondAnswer;
   };
   const Case cases[] = {
-      {{L"CommandResult 1", L"", L"12 first line\r\nCommandResult 0\r\n"}, L"12 first line\r\nCommandResult 0\r\n"},
+      {{L"CommandResult 1", L"", L"12 first line\r\nCommandResult 0\r\n"},
+       L"12 first line\r\nCommandResult 0\r\n"},
       {{L"CommandResult 1", L"", L"\r\n12 x\r\nCommandResult 0\r\n"}, L"12 x\r\nCommandResult 0\r\n"},
       {{L"CommandResult 1\r", L"\n12 x\r\nCommandResult 0\r\n"}, L"12 x\r\nCommandResult 0\r\n"},
       {{L"CommandResult 1\r", L"\r\n12 x\r\nCommandResult 0\r\n"}, L"12 x\r\nCommandResult 0\r\n"},

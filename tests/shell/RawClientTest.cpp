@@ -1,5 +1,5 @@
 // The session against a client that is not the simulator: raw-client takes its arguments exactly as
-// the system splits them, where the simulator joins what follows --commfile= back together.
+// the system splits them.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -68,9 +68,8 @@ TEST_F(RawClient, GetsTheStartArgumentsAsTheSystemSplitsThem) {
       fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
       program = copy;
     }
-    session.extraArguments = c.extraArguments;
     FailureText failure;
-    ASSERT_TRUE(StartClient(session, failure, program.wstring())) << Shown(failure.detail);
+    ASSERT_TRUE(StartClient(session, failure, program.wstring(), c.extraArguments)) << Shown(failure.detail);
     const Exchange exchange = RunCommand(session, L"status");
     ASSERT_TRUE(exchange.read.ok) << Shown(exchange.read.message);
     EXPECT_EQ(exchange.lines, std::vector<std::wstring>{L"caf\u00E9"});

@@ -79,8 +79,9 @@ std::wstring SessionTest::SimPath() {
   return buildpaths::TrcSimPath();
 }
 
-bool SessionTest::StartClient(ShellSession& session, FailureText& failure, const std::wstring& program) {
-  session.Configure({program, root.wstring(), L""});
+bool SessionTest::StartClient(ShellSession& session, FailureText& failure, const std::wstring& program,
+                              const std::wstring& extraArguments) {
+  session.Configure({program, root.wstring(), extraArguments});
   const bool started = session.Restart(failure);
   if (!started) {
     // Some tests expect the failure; for the others this line says why the start failed.

@@ -31,7 +31,8 @@ protected:
   void SetVariable(const std::wstring& name, std::optional<std::wstring> value);
   void UseTemporaryDirectory(const std::filesystem::path& directory);
 
-  bool StartClient(ShellSession& session, FailureText& failure, const std::wstring& program = SimPath());
+  bool StartClient(ShellSession& session, FailureText& failure, const std::wstring& program = SimPath(),
+                   const std::wstring& extraArguments = L"");
   static std::wstring SimPath();
 
   [[nodiscard]] std::vector<std::string> TranscriptLines() const;
