@@ -1,60 +1,114 @@
-// The answer framing fed in arbitrary chunks, as the pipe delivers it: the bytes go through the
-// session's UTF-8 decoder and answer collector piece by piece, and whatever the cut, the result must
-// be that of the whole text read so far: the same decoded characters, the answer ending exactly at the
-// first piece after which the text ends with a marker line, and the lines before that marker line.
+// The answer framing fed in arbitrary pieces, as the pipe delivers it, with now and then a look that finds
+// the pipe empty: the bytes go through the session's UTF-8 decoder and answer stream piece by piece, and
+// whatever the cut, the result must be the plain reading of everything read so far: the answer ends at
+// the first whole marker line (at the start of the text or after a CR or LF, ended by a line end of its
+// own, or open at a look that found nothing more and holding its code), and its lines are those before.
 #include <optional>
 
 #include "FuzzInput.h"
-#include "commands/TextLines.h"
 #include "platform/text.h"
 #include "shell/Protocol.h"
+
+namespace {
+
+struct End {
+  std::size_t markerLineStart;
+  int code;
+};
+
+bool IsLineEnd(wchar_t c) {
+  return c == L'\r' || c == L'\n';
+}
+
+// Whether the marker line has begun its code: the marker, a blank, then something that is no blank.
+bool HoldsCode(std::wstring_view line) {
+  if (line.size() < ResultMarker.size() + 2) {
+    return false;
+  }
+  const wchar_t c = line[ResultMarker.size() + 1];
+  return c != L' ' && c != L'\t';
+}
+
+// The plain reading: every line start in order, each line taken whole.
+std::optional<End> PlainEnd(std::wstring_view text, bool lookFoundNothing) {
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = start;
+    while (end < text.size() && !IsLineEnd(text[end])) {
+      ++end;
+    }
+    const std::wstring_view line = text.substr(start, end - start);
+    if (const auto code = MarkerLineCode(line)) {
+      if (end < text.size() || (lookFoundNothing && HoldsCode(line))) {
+        return End{start, *code};
+      }
+    }
+    if (end == text.size()) {
+      return std::nullopt;
+    }
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using fuzzinput::Require;
   if (size < 2) {
     return 0;
   }
-  // The first two bytes seed the piece sizes: mostly small, now and then a whole read of 4096 bytes.
+  // The first two bytes seed the piece sizes (mostly small, now and then a whole read of 4096 bytes)
+  // and the empty looks between them.
   std::uint32_t state = static_cast<std::uint32_t>(data[0] | (data[1] << 8)) * 2654435761u + 1u;
-  auto nextPiece = [&state]() -> std::size_t {
+  auto next = [&state]() -> std::uint32_t {
     state = state * 1664525u + 1013904223u;
-    const std::uint32_t pick = state >> 16;
-    return (pick & 0x1Fu) == 0 ? 4096 : 1 + pick % 24u;
+    return state >> 16;
   };
   const std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
 
-  const std::wstring whole = platform::FromUtf8(bytes);
   platform::Utf8Decoder decoder;
-  AnswerCollector collector;
-  std::wstring decoded;
+  AnswerStream stream;
+  std::wstring decoded; // everything read, as the plain reading sees it
+  std::wstring answer;  // what the stream handed out
   std::size_t consumed = 0;
-  bool done = false;
-  while (consumed < bytes.size() && !done) {
-    const std::string_view piece = bytes.substr(consumed, nextPiece());
+  while (consumed < bytes.size()) {
+    const std::uint32_t pick = next();
+    const std::size_t pieceSize = (pick & 0x1Fu) == 0 ? 4096 : 1 + pick % 24u;
+    const std::string_view piece = bytes.substr(consumed, pieceSize);
     consumed += piece.size();
     std::wstring text;
     decoder.Decode(piece, text);
-    decoded += text;
-
-    // The pieces decode to the start of what the whole stream decodes to (a cut character waits for
-    // the next piece), and to all of it once the last piece left nothing held.
-    Require(whole.compare(0, decoded.size(), decoded) == 0, "decoding across pieces");
-    Require(consumed < bytes.size() || decoder.HoldsIncompleteCharacter() || decoded == whole,
-            "decoding of the whole stream");
-
-    done = collector.Append(text);
-    bool lineEnded = false;
-    const std::optional<int> code = FinalMarkerLineCode(decoded, lineEnded);
-    Require(done == code.has_value(), "the answer ends where the text ends with a marker line");
-    if (!done) {
+    if (text.empty()) {
       continue;
     }
-    std::vector<std::wstring> lines = SplitLines(decoded);
-    Require(!lines.empty(), "a marker line was read");
-    lines.pop_back();
-    Require(collector.lines() == lines, "the lines before the marker line");
-    Require(collector.resultCode() == *code, "the result code");
-    Require(collector.markerLineOpen() == !lineEnded, "the marker line's own end");
+    decoded += text;
+    const AnswerPiece fed = stream.Feed(text);
+    answer.append(text, fed.begin, fed.end - fed.begin);
+    std::optional<AnswerEnd> end = fed.ended;
+    const bool emptyLook = !end && (next() & 3u) == 0;
+    if (emptyLook) {
+      end = stream.Settle();
+    }
+
+    // A byte-order mark where the answer begins is no content.
+    const std::wstring_view content =
+        !decoded.empty() && decoded.front() == ByteOrderMark ? std::wstring_view(decoded).substr(1) : decoded;
+    const std::optional<End> plain = PlainEnd(content, emptyLook);
+    Require(end.has_value() == plain.has_value(), "the answer ends where the plain reading ends it");
+    if (!end) {
+      Require(answer == content, "every character of an unfinished answer is handed out");
+      Require(fed.markerLineOpen == PlainEnd(content, true).has_value(), "an open marker line is seen");
+      continue;
+    }
+    Require(end->markerLineStart == plain->markerLineStart, "where the marker line starts");
+    Require(end->code == plain->code, "the result code");
+    Require(answer.compare(0, plain->markerLineStart, content.substr(0, plain->markerLineStart)) == 0,
+            "the content before the marker line");
+    Require(AnswerLines(std::wstring_view(answer).substr(0, end->markerLineStart)).size() <=
+                plain->markerLineStart + 1,
+            "no more lines than characters");
+    break;
   }
   return 0;
 }
