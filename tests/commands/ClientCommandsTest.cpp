@@ -181,15 +181,30 @@ TEST_F(ClientTest, CheckConnectionShowsTheFirstLineWhateverTheCode) {
 
 TEST_F(ClientTest, WorkspaceFromPathOrNoWorkspace) {
   fs::create_directories(workspace / L"Project");
-  const Outcome found = QueryWorkspaceFromPath(session, (workspace / L"Project").wstring());
-  EXPECT_TRUE(found.ok);
-  EXPECT_TRUE(fs::equivalent(fs::path(found.message), workspace)) << Shown(found.message);
+  const WorkspaceLookup found = QueryWorkspaceFromPath(session, (workspace / L"Project").wstring());
+  EXPECT_TRUE(found.answered);
+  EXPECT_TRUE(found.found.ok);
+  EXPECT_TRUE(fs::equivalent(fs::path(found.found.message), workspace)) << Shown(found.found.message);
   EXPECT_EQ(TakeTranscript().back(),
             L"getworkspacefrompath " + Quoted((workspace / L"Project").wstring()) + L" --format={1}");
 
-  const Outcome none = QueryWorkspaceFromPath(session, root.wstring());
-  EXPECT_FALSE(none.ok);
-  EXPECT_EQ(none.message, L"No workspace returned");
+  const WorkspaceLookup none = QueryWorkspaceFromPath(session, root.wstring());
+  EXPECT_TRUE(none.answered);
+  EXPECT_FALSE(none.found.ok);
+  EXPECT_EQ(none.found.message, L"No workspace returned");
+}
+
+// A client that ends in the middle of its answer says nothing about the workspace either way.
+TEST_F(ClientTest, WorkspaceFromPathWithoutAnAnswer) {
+  SetVariable(L"TRCSIM_DIE_ON", L"getworkspacefrompath");
+  ShellSession dying;
+  ASSERT_TRUE(StartIn(dying, workspace));
+  const WorkspaceLookup lookup = QueryWorkspaceFromPath(dying, workspace.wstring());
+  EXPECT_FALSE(lookup.answered);
+  EXPECT_FALSE(lookup.found.ok);
+  EXPECT_EQ(lookup.found.message.rfind(L"Failed to read from Trellic SCM Shell Process.", 0), 0u)
+      << Shown(lookup.found.message);
+  (void)dying.Stop();
 }
 
 // A folder named with a separator at its end, and the root of a drive, reach the client as the folders
@@ -397,7 +412,7 @@ TEST_F(ClientTest, AValueWithALineBreakOrNulSendsNothing) {
   } refused[] = {
       {"QueryFilesStatus", QueryFilesStatus(session, bad, {good}, flags)},
       {"QueryChangedItems", QueryChangedItems(session, nul, paths, flags)},
-      {"QueryWorkspaceFromPath", QueryWorkspaceFromPath(session, bad)},
+      {"QueryWorkspaceFromPath", QueryWorkspaceFromPath(session, bad).found},
       {"StartAdd", StartAdd(session, false, {good, bad})},
       {"StartCheckin", StartCheckin(session, false, {nul}, L"fine")},
       {"StartCheckin comment", StartCheckin(session, false, {good}, std::wstring(L"a\0b", 3))},
