@@ -1,6 +1,7 @@
 // The user settings of the source-control object, edited in the configuration dialog.
 #pragma once
 
+#include <optional>
 #include <string>
 
 struct PluginSettings {
@@ -10,4 +11,13 @@ struct PluginSettings {
   std::wstring extraArguments; // appended to the client's shell command line; nothing fills it
   std::wstring mergetoolPath;  // the merge tool used for diffs
   bool useWaveViewer = false;  // .wav files are compared in WaveViewer
+};
+
+// The string settings whose stored value filled the whole buffer of the host's read, each as it was
+// read: the store may hold more than that, so such a setting is written back only once it differs.
+struct CutSettings {
+  std::optional<std::wstring> trcPath;
+  std::optional<std::wstring> workspacePath;
+  std::optional<std::wstring> projectPath;
+  std::optional<std::wstring> mergetoolPath;
 };

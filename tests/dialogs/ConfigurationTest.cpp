@@ -274,6 +274,29 @@ TEST_F(Configuration, AWorkspaceLookupWithoutAnAnswerKeepsTheStoredWorkspace) {
   EXPECT_TRUE(Errors().empty());
 }
 
+// The host reads a stored program path longer than its buffer cut short: OK without touching the field
+// leaves the store's whole value, a path typed into it replaces the value.
+TEST_F(Configuration, ACutProgramPathIsWrittenOnlyOnceTheUserChangesIt) {
+  std::wstring longPath = In("tools/");
+  longPath.resize(300, L'x');
+  const struct {
+    std::wstring plan;
+    std::wstring stored; // the program path in the store after Terminate
+  } cases[] = {
+      {L"dialog-press 1", longPath},
+      {L"dialog-type 2002 " + Quoted(buildpaths::TrcSimPath()) + L"\ndialog-press 1",
+       buildpaths::TrcSimPath()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.plan));
+    Initialize(longPath, workspace, projectPath);
+    (void)Configure(c.plan, true);
+    const auto written = Terminate();
+    EXPECT_EQ(context.Utilities().Preferences().GetString(L"Version 1\\TrcPath"), c.stored);
+    EXPECT_EQ(written.count(L"TrcPath"), c.stored == longPath ? 0u : 1u);
+  }
+}
+
 TEST_F(Configuration, ClosingTheFolderPickerChangesNothing) {
   Initialize();
   const auto lines = Configure(L"dialog-pick \"\"\ndialog-press 2019\ndialog-show\ndialog-press 2", false);
