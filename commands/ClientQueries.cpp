@@ -1,6 +1,8 @@
 // The configuration dialog's queries through the session.
 #include "commands/ClientQueries.h"
 
+#include <utility>
+
 #include "commands/Exchange.h"
 #include "commands/Quoting.h"
 
@@ -22,15 +24,15 @@ Outcome CheckConnection(ShellSession& session) {
   return ConnectionOutcome(answer);
 }
 
-Outcome QueryWorkspaceFromPath(ShellSession& session, std::wstring_view path) {
+WorkspaceLookup QueryWorkspaceFromPath(ShellSession& session, std::wstring_view path) {
   Outcome checked = CheckCommandValue(path);
   if (!checked.ok) {
-    return checked;
+    return {std::move(checked), false};
   }
   CommandAnswer answer;
   Outcome ran = SendAndRead(session, WorkspaceFromPathCommandText(path), answer);
   if (!ran.ok) {
-    return ran;
+    return {std::move(ran), false};
   }
-  return WorkspaceOutcome(answer);
+  return {WorkspaceOutcome(answer), true};
 }

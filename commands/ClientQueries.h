@@ -29,5 +29,12 @@ struct ClientVersion {
 // The getworkspacefrompath command for `path` (checked with CheckCommandValue by the caller).
 [[nodiscard]] std::wstring WorkspaceFromPathCommandText(std::wstring_view path);
 
-// On success the message is the path of the workspace that holds `path`.
-[[nodiscard]] Outcome QueryWorkspaceFromPath(ShellSession& session, std::wstring_view path);
+// What the client said about the workspace of a path. `found` is ok with the path of the workspace, or
+// a failure when the client answered that none holds the path; `answered` is false when no answer came
+// (a value no command line can carry, a failed exchange), and `found` then says why.
+struct WorkspaceLookup {
+  Outcome found;
+  bool answered = false;
+};
+
+[[nodiscard]] WorkspaceLookup QueryWorkspaceFromPath(ShellSession& session, std::wstring_view path);

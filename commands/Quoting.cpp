@@ -3,9 +3,15 @@
 
 #include <cstdint>
 
+#include "path_style.h"
+
 namespace {
 
 constexpr wchar_t Quote = L'"';
+constexpr wchar_t Backslash = L'\\';
+// Where a backslash only separates names, a folder is the same without its trailing ones; elsewhere
+// the backslash belongs to the name, and dropping it would name another file.
+constexpr bool BackslashSeparates = platform::PathSeparator == Backslash;
 
 bool IsRefused(wchar_t c) {
   return c == L'\r' || c == L'\n' || c == L'\0';
@@ -43,22 +49,43 @@ bool HasNoUtf8Form(std::wstring_view value) {
   return false;
 }
 
+// The value without the trailing backslashes that the usual Windows splitting rules would read, with
+// the closing quote, as an escaped quote.
+std::wstring_view WithoutTrailingBackslashes(std::wstring_view value) {
+  if constexpr (BackslashSeparates) {
+    const std::size_t last = value.find_last_not_of(Backslash);
+    return value.substr(0, last == std::wstring_view::npos ? 0 : last + 1);
+  } else {
+    return value;
+  }
+}
+
+// Without its backslash "C:" would be the current folder of drive C, and nothing the current folder:
+// a root keeps its backslash, and a "." after it keeps the closing quote away from it.
+bool NamedARoot(std::wstring_view value, std::wstring_view kept) {
+  return kept.size() < value.size() && (kept.empty() || kept.back() == L':');
+}
+
 } // namespace
 
 void AppendQuoted(std::wstring& text, std::wstring_view value) {
+  const std::wstring_view kept = WithoutTrailingBackslashes(value);
   text += Quote;
-  for (const wchar_t c : value) {
+  for (const wchar_t c : kept) {
     if (c == Quote) {
       text += Quote;
     }
     text += c;
+  }
+  if (NamedARoot(value, kept)) {
+    text += L"\\.";
   }
   text += Quote;
 }
 
 std::wstring Quoted(std::wstring_view value) {
   std::wstring text;
-  text.reserve(value.size() + 2);
+  text.reserve(value.size() + 4);
   AppendQuoted(text, value);
   return text;
 }

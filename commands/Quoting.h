@@ -11,7 +11,10 @@
 #include "shell/Outcome.h"
 
 // Appends `value` enclosed in double quotes, each double quote inside it doubled, so that it stays one
-// argument whatever it holds. The caller has checked it with CheckCommandValue.
+// argument whatever it holds. The caller has checked it with CheckCommandValue. Where a backslash
+// separates names, trailing ones are dropped (a root is sent as "C:\." or "\."): a client that splits
+// its line by the usual Windows rules would read a backslash before the closing quote as an escaped
+// quote, and one that reads backslashes literally gets the same folder.
 void AppendQuoted(std::wstring& text, std::wstring_view value);
 [[nodiscard]] std::wstring Quoted(std::wstring_view value);
 

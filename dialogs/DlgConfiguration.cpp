@@ -1,7 +1,9 @@
 #include "dialogs/DlgConfiguration.h"
 
 #include <tuple>
+#include <utility>
 
+#include "commands/TextLines.h"
 #include "dialogs/DialogMessages.h"
 #include "platform/module.h"
 #include "platform/window.h"
@@ -14,6 +16,9 @@ constexpr const wchar_t* NoProjectText = L"Check the project path. It must be in
 constexpr const wchar_t* NoWorkspaceText = L"The project path is not in a Trellic workspace";
 constexpr const wchar_t* UnknownVersionText =
     L"Could not determine Trellic client version. Please check the trc path";
+constexpr const wchar_t* LookupFailedText =
+    L"Could not look up the workspace of the project path. The workspace setting is kept.";
+
 
 std::wstring VersionText(const ClientVersion& version) {
   return std::to_wstring(version.major) + L"." + std::to_wstring(version.minor) + L"." +
@@ -25,15 +30,20 @@ std::wstring UpdateClientText(const ClientVersion& detected) {
          L". Required version " + VersionText(DlgConfiguration::MinimumClientVersion) + L" or later.";
 }
 
-// The status field has one line: line breaks become blanks.
-std::wstring OneLine(std::wstring text) {
-  for (std::size_t at = text.find(L"\r\n"); at != std::wstring::npos; at = text.find(L"\r\n", at)) {
-    text.replace(at, 2, L" ");
+// The status field has room for one line: the lines of a text follow on it, joined by blanks.
+std::wstring OneLine(const std::wstring& text) {
+  std::wstring line;
+  for (const std::wstring& part : SplitLines(text)) {
+    if (!line.empty()) {
+      line += L' ';
+    }
+    line += part;
   }
-  while (!text.empty() && text.back() == L' ') {
-    text.pop_back();
-  }
-  return text;
+  return line;
+}
+
+std::wstring LookupFailedStatus(const Outcome& failure) {
+  return OneLine(std::wstring(LookupFailedText) + L"\r\n" + failure.message);
 }
 
 // Each status text stays visible until the dialog closes.
@@ -103,12 +113,15 @@ bool DlgConfiguration::WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
   });
 }
 
-std::wstring DlgConfiguration::DetectWorkspace(const std::wstring& projectPath) const {
+Outcome DlgConfiguration::DetectWorkspace(const std::wstring& projectPath) const {
   if (session == nullptr || !session->started() || projectPath.empty()) {
-    return {};
+    return Outcome::Success();
   }
-  Outcome found = QueryWorkspaceFromPath(*session, projectPath);
-  return found.ok ? found.message : std::wstring();
+  WorkspaceLookup lookup = QueryWorkspaceFromPath(*session, projectPath);
+  if (!lookup.answered) {
+    return std::move(lookup.found);
+  }
+  return Outcome::Success(lookup.found.ok ? std::move(lookup.found.message) : std::wstring());
 }
 
 void DlgConfiguration::FillControls(HWND window) const {
@@ -120,8 +133,15 @@ void DlgConfiguration::FillControls(HWND window) const {
   platform::SetControlText(window, IDC_PROJECT_PATH, settings->projectPath);
   platform::SetControlText(window, IDC_MERGETOOL_PATH, settings->mergetoolPath);
   platform::SetChecked(window, IDC_USE_WAVEVIEWER, settings->useWaveViewer);
-  // The stored workspace is not shown: it is found again from the project path each time.
-  platform::SetControlText(window, IDC_WORKSPACE_PATH, DetectWorkspace(settings->projectPath));
+  // The stored workspace is shown only when the lookup got no answer, which says nothing against it:
+  // otherwise the workspace is found again from the project path each time.
+  const Outcome detected = DetectWorkspace(settings->projectPath);
+  if (!detected.ok) {
+    platform::SetControlText(window, IDC_WORKSPACE_PATH, settings->workspacePath);
+    ShowStatus(window, LookupFailedStatus(detected));
+    return;
+  }
+  platform::SetControlText(window, IDC_WORKSPACE_PATH, detected.message);
 }
 
 void DlgConfiguration::ReadControls(HWND window, PluginSettings& target) const {
@@ -150,7 +170,13 @@ void DlgConfiguration::TestConnection(HWND window) {
     ShowStatus(window, OneLine(failure.headline + L" " + failure.detail));
     return;
   }
-  const std::wstring workspace = DetectWorkspace(projectPath);
+  // A lookup without an answer leaves the workspace field as it is.
+  const Outcome detected = DetectWorkspace(projectPath);
+  if (!detected.ok) {
+    ShowStatus(window, LookupFailedStatus(detected));
+    return;
+  }
+  const std::wstring& workspace = detected.message;
   if (workspace.empty()) {
     ShowStatus(window, NoWorkspaceText);
     return;

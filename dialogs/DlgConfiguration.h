@@ -27,8 +27,9 @@ public:
   // At least MinimumClientVersion, compared field by field from major to build.
   [[nodiscard]] static bool IsSupportedVersion(const ClientVersion& version);
 
-  // The workspace that holds projectPath, asked of the running client; empty when there is none.
-  [[nodiscard]] std::wstring DetectWorkspace(const std::wstring& projectPath) const;
+  // The workspace that holds projectPath, asked of the running client: empty when the client answers
+  // that there is none or there is no client to ask, a failure when the lookup got no answer.
+  [[nodiscard]] Outcome DetectWorkspace(const std::wstring& projectPath) const;
   void FillControls(HWND window) const;
   // Each text field with room for 260 characters, then the check box; extraArguments is not touched.
   void ReadControls(HWND window, PluginSettings& target) const;

@@ -1,6 +1,7 @@
 // The user settings of the source-control object, edited in the configuration dialog.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "shell/ShellSession.h"
@@ -18,3 +19,12 @@ struct PluginSettings {
 inline ClientSetup ClientSetupOf(const PluginSettings& settings) {
   return {settings.trcPath, settings.workspacePath, settings.extraArguments};
 }
+
+// The string settings whose stored value filled the whole buffer of the host's read, each as it was
+// read: the store may hold more than that, so such a setting is written back only once it differs.
+struct CutSettings {
+  std::optional<std::wstring> trcPath;
+  std::optional<std::wstring> workspacePath;
+  std::optional<std::wstring> projectPath;
+  std::optional<std::wstring> mergetoolPath;
+};

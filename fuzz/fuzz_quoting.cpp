@@ -1,14 +1,19 @@
 // Command-line values: whatever a value holds, the client's shell splitting gives it back as one
-// argument (a comment through its escapes too), or the value is refused.
+// argument (a comment through its escapes too), or the value is refused; a name without a double quote
+// reads the same by the usual Windows rules.
 #include "FuzzInput.h"
 #include "QuotingReference.h"
 #include "commands/Quoting.h"
 #include "commands/TextLines.h"
+#include "path_style.h"
+#include "platform/process.h"
 #include "platform/text.h"
 
 namespace {
 
 using quoting_reference::DecodeComment;
+using quoting_reference::ReadAlikeByBothRules;
+using quoting_reference::SentValue;
 using quoting_reference::SplitArguments;
 
 bool EndsLine(std::wstring_view value) {
@@ -39,8 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::wstring> arguments;
     const std::wstring line = L"move " + Quoted(value) + L" --file=" + Quoted(value);
     Require(SplitArguments(line, arguments), "balanced quotes");
-    Require(arguments.size() == 3 && arguments[1] == value && arguments[2] == L"--file=" + value,
+    const std::wstring sent = SentValue(value);
+    Require(arguments.size() == 3 && arguments[1] == sent && arguments[2] == L"--file=" + sent,
             "one argument");
+    // Only a name holding a double quote, which Windows names cannot, may read otherwise by the usual
+    // Windows rules; in the POSIX build a trailing backslash is part of the name too.
+    if (ReadAlikeByBothRules(line)) {
+      Require(platform::SplitCommandLine(line) == arguments, "the same arguments by the usual Windows rules");
+    }
+    const bool mayDiffer = value.find(L'"') != value.npos ||
+                           (platform::PathSeparator != L'\\' && !value.empty() && value.back() == L'\\');
+    Require(mayDiffer || ReadAlikeByBothRules(line), "no backslash before a closing quote");
   }
 
   const Outcome comment = CheckComment(value);

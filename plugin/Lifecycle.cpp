@@ -1,6 +1,7 @@
 // Construction, initialisation, termination and destruction of the source-control object, and its
 // five preferences.
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "commands/StatusQuery.h"
@@ -26,18 +27,21 @@ std::wstring PreferenceKey(std::wstring_view name) {
 struct StringPreference {
   std::wstring_view name;
   std::wstring PluginSettings::*member;
+  std::optional<std::wstring> CutSettings::*cut;
 };
 
 // Read and written in this order.
 constexpr std::array<StringPreference, 4> StringPreferences{{
-    {L"Workspace", &PluginSettings::workspacePath},
-    {L"Project", &PluginSettings::projectPath},
-    {L"TrcPath", &PluginSettings::trcPath},
-    {L"MergetoolPath", &PluginSettings::mergetoolPath},
+    {L"Workspace", &PluginSettings::workspacePath, &CutSettings::workspacePath},
+    {L"Project", &PluginSettings::projectPath, &CutSettings::projectPath},
+    {L"TrcPath", &PluginSettings::trcPath, &CutSettings::trcPath},
+    {L"MergetoolPath", &PluginSettings::mergetoolPath, &CutSettings::mergetoolPath},
 }};
 constexpr std::wstring_view WaveViewerPreference = L"UseWaveViewer";
 
-void ReadPreferences(AK::Wwise::ISourceControlUtilities& utilities, PluginSettings& settings) {
+void ReadPreferences(AK::Wwise::ISourceControlUtilities& utilities, PluginSettings& settings,
+                     CutSettings& cut) {
+  cut = CutSettings{};
   std::array<wchar_t, PreferenceCapacity> buffer{};
   for (const StringPreference& preference : StringPreferences) {
     buffer[0] = NoValueMark;
@@ -49,16 +53,24 @@ void ReadPreferences(AK::Wwise::ISourceControlUtilities& utilities, PluginSettin
     // A host that fills the whole buffer without a terminating zero still gives at most 259 characters.
     buffer.back() = L'\0';
     settings.*preference.member = buffer.data();
+    if ((settings.*preference.member).size() == buffer.size() - 1) {
+      cut.*preference.cut = settings.*preference.member;
+    }
   }
   int useWaveViewer = 0;
   utilities.GetUserPreferenceInt(PreferenceKey(WaveViewerPreference).c_str(), &useWaveViewer);
   settings.useWaveViewer = useWaveViewer == 1;
 }
 
-void WritePreferences(AK::Wwise::ISourceControlUtilities& utilities, const PluginSettings& settings) {
+void WritePreferences(AK::Wwise::ISourceControlUtilities& utilities, const PluginSettings& settings,
+                      const CutSettings& cut) {
   for (const StringPreference& preference : StringPreferences) {
-    utilities.SetUserPreferenceString(PreferenceKey(preference.name).c_str(),
-                                      (settings.*preference.member).c_str());
+    const std::wstring& value = settings.*preference.member;
+    // Writing back what the read cut short would lose the rest of a value nobody changed.
+    if (cut.*preference.cut == value) {
+      continue;
+    }
+    utilities.SetUserPreferenceString(PreferenceKey(preference.name).c_str(), value.c_str());
   }
   utilities.SetUserPreferenceInt(PreferenceKey(WaveViewerPreference).c_str(), settings.useWaveViewer ? 1 : 0);
 }
@@ -82,7 +94,7 @@ void TrellicSourceControl::Initialize(AK::Wwise::ISourceControlUtilities* utilit
   GuardedVoid([&] {
     hostUtilities = utilities;
     if (hostUtilities != nullptr) {
-      ReadPreferences(*hostUtilities, settings);
+      ReadPreferences(*hostUtilities, settings, cutSettings);
     }
     session = std::make_unique<ShellSession>(timings_);
     session->SetNoticeSink([this](const std::wstring& notice) { WriteNotice(notice); });
@@ -98,7 +110,7 @@ void TrellicSourceControl::Initialize(AK::Wwise::ISourceControlUtilities* utilit
 void TrellicSourceControl::Terminate() {
   GuardedVoid([&] {
     if (hostUtilities != nullptr) {
-      WritePreferences(*hostUtilities, settings);
+      WritePreferences(*hostUtilities, settings, cutSettings);
     }
     if (session) {
       (void)session->Stop();

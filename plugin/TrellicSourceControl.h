@@ -143,6 +143,7 @@ private:
   std::array<HICON, 6> statusIcons{};
   std::unique_ptr<ShellSession> session;
   PluginSettings settings;
+  CutSettings cutSettings; // the settings that Terminate leaves as the store holds them while unchanged
   LockMap lockMap;
   bool lockMapStale = true;
   std::map<std::wstring, StatusFlags> statusCache;

@@ -1,11 +1,14 @@
 // Every command through the simulated client against a real workspace: the text that arrived, and the
 // client's real answer parsed.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
 #include "ClientFixture.h"
+#include "QuotingReference.h"
 #include "commands/Commands.h"
 #include "path_style.h"
+#include "platform/process.h"
 #include "platform/text.h"
 
 namespace {
@@ -178,15 +181,58 @@ TEST_F(ClientTest, CheckConnectionShowsTheFirstLineWhateverTheCode) {
 
 TEST_F(ClientTest, WorkspaceFromPathOrNoWorkspace) {
   fs::create_directories(workspace / L"Project");
-  const Outcome found = QueryWorkspaceFromPath(session, (workspace / L"Project").wstring());
-  EXPECT_TRUE(found.ok);
-  EXPECT_TRUE(fs::equivalent(fs::path(found.message), workspace)) << Shown(found.message);
+  const WorkspaceLookup found = QueryWorkspaceFromPath(session, (workspace / L"Project").wstring());
+  EXPECT_TRUE(found.answered);
+  EXPECT_TRUE(found.found.ok);
+  EXPECT_TRUE(fs::equivalent(fs::path(found.found.message), workspace)) << Shown(found.found.message);
   EXPECT_EQ(TakeTranscript().back(),
             L"getworkspacefrompath " + Quoted((workspace / L"Project").wstring()) + L" --format={1}");
 
-  const Outcome none = QueryWorkspaceFromPath(session, root.wstring());
-  EXPECT_FALSE(none.ok);
-  EXPECT_EQ(none.message, L"No workspace returned");
+  const WorkspaceLookup none = QueryWorkspaceFromPath(session, root.wstring());
+  EXPECT_TRUE(none.answered);
+  EXPECT_FALSE(none.found.ok);
+  EXPECT_EQ(none.found.message, L"No workspace returned");
+}
+
+// A client that ends in the middle of its answer says nothing about the workspace either way.
+TEST_F(ClientTest, WorkspaceFromPathWithoutAnAnswer) {
+  SetVariable(L"TRCSIM_DIE_ON", L"getworkspacefrompath");
+  ShellSession dying;
+  ASSERT_TRUE(StartIn(dying, workspace));
+  const WorkspaceLookup lookup = QueryWorkspaceFromPath(dying, workspace.wstring());
+  EXPECT_FALSE(lookup.answered);
+  EXPECT_FALSE(lookup.found.ok);
+  EXPECT_EQ(lookup.found.message.rfind(L"Failed to read from Trellic SCM Shell Process.", 0), 0u)
+      << Shown(lookup.found.message);
+  (void)dying.Stop();
+}
+
+// A folder named with a separator at its end, and the root of a drive, reach the client as the folders
+// they name, in lines that read the same by the usual Windows rules as by the client's literal ones.
+TEST_F(ClientTest, AFolderEndingInASeparatorNamesThatFolder) {
+  const std::wstring separator(1, platform::PathSeparator);
+  WriteFile(In(L"Audio/new.wav"), "new");
+  WriteFile(In(L"other.wav"), "other");
+  for (const std::wstring& folder : {In(L"Audio") + separator, In(L"Audio") + separator + separator}) {
+    std::vector<std::wstring> paths;
+    std::vector<StatusFlags> flags;
+    ASSERT_TRUE(QueryChangedItems(session, folder, paths, flags).ok) << Shown(folder);
+    EXPECT_NE(std::find(paths.begin(), paths.end(), In(L"Audio/new.wav")), paths.end()) << Shown(folder);
+    EXPECT_EQ(std::find(paths.begin(), paths.end(), In(L"other.wav")), paths.end()) << Shown(folder);
+  }
+  const std::wstring drive = workspace.root_path().wstring();
+  int code = 0;
+  EXPECT_EQ(Run(WorkspaceFromPathCommandText(drive), &code),
+            std::vector<std::wstring>{L"The path " + drive + L" is not in a workspace."});
+  EXPECT_EQ(code, 1);
+
+  const std::vector<std::wstring> sent = TakeTranscript();
+  ASSERT_EQ(sent.size(), 3u);
+  for (const std::wstring& line : sent) {
+    std::vector<std::wstring> literal;
+    ASSERT_TRUE(quoting_reference::SplitArguments(line, literal)) << Shown(line);
+    EXPECT_EQ(platform::SplitCommandLine(line), literal) << Shown(line);
+  }
 }
 
 TEST_F(ClientTest, AddCheckinAndHistoryOfNamesWithBlanksAndNonAscii) {
@@ -366,7 +412,7 @@ TEST_F(ClientTest, AValueWithALineBreakOrNulSendsNothing) {
   } refused[] = {
       {"QueryFilesStatus", QueryFilesStatus(session, bad, {good}, flags)},
       {"QueryChangedItems", QueryChangedItems(session, nul, paths, flags)},
-      {"QueryWorkspaceFromPath", QueryWorkspaceFromPath(session, bad)},
+      {"QueryWorkspaceFromPath", QueryWorkspaceFromPath(session, bad).found},
       {"StartAdd", StartAdd(session, false, {good, bad})},
       {"StartCheckin", StartCheckin(session, false, {nul}, L"fine")},
       {"StartCheckin comment", StartCheckin(session, false, {good}, std::wstring(L"a\0b", 3))},

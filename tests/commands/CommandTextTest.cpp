@@ -4,8 +4,16 @@
 #include "commands/ChangeCommands.h"
 #include "commands/ClientQueries.h"
 #include "commands/WorkspaceCommands.h"
+#include "path_style.h"
 
 namespace {
+
+// How a folder given with a trailing backslash is quoted: the backslash is dropped where it separates
+// names (see QuotingTest), and is part of the name elsewhere.
+std::wstring QuotedFolder(std::wstring_view withoutBackslash) {
+  const std::wstring_view end = platform::PathSeparator == L'\\' ? L"\"" : L"\\\"";
+  return L"\"" + std::wstring(withoutBackslash) + std::wstring(end);
+}
 
 const std::vector<std::wstring> TwoFiles = {L"C:\\WS\\Audio\\a.wav", L"C:\\WS\\My Audio\\b.wav"};
 
@@ -14,7 +22,7 @@ TEST(FileListTest, BlankAndQuotedNameForEachFile) {
   EXPECT_EQ(BuildFileList({L"C:\\a"}), L" \"C:\\a\"");
   EXPECT_EQ(BuildFileList(TwoFiles), L" \"C:\\WS\\Audio\\a.wav\" \"C:\\WS\\My Audio\\b.wav\"");
   EXPECT_EQ(BuildFileList({L"C:\\say \"hi\".wav", L"C:\\dir\\"}),
-            L" \"C:\\say \"\"hi\"\".wav\" \"C:\\dir\\\"");
+            L" \"C:\\say \"\"hi\"\".wav\" " + QuotedFolder(L"C:\\dir"));
 }
 
 TEST(AddPartialPrefixTest, PrefixOnlyWhenPartial) {
@@ -74,7 +82,7 @@ TEST(UpdateCommandTextTest, OptionsInTheirCommandOrder) {
 TEST(WorkspaceCommandTextTest, QuotedPathsInTheirPlaces) {
   const struct {
     std::wstring actual;
-    std::wstring_view expected;
+    std::wstring expected;
   } cases[] = {
       {HistoryCommandText(L"C:\\WS\\a.wav"),
        L"history --format=\"{0} cs:{1} User:{5} '{4}'\" \"C:\\WS\\a.wav\""},
@@ -87,7 +95,7 @@ TEST(WorkspaceCommandTextTest, QuotedPathsInTheirPlaces) {
       {WorkspaceFromPathCommandText(L"C:\\WS\\Project"),
        L"getworkspacefrompath \"C:\\WS\\Project\" --format={1}"},
       {MoveCommandText(L"C:\\WS\\\"odd\".wav", L"C:\\WS\\"),
-       L"move \"C:\\WS\\\"\"odd\"\".wav\" \"C:\\WS\\\""},
+       L"move \"C:\\WS\\\"\"odd\"\".wav\" " + QuotedFolder(L"C:\\WS")},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.actual, c.expected);

@@ -6,12 +6,16 @@
 
 #include "QuotingReference.h"
 #include "commands/Quoting.h"
+#include "path_style.h"
+#include "platform/process.h"
 
 namespace {
 
 using quoting_reference::DecodeComment;
+using quoting_reference::ReadAlikeByBothRules;
 using quoting_reference::SplitArguments;
 
+constexpr bool BackslashSeparates = platform::PathSeparator == L'\\';
 
 TEST(QuotedTest, AwkwardValuesStayOneArgument) {
   const struct {
@@ -21,8 +25,6 @@ TEST(QuotedTest, AwkwardValuesStayOneArgument) {
       {L"C:\\WS\\a.wav", L"\"C:\\WS\\a.wav\""},
       {L"", L"\"\""},
       {L"C:\\My Project\\a b.wav", L"\"C:\\My Project\\a b.wav\""},
-      {L"C:\\WS\\", L"\"C:\\WS\\\""}, // a trailing backslash escapes nothing
-      {L"C:\\WS\\\\", L"\"C:\\WS\\\\\""},
       {L"say \"hi\".wav", L"\"say \"\"hi\"\".wav\""},
       {L"\"", L"\"\"\"\""},
       {L"a\\\"b", L"\"a\\\"\"b\""},
@@ -37,6 +39,44 @@ TEST(QuotedTest, AwkwardValuesStayOneArgument) {
     const std::wstring line = L"move " + Quoted(c.value) + L" " + Quoted(L"C:\\dest");
     ASSERT_TRUE(SplitArguments(line, arguments)) << line;
     EXPECT_EQ(arguments, (std::vector<std::wstring>{L"move", std::wstring(c.value), L"C:\\dest"})) << line;
+    if (ReadAlikeByBothRules(line)) {
+      EXPECT_EQ(platform::SplitCommandLine(line), arguments) << line; // the usual Windows rules
+    }
+  }
+}
+
+// By the usual Windows rules a backslash before the closing quote escapes it and the argument runs on
+// to the end of the line; a client that reads backslashes literally must still get the same folder.
+TEST(QuotedTest, AFolderEndingInABackslashArrivesAsTheSameFolderByBothRules) {
+  const struct {
+    std::wstring_view value;
+    std::wstring_view quoted;   // where a backslash separates names
+    std::wstring_view argument; // what both readings give there
+  } cases[] = {
+      {L"C:\\Proj\\Audio\\", L"\"C:\\Proj\\Audio\"", L"C:\\Proj\\Audio"},
+      {L"C:\\Proj\\Audio\\\\", L"\"C:\\Proj\\Audio\"", L"C:\\Proj\\Audio"},
+      {L"C:\\My Project\\Sub dir\\", L"\"C:\\My Project\\Sub dir\"", L"C:\\My Project\\Sub dir"},
+      {L"C:\\", L"\"C:\\.\"", L"C:\\."}, // "C:" alone is the current folder of drive C
+      {L"C:\\\\", L"\"C:\\.\"", L"C:\\."},
+      {L"\\", L"\"\\.\"", L"\\."}, // the root of the current drive
+      {L"\\\\server\\share\\", L"\"\\\\server\\share\"", L"\\\\server\\share"},
+      {L"C:\\Proj\\Audio", L"\"C:\\Proj\\Audio\"", L"C:\\Proj\\Audio"},
+      {L"C:", L"\"C:\"", L"C:"},
+      {L"/ws/Audio/", L"\"/ws/Audio/\"", L"/ws/Audio/"},
+  };
+  for (const auto& c : cases) {
+    const std::wstring value(c.value);
+    // In the POSIX build a backslash is a character of the name: the value is sent as it is.
+    const std::wstring quoted = BackslashSeparates ? std::wstring(c.quoted) : L"\"" + value + L"\"";
+    const std::wstring argument = BackslashSeparates ? std::wstring(c.argument) : value;
+    EXPECT_EQ(Quoted(value), quoted) << value;
+    const std::wstring line = L"update " + Quoted(value) + L" --dontmerge";
+    std::vector<std::wstring> arguments;
+    ASSERT_TRUE(SplitArguments(line, arguments)) << line;
+    EXPECT_EQ(arguments, (std::vector<std::wstring>{L"update", argument, L"--dontmerge"})) << line;
+    if (BackslashSeparates || ReadAlikeByBothRules(line)) {
+      EXPECT_EQ(platform::SplitCommandLine(line), arguments) << line;
+    }
   }
 }
 

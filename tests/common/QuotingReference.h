@@ -6,7 +6,33 @@
 #include <string_view>
 #include <vector>
 
+#include "path_style.h"
+
 namespace quoting_reference {
+
+// The argument a quoted value is meant to arrive as. Where a backslash separates names, a value ending
+// in backslashes arrives as the same folder without them, and a root ("C:\" or "\" alone) with "." after
+// its backslash; elsewhere a backslash is part of the name and the value arrives as it is.
+inline std::wstring SentValue(std::wstring_view value) {
+  std::wstring sent(value);
+  if (platform::PathSeparator != L'\\') {
+    return sent;
+  }
+  while (!sent.empty() && sent.back() == L'\\') {
+    sent.pop_back();
+  }
+  if (sent.size() < value.size() && (sent.empty() || sent.back() == L':')) {
+    sent += L"\\.";
+  }
+  return sent;
+}
+
+// Whether a client that splits its line by the usual Windows rules (platform::SplitCommandLine) reads
+// the quoted text as one that takes backslashes literally does: only a backslash right before a double
+// quote is read differently.
+inline bool ReadAlikeByBothRules(std::wstring_view quoted) {
+  return quoted.find(L"\\\"") == std::wstring_view::npos;
+}
 
 // The client's shell quoting as its documentation states it: blanks (space, tab) separate arguments,
 // a double-quoted part may hold blanks and joins the text around it, inside quotes "" is one double

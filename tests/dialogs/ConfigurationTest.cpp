@@ -1,6 +1,7 @@
 // The configuration dialog of the built plug-in, shown through the host stand-in with the simulated
 // client behind it: what it shows, what OK, Cancel and the connection test change, and what they restart.
 #include <map>
+#include <optional>
 
 #include "BuildPaths.h"
 #include "DialogFixture.h"
@@ -9,6 +10,9 @@
 namespace {
 
 constexpr const wchar_t* MissingProjectText = L"Check the project path. It must be in a Trellic workspace.";
+constexpr const wchar_t* LookupFailedText =
+    L"Could not look up the workspace of the project path. The workspace setting is kept. "
+    L"Failed to read from Trellic SCM Shell Process.";
 
 class Configuration : public DialogTest {
 protected:
@@ -228,6 +232,68 @@ TEST_F(Configuration, EveryRestartFromTheDialogEmptiesTheCaches) {
     EXPECT_EQ(Count(Sent(), L"status --cset"), 1u);
     (void)Run(L"status " + Quoted(file) + L"\n");
     EXPECT_EQ(Count(Sent(), L"lock list"), 1u) << "the lock map is read again";
+  }
+}
+
+// A lookup that got no answer (the client ended in the middle of it) says nothing against the stored
+// workspace: the field and OK keep it, and the status line says why. An answer that no workspace holds
+// the project still empties the field.
+TEST_F(Configuration, AWorkspaceLookupWithoutAnAnswerKeepsTheStoredWorkspace) {
+  const struct {
+    const char* name;
+    bool clientDies;
+    std::wstring project;
+    const wchar_t* plan;
+    std::wstring field;   // the workspace field as the plan's dialog-show sees it
+    std::wstring status;  // the start of the status line; empty when it stays hidden
+    std::wstring written; // the workspace that Terminate writes
+  } cases[] = {
+      {"the lookup as the dialog opens", true, projectPath, L"dialog-show\ndialog-press 1", workspace,
+       LookupFailedText, workspace},
+      {"the lookup of the connection test", true, projectPath,
+       L"dialog-press 2005\ndialog-show\ndialog-press 1", workspace, LookupFailedText, workspace},
+      {"no workspace holds the project", false, folder, L"dialog-show\ndialog-press 1", L"", L"", L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetVariable(L"TRCSIM_DIE_ON",
+                c.clientDies ? std::optional<std::wstring>(L"getworkspacefrompath") : std::nullopt);
+    Initialize(buildpaths::TrcSimPath(), workspace, c.project);
+    const DialogReport report = ReadReport(Configure(c.plan, true));
+    ASSERT_EQ(report.shown.size(), 1u);
+    EXPECT_EQ(report.shown[0].at(2009).text, c.field);
+    const ShownControl& status = report.shown[0].at(2010);
+    if (c.status.empty()) {
+      EXPECT_TRUE(status.Is(L"visible", L"0")) << Narrow(status.text);
+    } else {
+      EXPECT_TRUE(status.Is(L"visible"));
+      EXPECT_TRUE(status.text.starts_with(c.status)) << Narrow(status.text);
+    }
+    EXPECT_EQ(Terminate().at(L"Workspace"), c.written);
+  }
+  EXPECT_TRUE(Errors().empty());
+}
+
+// The host reads a stored program path longer than its buffer cut short: OK without touching the field
+// leaves the store's whole value, a path typed into it replaces the value.
+TEST_F(Configuration, ACutProgramPathIsWrittenOnlyOnceTheUserChangesIt) {
+  std::wstring longPath = In("tools/");
+  longPath.resize(300, L'x');
+  const struct {
+    std::wstring plan;
+    std::wstring stored; // the program path in the store after Terminate
+  } cases[] = {
+      {L"dialog-press 1", longPath},
+      {L"dialog-type 2002 " + Quoted(buildpaths::TrcSimPath()) + L"\ndialog-press 1",
+       buildpaths::TrcSimPath()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.plan));
+    Initialize(longPath, workspace, projectPath);
+    (void)Configure(c.plan, true);
+    const auto written = Terminate();
+    EXPECT_EQ(context.Utilities().Preferences().GetString(L"Version 1\\TrcPath"), c.stored);
+    EXPECT_EQ(written.count(L"TrcPath"), c.stored == longPath ? 0u : 1u);
   }
 }
 

@@ -52,6 +52,42 @@ TEST_F(Lifecycle, PreferencesSurviveATerminateAndANewInitialise) {
   EXPECT_EQ(PreferenceWrites(events), written);
 }
 
+// The host reads string preferences through a buffer of 260 characters: a longer stored value arrives
+// cut short, and writing that back at Terminate would lose the rest of a setting nobody changed.
+TEST_F(Lifecycle, AValueThatFilledTheReadBufferIsLeftAsTheStoreHoldsIt) {
+  const auto padded = [&](std::size_t length) {
+    std::wstring path = Wide(In(folder, "tools/"));
+    path.resize(length, L'x');
+    return path;
+  };
+  const struct {
+    std::wstring trcPath;
+    bool writtenBack;
+  } cases[] = {
+      {padded(300), false},
+      {padded(259), false}, // it filled the buffer: the read cannot tell whether it was cut
+      {padded(258), true},
+      {buildpaths::TrcSimPath(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.trcPath.size());
+    InitializeWith(root, root, c.trcPath);
+    events.clear();
+    object->Terminate();
+    initialized = false;
+    EXPECT_EQ(utilities->Preferences().GetString(L"Version 1\\TrcPath"), c.trcPath);
+    Strings trcPathWrites;
+    for (const auto& write : PreferenceWrites(events)) {
+      if (write.starts_with(L"Version 1\\TrcPath = ")) {
+        trcPathWrites.push_back(write);
+      }
+    }
+    EXPECT_EQ(trcPathWrites,
+              c.writtenBack ? Strings{L"Version 1\\TrcPath = \"" + c.trcPath + L"\""} : Strings{});
+    EXPECT_EQ(PreferenceWrites(events).size(), c.writtenBack ? 5u : 4u) << "the others are written as before";
+  }
+}
+
 TEST_F(Lifecycle, OnlyTheValueOneTurnsTheWaveViewerOn) {
   for (const int stored : {2, 0, -1}) {
     utilities->Preferences().SetInt(L"Version 1\\UseWaveViewer", stored);
