@@ -19,7 +19,6 @@ constexpr const wchar_t* UnknownVersionText =
 constexpr const wchar_t* LookupFailedText =
     L"Could not look up the workspace of the project path. The workspace setting is kept.";
 
-
 std::wstring VersionText(const ClientVersion& version) {
   return std::to_wstring(version.major) + L"." + std::to_wstring(version.minor) + L"." +
          std::to_wstring(version.patch) + L"." + std::to_wstring(version.build);
@@ -167,7 +166,8 @@ void DlgConfiguration::TestConnection(HWND window) {
   restartedClient_ = true;
   if (!session->Restart(failure)) {
     // Why, too (the program that was tried and the system's reason), on the field's one line.
-    ShowStatus(window, OneLine(failure.headline + L" " + failure.detail));
+    ShowStatus(window, OneLine(failure.headline + L"\r\n" + failure.detail));
+    (void)session->TakeUnreportedStartFailure(); // the status line says it
     return;
   }
   // A lookup without an answer leaves the workspace field as it is.

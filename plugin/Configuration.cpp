@@ -35,6 +35,7 @@ bool TrellicSourceControl::ShowConfiguration() {
     if (!started) {
       const std::wstring text = failure.headline + L"\r\n\r\n" + failure.detail;
       (void)hostUtilities->ShowMessageBox(nullptr, text.c_str(), MessageCaption, ErrorMessageStyle);
+      (void)session->TakeUnreportedStartFailure(); // the user has just read it
     }
     return true;
   });

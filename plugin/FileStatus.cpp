@@ -35,8 +35,18 @@ void HandOver(AK::Wwise::IMap<IconEntry>& map, const std::wstring& file, const I
 }
 } // namespace
 
-bool TrellicSourceControl::SessionStarted() const {
-  return session != nullptr && session->started();
+bool TrellicSourceControl::SessionStarted() {
+  if (session == nullptr) {
+    return false;
+  }
+  if (session->started()) {
+    return true;
+  }
+  // The first request after a start that failed says why; the later ones fail quietly.
+  if (const auto failure = session->TakeUnreportedStartFailure()) {
+    WriteNotice(failure->headline + L"\r\n" + failure->detail);
+  }
+  return false;
 }
 
 std::wstring TrellicSourceControl::LockOwnerText(const std::wstring& relativePath) const {

@@ -75,7 +75,8 @@ private:
   void RefreshLocks();
   void RefreshStatusCache();
   void InvalidateCaches();
-  [[nodiscard]] bool SessionStarted() const;
+  // Whether the client was started; when it could not be, the first request to ask says why.
+  [[nodiscard]] bool SessionStarted();
   // The owner text of a file named as the host or the client wrote it; `key` is scratch space for
   // its workspace-relative path, reused across a list.
   [[nodiscard]] std::wstring FileOwnerText(std::wstring_view file, std::wstring& key) const;

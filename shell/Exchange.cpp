@@ -64,8 +64,10 @@ StepResult ShellSession::ReadWaiting() {
 
 bool ShellSession::StartAgain(const std::wstring& reason, FailureText& failure) {
   if (!Start(failure)) {
+    startFailureUnreported_ = true; // a status request does not show its failure
     return false;
   }
+  startFailureUnreported_ = false;
   if (notices_) {
     notices_(Restarted + reason);
   }

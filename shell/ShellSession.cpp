@@ -89,7 +89,17 @@ void ShellSession::ReleaseClient() {
 bool ShellSession::Restart(FailureText& failure) {
   wanted_ = true;
   startTimedOut_ = false;
-  return Start(failure);
+  const bool started = Start(failure);
+  startFailureUnreported_ = !started;
+  return started;
+}
+
+std::optional<FailureText> ShellSession::TakeUnreportedStartFailure() {
+  if (!startFailureUnreported_ || started_) {
+    return std::nullopt;
+  }
+  startFailureUnreported_ = false;
+  return lastStartFailure_;
 }
 
 bool ShellSession::Start(FailureText& failure) {

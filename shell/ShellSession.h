@@ -52,6 +52,9 @@ public:
   [[nodiscard]] bool IsRunning() const;
   // The last start succeeded (the client may have ended since; the next request starts it again).
   [[nodiscard]] bool started() const { return started_; }
+  // Why the last start failed, once, when nobody was told yet: a request that finds the client not
+  // started says so instead of failing without a word.
+  [[nodiscard]] std::optional<FailureText> TakeUnreportedStartFailure();
   [[nodiscard]] AnswerState answerState() const { return state_; }
   [[nodiscard]] const Timings& timings() const { return timings_; }
   // Receives a line for the host's operation log when a request had to start a new client, and why.
@@ -95,6 +98,7 @@ private:
   bool started_ = false;       // the last start succeeded
   bool startTimedOut_ = false; // it ran out of its limit: requests do not wait for another start
   FailureText lastStartFailure_;
+  bool startFailureUnreported_ = false;
   AnswerState state_ = AnswerState::None;
   std::wstring brokenReason_;
   bool commandWritten_ = false; // to this client

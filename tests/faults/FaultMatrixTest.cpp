@@ -226,6 +226,15 @@ std::wstring Shown(const std::wstring& text) {
   return shown;
 }
 
+// A request that finds the client not started says why, once: the start's failure in a block of its own,
+// then the request's failure value.
+bool SaysWhyNotStarted(const Observation& seen, const std::wstring& result) {
+  return !seen.lines.empty() && seen.lines.back() == result &&
+         HasLine(seen, L"log: " + std::wstring(StartFailed)) &&
+         std::all_of(seen.lines.begin(), seen.lines.end() - 1,
+                     [](const std::wstring& line) { return line.rfind(L"log: ", 0) == 0; });
+}
+
 // Whether the first call showed what the plug-in documents for this effect.
 bool ShowsDocumentedText(const Call& call, Effect effect, const Observation& seen, const Baseline& baseline) {
   const Observation& healthy = baseline.first.at(call.kind);
@@ -238,24 +247,31 @@ bool ShowsDocumentedText(const Call& call, Effect effect, const Observation& see
     return seen.lines == std::vector<std::wstring>{L"result: initialize"};
   case CallKind::StatusOne:
     if (effect == Effect::NotStarted) {
-      return seen.lines == std::vector<std::wstring>{L"result: GetFileStatus 1"};
+      return SaysWhyNotStarted(seen, L"result: GetFileStatus 1");
     }
     // A single file whose status cannot be read shows as controlled and unchanged; its state is taken
     // from the answer's last line, which in a flooded answer is not the file's.
     return unreadable || effect == Effect::Huge ? seen.lines == baseline.unchangedStatus : same;
   case CallKind::StatusMany:
-    if (effect == Effect::NotStarted || unreadable) {
+    if (effect == Effect::NotStarted) {
+      return SaysWhyNotStarted(seen, L"result: GetFileStatus 1");
+    }
+    if (unreadable) {
       return seen.lines == std::vector<std::wstring>{L"result: GetFileStatus 1"};
     }
     return same;
   case CallKind::Icons:
-    if (effect == Effect::NotStarted || unreadable) {
+    if (effect == Effect::NotStarted) {
+      // Called directly, not through a script: what the call wrote into the log is not in its lines.
+      return seen.lines == std::vector<std::wstring>{L"result: GetFileStatusIcons 1"};
+    }
+    if (unreadable) {
       return seen.lines == std::vector<std::wstring>{L"result: GetFileStatusIcons 1"};
     }
     return same;
   case CallKind::Menu:
     if (effect == Effect::NotStarted) {
-      return seen.lines == std::vector<std::wstring>{L"result: GetOperationList 1"};
+      return SaysWhyNotStarted(seen, L"result: GetOperationList 1");
     }
     return unreadable || effect == Effect::Huge ? seen.lines == baseline.unchangedMenu : same;
   case CallKind::Checkout:
@@ -517,10 +533,11 @@ TEST(FaultMatrix, TheCallAfterAnAnswerWithoutMarkerWorks) {
     const Observation lost = Perform(world, kind, false, true);
     EXPECT_TRUE(ShowsDocumentedText(call, Effect::Timeout, lost, baseline)) << Describe(lost);
     const Observation next = Perform(world, CallKind::StatusOne, false, false);
-    std::vector<std::wstring> expected{L"log: begin",
-                                       L"log: Restarted the Trellic SCM Shell Process. Its last answer did not "
-                                       L"end within the idle limit.",
-                                       L"log: end 1"};
+    std::vector<std::wstring> expected{
+        L"log: begin",
+        L"log: Restarted the Trellic SCM Shell Process. Its last answer did not "
+        L"end within the idle limit.",
+        L"log: end 1"};
     const auto& healthy = baseline.first.at(CallKind::StatusOne).lines;
     expected.insert(expected.end(), healthy.begin(), healthy.end());
     EXPECT_EQ(next.lines, expected) << Describe(next);

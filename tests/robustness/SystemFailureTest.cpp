@@ -33,6 +33,12 @@ TEST(SystemFailure, AClientThatCannotBeStartedFailsEverySlotAndAStartedOneServes
   OperationsWorld world(options);
   world.Commit({L"Audio/a.wav"});
   const std::wstring a = Q(world.In(L"Audio/a.wav"));
+  // The first request says why the client is not there; the later ones fail quietly.
+  const Lines first = world.Host(L"status " + a);
+  ASSERT_EQ(first.size(), 6u) << testing::PrintToString(first);
+  EXPECT_EQ(first[1], L"log: Failed to start Trellic SCM Shell Process.");
+  EXPECT_EQ(first[3], L"log: The program was \"no such client here\".");
+  EXPECT_EQ(first.back(), L"result: GetFileStatus 1");
   const std::vector<Expected> calls{
       {L"status " + a, {L"result: GetFileStatus 1"}},
       {L"icons " + a, {L"result: GetFileStatusIcons 1"}},
@@ -124,7 +130,8 @@ bool EndsWith(const Lines& lines, const std::wstring& last) {
 // The lines of a call without the block that says the call had to start a new client first.
 Lines WithoutRestartNotice(Lines lines) {
   if (lines.size() >= 3 && lines[0] == L"log: begin" &&
-      lines[1].rfind(L"log: Restarted the Trellic SCM Shell Process. ", 0) == 0 && lines[2] == L"log: end 1") {
+      lines[1].rfind(L"log: Restarted the Trellic SCM Shell Process. ", 0) == 0 &&
+      lines[2] == L"log: end 1") {
     lines.erase(lines.begin(), lines.begin() + 3);
   }
   return lines;
