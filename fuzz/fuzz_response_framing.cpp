@@ -71,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   AnswerStream stream;
   std::wstring decoded; // everything read, as the plain reading sees it
   std::wstring answer;  // what the stream handed out
+  AnswerLineCutter cutter;
   std::size_t consumed = 0;
   while (consumed < bytes.size()) {
     const std::uint32_t pick = next();
@@ -85,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decoded += text;
     const AnswerPiece fed = stream.Feed(text);
     answer.append(text, fed.begin, fed.end - fed.begin);
+    const std::wstring_view taken = std::wstring_view(text).substr(fed.begin, fed.end - fed.begin);
+    cutter.Append(taken, fed.ended ? fed.ended->markerLineStart : std::wstring_view::npos);
     std::optional<AnswerEnd> end = fed.ended;
     const bool emptyLook = !end && (next() & 3u) == 0;
     if (emptyLook) {
@@ -105,9 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(end->code == plain->code, "the result code");
     Require(answer.compare(0, plain->markerLineStart, content.substr(0, plain->markerLineStart)) == 0,
             "the content before the marker line");
-    Require(AnswerLines(std::wstring_view(answer).substr(0, end->markerLineStart)).size() <=
-                plain->markerLineStart + 1,
-            "no more lines than characters");
+    Require(cutter.Finish(end->markerLineStart) ==
+                AnswerLines(std::wstring_view(content).substr(0, plain->markerLineStart)),
+            "the lines cut while they arrive are the lines of the plain reading");
     break;
   }
   return 0;

@@ -167,8 +167,10 @@ Outcome ShellSession::SendCommand(std::wstring_view command) {
 // sleeping for a moment, since most answers follow within microseconds; only the sleeps count towards
 // the idle limit. A client that has ended with nothing more on its way fails the read at once.
 Outcome ShellSession::ReadResponse(int& resultCode, std::vector<std::wstring>& lines) {
-  std::wstring answer = std::exchange(heldText_, std::wstring());
   std::optional<AnswerEnd> end = std::exchange(heldEnd_, std::nullopt);
+  const std::wstring held = std::exchange(heldText_, std::wstring());
+  AnswerLineCutter cutter;
+  cutter.Append(held, end ? end->markerLineStart : std::wstring_view::npos);
   // An exception from here on leaves the answer where nobody knows: the next command starts anew.
   state_ = AnswerState::Broken;
   brokenReason_ = ReadInterruptedReason;
@@ -182,7 +184,10 @@ Outcome ShellSession::ReadResponse(int& resultCode, std::vector<std::wstring>& l
       return Outcome::Failure(ReadFailed, read.text);
     }
     if (arrived) {
-      end = Take(answer);
+      const AnswerPiece piece = stream_.Feed(chunk_);
+      cutter.Append(std::wstring_view(chunk_).substr(piece.begin, piece.end - piece.begin),
+                    piece.ended ? piece.ended->markerLineStart : std::wstring_view::npos);
+      end = piece.ended;
       endNoticed = false;
       peekUntil = platform::MonotonicMicroseconds() + timings_.spinMicroseconds;
       continue;
@@ -211,7 +216,7 @@ Outcome ShellSession::ReadResponse(int& resultCode, std::vector<std::wstring>& l
     platform::SleepMilliseconds(timings_.pollIntervalMs);
     idle += timings_.pollIntervalMs;
   }
-  auto answerLines = AnswerLines(std::wstring_view(answer).substr(0, end->markerLineStart));
+  auto answerLines = cutter.Finish(end->markerLineStart);
   resultCode = end->code;
   if (lines.empty()) {
     lines = std::move(answerLines);

@@ -1,5 +1,7 @@
 #include "shell/Protocol.h"
 
+#include <algorithm>
+#include <cwchar>
 #include <limits>
 
 namespace {
@@ -239,6 +241,21 @@ AnswerPiece AnswerStream::Feed(std::wstring_view text) {
   AnswerPiece piece;
   const std::size_t size = text.size();
   piece.begin = inContent_ ? 0 : size;
+  // The next CR and LF at or after the scan, each found once with the library's fast search.
+  constexpr std::size_t NotSearched = std::wstring_view::npos;
+  std::size_t nextCr = NotSearched;
+  std::size_t nextLf = NotSearched;
+  const auto nextLineEnd = [&](std::size_t from) {
+    if (nextCr == NotSearched || nextCr < from) {
+      const wchar_t* found = std::wmemchr(text.data() + from, L'\r', size - from);
+      nextCr = found == nullptr ? size : static_cast<std::size_t>(found - text.data());
+    }
+    if (nextLf == NotSearched || nextLf < from) {
+      const wchar_t* found = std::wmemchr(text.data() + from, L'\n', size - from);
+      nextLf = found == nullptr ? size : static_cast<std::size_t>(found - text.data());
+    }
+    return std::min(nextCr, nextLf);
+  };
   std::size_t i = 0;
   while (i < size) {
     if (rest_ != Rest::None && TakeRest(text[i])) {
@@ -257,11 +274,10 @@ AnswerPiece AnswerStream::Feed(std::wstring_view text) {
       piece.begin = i;
     }
     if (phase_ == Phase::Scanning) {
-      const std::size_t lineEnd = text.find_first_of(L"\r\n", i);
-      if (lineEnd == std::wstring_view::npos) {
+      i = nextLineEnd(i);
+      if (i == size) {
         break;
       }
-      i = lineEnd;
     }
     if (phase_ == Phase::LineStart && !IsLineEnd(text[i])) {
       StartCandidate(inContent_ ? answerLength_ + (i - piece.begin) : 0);
@@ -308,6 +324,47 @@ std::optional<AnswerEnd> AnswerStream::Settle() {
     return std::nullopt;
   }
   return end;
+}
+
+void AnswerLineCutter::Append(std::wstring_view text, std::size_t stopAt) {
+  if (stopAt <= length()) {
+    return;
+  }
+  text = text.substr(0, stopAt - length());
+  if (text.empty()) {
+    return;
+  }
+  std::size_t pos = 0;
+  if (!partial_.empty() && partial_.back() == L'\r' && text.front() == L'\n') {
+    partial_.pop_back();
+    partialStart_ += partial_.size() + 2;
+    lines_.push_back(std::move(partial_));
+    partial_.clear();
+    pos = 1;
+  }
+  for (std::size_t end = text.find(LineEnd, pos); end != std::wstring_view::npos;
+       end = text.find(LineEnd, pos)) {
+    partial_.append(text.substr(pos, end - pos));
+    partialStart_ += partial_.size() + 2;
+    lines_.push_back(std::move(partial_));
+    partial_.clear();
+    pos = end + 2;
+  }
+  partial_.append(text.substr(pos));
+}
+
+std::vector<std::wstring> AnswerLineCutter::Finish(std::size_t markerLineStart) {
+  if (markerLineStart >= partialStart_ && markerLineStart - partialStart_ < partial_.size()) {
+    partial_.resize(markerLineStart - partialStart_);
+  }
+  // What is left is the last line and the line end that the marker line followed: CR, LF, or nothing
+  // after a CR LF that already ended the line.
+  if (!partial_.empty()) {
+    partial_.pop_back();
+    lines_.push_back(std::move(partial_));
+    partial_.clear();
+  }
+  return std::move(lines_);
 }
 
 std::vector<std::wstring> AnswerLines(std::wstring_view content) {

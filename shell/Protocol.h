@@ -96,3 +96,21 @@ private:
 // The lines of an answer's content before its marker line: cut at CR LF (a lone CR or LF stays inside
 // its line), the line end before the marker line ending the last of them.
 [[nodiscard]] std::vector<std::wstring> AnswerLines(std::wstring_view content);
+
+// The same lines, cut while the answer arrives, so that a long answer is never held whole twice.
+class AnswerLineCutter {
+public:
+  // Takes the answer's next text, but nothing from `stopAt` of the answer on (where its marker line
+  // starts, once that is known).
+  void Append(std::wstring_view text, std::size_t stopAt = std::wstring_view::npos);
+  // How many characters of the answer were taken.
+  [[nodiscard]] std::size_t length() const { return partialStart_ + partial_.size(); }
+  // The lines before the marker line that starts at `markerLineStart` of the answer, once the text up to
+  // there has been taken (an open marker line that was taken already is dropped here).
+  [[nodiscard]] std::vector<std::wstring> Finish(std::size_t markerLineStart);
+
+private:
+  std::vector<std::wstring> lines_;
+  std::wstring partial_;         // the line that has no CR LF yet
+  std::size_t partialStart_ = 0; // where it starts in the answer
+};

@@ -76,8 +76,11 @@ Played Play(const std::vector<std::wstring>& pieces, int owed = 0) {
   }
   Played played;
   std::wstring answer;
+  AnswerLineCutter cutter; // the lines as the session cuts them while they arrive
   const auto ended = [&](const AnswerEnd& end, std::size_t piece) {
     played.lines.push_back(AnswerLines(std::wstring_view(answer).substr(0, end.markerLineStart)));
+    EXPECT_EQ(cutter.Finish(end.markerLineStart), played.lines.back());
+    cutter = AnswerLineCutter();
     played.answers.push_back(answer);
     played.codes.push_back(end.code);
     played.endedAtPiece = piece;
@@ -93,6 +96,8 @@ Played Play(const std::vector<std::wstring>& pieces, int owed = 0) {
     }
     const AnswerPiece piece = stream.Feed(pieces[i]);
     answer.append(pieces[i], piece.begin, piece.end - piece.begin);
+    const std::wstring_view text = std::wstring_view(pieces[i]).substr(piece.begin, piece.end - piece.begin);
+    cutter.Append(text, piece.ended ? piece.ended->markerLineStart : std::wstring_view::npos);
     if (piece.ended) {
       ended(*piece.ended, i);
     }
