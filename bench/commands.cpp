@@ -218,15 +218,16 @@ std::size_t Floor(const std::string& bytes) {
 std::vector<std::wstring> AnswerLinesOf(const std::string& bytes) {
   platform::Utf8Decoder decoder;
   AnswerStream stream;
-  std::wstring answer;
+  AnswerLineCutter cutter;
   std::wstring text;
   for (std::size_t at = 0; at < bytes.size(); at += 4096) {
     text.clear();
     decoder.Decode(std::string_view(bytes).substr(at, 4096), text);
     const AnswerPiece piece = stream.Feed(text);
-    answer.append(text, piece.begin, piece.end - piece.begin);
+    cutter.Append(std::wstring_view(text).substr(piece.begin, piece.end - piece.begin),
+                  piece.ended ? piece.ended->markerLineStart : std::wstring_view::npos);
     if (piece.ended) {
-      return AnswerLines(std::wstring_view(answer).substr(0, piece.ended->markerLineStart));
+      return cutter.Finish(piece.ended->markerLineStart);
     }
   }
   return {};
