@@ -63,8 +63,11 @@ StepResult ShellSession::ReadWaiting() {
 }
 
 bool ShellSession::StartAgain(const std::wstring& reason, FailureText& failure) {
+  const FailureText before = lastStartFailure_;
   if (!Start(failure)) {
-    startFailureUnreported_ = true; // a status request does not show its failure
+    // A status request does not show its failure: a new reason is told by the next request that asks.
+    startFailureUnreported_ =
+        startFailureUnreported_ || failure.headline != before.headline || failure.detail != before.detail;
     return false;
   }
   startFailureUnreported_ = false;
