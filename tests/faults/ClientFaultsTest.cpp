@@ -157,8 +157,9 @@ std::vector<Row> Rows() {
        L"status <A>", AnyOutcome, 1, true},
       {"a client that never answers", first + Locks + "answer-if \"status --noheader\" hang\n" + second,
        L"status <A>", AnyOutcome, 1, true},
+      // The child outlasts the bound of a call that must not wait for it, and then ends by itself.
       {"a client that ended while a child holds its pipes",
-       first + Locks + "answer-if \"status --noheader\" \"partial\\r\\n\" hold:60000 exit:1\n" + second,
+       first + Locks + "answer-if \"status --noheader\" \"partial\\r\\n\" hold:15000 exit:1\n" + second,
        L"status <A>", AnyOutcome, 0, true},
       {"a client that ended", first + Locks + "answer-if \"status --noheader\" exit:3\n" + second,
        L"status <A>", AnyOutcome, 0, true},
