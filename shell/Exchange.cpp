@@ -116,7 +116,7 @@ bool ShellSession::PrepareForCommand(FailureText& failure) {
     return StartAgain(LostReason, failure);
   }
   if (!commandWritten_ && !heldText_.empty()) {
-    earlyOutput_ = heldText_.substr(0, 2048); // a banner or warning before the first command
+    earlyOutput_ = heldText_.substr(0, EarlyOutputKeep); // a banner or warning before the first command
   }
   heldText_.clear();
   heldEnd_.reset();

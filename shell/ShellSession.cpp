@@ -13,8 +13,6 @@ constexpr const wchar_t* NoCommFile =
     L"Failed to start Trellic SCM Shell Process. Could not create comm file.";
 constexpr const wchar_t* EndedAfterStart = L"Process was terminated after starting.";
 constexpr const wchar_t* CommFileKept = L"The comm file was not deleted by the trc process.";
-// Enough of what a client printed before it gave up to say why.
-constexpr std::size_t EarlyOutputKeep = 2048;
 
 std::wstring TrimmedLineEnds(std::wstring text) {
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n')) {

@@ -103,6 +103,8 @@ private:
   std::wstring brokenReason_;
   bool commandWritten_ = false; // to this client
   std::wstring earlyOutput_;    // what it printed before its first command
+  // Enough of what a client printed before it gave up, or before its first command, to say why.
+  static constexpr std::size_t EarlyOutputKeep = 2048;
 
   platform::Process process;       // kept after the client ends, replaced by the next launch
   platform::PipeReader outputRead; // the client's standard output and standard error
