@@ -16,7 +16,6 @@ constexpr const wchar_t* NoProjectText = L"Check the project path. It must be in
 constexpr const wchar_t* NoWorkspaceText = L"The project path is not in a Trellic workspace";
 constexpr const wchar_t* UnknownVersionText =
     L"Could not determine Trellic client version. Please check the trc path";
-constexpr const wchar_t* NotRunningText = L"The Trellic SCM Shell Process is not running.";
 constexpr const wchar_t* LookupFailedText =
     L"Could not look up the workspace of the project path. The workspace setting is kept.";
 
@@ -114,14 +113,8 @@ bool DlgConfiguration::WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 }
 
 Outcome DlgConfiguration::DetectWorkspace(const std::wstring& projectPath) const {
-  if (session == nullptr || projectPath.empty()) {
+  if (session == nullptr || !session->started() || projectPath.empty()) {
     return Outcome::Success();
-  }
-  // A client that is not there cannot be asked: that says nothing against the stored workspace.
-  if (!session->started()) {
-    const FailureText& failure = session->lastStartFailure();
-    return failure.headline.empty() ? Outcome::Failure(std::wstring(NotRunningText))
-                                    : Outcome::Failure(failure.headline, failure.detail);
   }
   WorkspaceLookup lookup = QueryWorkspaceFromPath(*session, projectPath);
   if (!lookup.answered) {

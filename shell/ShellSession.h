@@ -55,8 +55,6 @@ public:
   // Why the last start failed, once, when nobody was told yet: a request that finds the client not
   // started says so instead of failing without a word.
   [[nodiscard]] std::optional<FailureText> TakeUnreportedStartFailure();
-  // Why the last start failed (empty after a start that succeeded, or before any).
-  [[nodiscard]] const FailureText& lastStartFailure() const { return lastStartFailure_; }
   [[nodiscard]] AnswerState answerState() const { return state_; }
   [[nodiscard]] const Timings& timings() const { return timings_; }
   // Receives a line for the host's operation log when a request had to start a new client, and why.

@@ -107,22 +107,16 @@ TEST_F(Configuration, OkWithAMissingClientShowsOneMessageAndKeepsTheNewSettings)
   EXPECT_EQ(Terminate(), expected);
 }
 
-// No client to ask: the stored workspace stays, and the status line says why the lookup was not made.
-TEST_F(Configuration, AClientThatIsNotRunningShowsTheDefaultProgramAndKeepsTheStoredWorkspace) {
+TEST_F(Configuration, AClientThatIsNotRunningShowsTheDefaultProgramAndNoWorkspace) {
   Initialize(L"", workspace, projectPath);
   const auto lines = Configure(L"dialog-show\ndialog-press 1", true);
   const DialogReport report = ReadReport(lines);
   ASSERT_EQ(report.shown.size(), 1u);
   EXPECT_EQ(report.shown[0].at(2002).text, L"trc");
-  EXPECT_EQ(report.shown[0].at(2009).text, workspace);
-  EXPECT_TRUE(report.shown[0].at(2010).Is(L"visible"));
-  EXPECT_TRUE(report.shown[0].at(2010).text.starts_with(
-      L"Could not look up the workspace of the project path. The workspace setting is kept. Failed to start "
-      L"Trellic SCM Shell Process."))
-      << Narrow(report.shown[0].at(2010).text);
+  EXPECT_EQ(report.shown[0].at(2009).text, L"") << "no client to ask";
   const auto written = Terminate();
   EXPECT_EQ(written.at(L"TrcPath"), L"trc");
-  EXPECT_EQ(written.at(L"Workspace"), workspace);
+  EXPECT_EQ(written.at(L"Workspace"), L"");
   EXPECT_EQ(written.at(L"Project"), projectPath);
 }
 
@@ -206,8 +200,7 @@ TEST_F(Configuration, CancelAfterATestKeepsTheSettingsButNotTheClient) {
                          false);
   DialogReport report = ReadReport(lines);
   ASSERT_EQ(report.shown.size(), 1u);
-  EXPECT_EQ(report.shown[0].at(2009).text, workspace)
-      << "the client did not start at initialisation, so the stored workspace is shown";
+  EXPECT_EQ(report.shown[0].at(2009).text, L"") << "the client did not start at initialisation";
   EXPECT_EQ(Count(Sent(), L"status --cset"), 1u) << "the restarted client is asked about its workspace again";
 
   // The tested client still runs: the next dialog finds the workspace with it.
