@@ -46,6 +46,10 @@ bool ShellSession::IsRunning() const {
 StepResult ShellSession::Stop() {
   wanted_ = false;
   started_ = false;
+  return EndClient();
+}
+
+StepResult ShellSession::EndClient() {
   if (!IsRunning()) {
     ReleaseClient();
     return StepResult::Success();
@@ -102,16 +106,13 @@ std::optional<FailureText> ShellSession::TakeUnreportedStartFailure() {
 
 bool ShellSession::Start(FailureText& failure) {
   started_ = false;
-  const bool wanted = wanted_;
   if (IsRunning()) {
-    if (auto stopped = Stop(); !stopped.ok) {
-      wanted_ = wanted;
+    if (auto stopped = EndClient(); !stopped.ok) {
       failure = {StopFailed, stopped.text};
       lastStartFailure_ = failure;
       return false;
     }
   }
-  wanted_ = wanted;
   ReleaseClient();
 
   std::wstring temporaryDirectory;
@@ -186,9 +187,7 @@ bool ShellSession::WaitForCommFileDeletion(const std::wstring& path, FailureText
   (void)ReadWaiting();
   earlyOutput_.append(heldText_, 0, EarlyOutputKeep);
   failure = {StartFailed, WithEarlyOutput(CommFileKept)};
-  const bool wanted = wanted_;
-  (void)Stop();
-  wanted_ = wanted;
+  (void)EndClient();
   (void)platform::RemoveFile(path);
   startTimedOut_ = true;
   return false;

@@ -71,6 +71,8 @@ public:
 
 private:
   [[nodiscard]] bool Start(FailureText& failure);
+  // Stops the client without changing whether one should run.
+  StepResult EndClient();
   [[nodiscard]] bool WaitForCommFileDeletion(const std::wstring& path, FailureText& failure);
   // Gives up the pipes and process of the last client (one that ended by itself too) and everything the
   // exchange knew about it.
