@@ -13,13 +13,16 @@ struct GUID {
 // A system string: a wide string whose length is kept in front of the characters (see system_string.h).
 using BSTR = wchar_t*;
 
-// Handles are opaque pointers; the host stand-in decides what stands behind a window handle.
+// Handles are opaque pointers; the host stand-in decides what stands behind a window handle. The tag names
+// are the system's own, so that code written for one build reads the same in the other.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 struct HWND__;
 using HWND = HWND__*;
 struct HICON__;
 using HICON = HICON__*;
 struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;
+// NOLINTEND(bugprone-reserved-identifier)
 
 using UINT = unsigned int;
 using WPARAM = std::uintptr_t;

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Checks that every C and C++ source of the tree is formatted by the tree's .clang-format, and runs
+# clang-tidy (with the checks .clang-tidy names) over the product's folders.
+# Usage: scripts/check-style.sh [build folder with compile_commands.json, default build/linux]
+#        scripts/check-style.sh --fix   (formats the tree in place instead of checking it)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mapfile -t sources < <(git ls-files -- '*.c' '*.cpp' '*.h')
+
+if [ "${1:-}" = --fix ]; then
+  clang-format -i "${sources[@]}"
+  exit 0
+fi
+build=${1:-build/linux}
+status=0
+
+unformatted=()
+for source in "${sources[@]}"; do
+  if ! clang-format --dry-run --Werror "$source" > /dev/null 2>&1; then
+    unformatted+=("$source")
+  fi
+done
+if [ ${#unformatted[@]} -gt 0 ]; then
+  echo "Not formatted by .clang-format (run: bash scripts/check-style.sh --fix):"
+  printf '  %s\n' "${unformatted[@]}"
+  status=1
+else
+  echo "format: ${#sources[@]} files, all formatted"
+fi
+
+if [ ! -f "$build/compile_commands.json" ]; then
+  echo "clang-tidy: $build/compile_commands.json is missing (configure the linux preset first)"
+  exit 1
+fi
+# Product folders only: the tests and tools follow the format, not the checks.
+product='/(host|platform|shell|commands|dialogs|plugin)/[^/]*(/[^/]*)?\.cpp$'
+tidy_log=$(mktemp)
+if run-clang-tidy -p "$build" -j "$(nproc)" -quiet "$PWD$product" > "$tidy_log" 2>&1 &&
+  ! grep -q 'warning:\|error:' "$tidy_log"; then
+  echo "clang-tidy: product folders clean"
+else
+  sed 's/\x1b\[[0-9;]*m//g' "$tidy_log" | grep 'warning:\|error:' | sort -u
+  echo "clang-tidy: findings above"
+  status=1
+fi
+rm -f "$tidy_log"
+exit $status
