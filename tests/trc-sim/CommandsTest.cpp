@@ -18,7 +18,8 @@ const std::string LockList = "lock list --machinereadable --fieldseparator=\"#~#
 
 std::string Joined(const Reply& reply) {
   std::string text;
-  for (const auto& line : reply.lines) text += line + "\n";
+  for (const auto& line : reply.lines)
+    text += line + "\n";
   return text;
 }
 
@@ -33,7 +34,8 @@ TEST(Commands, LockIsSeenFromTheSecondWorkspace) {
   ASSERT_EQ(w.Run(w.ws1, "checkout " + mine + " " + Quote(w.In(w.ws1, "Docs/notes.txt"))).code, 0);
   const Reply locks = w.Run(w.ws2, LockList);
   ASSERT_EQ(locks.lines.size(), 1u); // only the lockable file is locked
-  EXPECT_EQ(locks.lines[0].substr(locks.lines[0].find("#~#~#")), "#~#~#alice#~#~#ws one#~#~#/" + std::string(SoundName));
+  EXPECT_EQ(locks.lines[0].substr(locks.lines[0].find("#~#~#")),
+            "#~#~#alice#~#~#ws one#~#~#/" + std::string(SoundName));
 
   const Reply refused = w.Run(w.ws2, "checkout" + std::string(" ") + theirs);
   EXPECT_NE(refused.code, 0);
@@ -58,7 +60,10 @@ TEST(Commands, CheckinCommentRoundTripsThroughHistory) {
   const std::string file = Quote(w.In(w.ws1, "a.txt"));
   simtest::WriteText(w.In(w.ws1, "a.txt"), "two");
   // The comment: say "hi" \ C:\WS\ then a line break and a CR.
-  ASSERT_EQ(w.Run(w.ws1, "checkin --all --private " + file + " -c=\"say \"\"hi\"\" \\\\ C:\\\\WS\\\\\\nnext\\r\"").code, 0);
+  ASSERT_EQ(
+      w.Run(w.ws1, "checkin --all --private " + file + " -c=\"say \"\"hi\"\" \\\\ C:\\\\WS\\\\\\nnext\\r\"")
+          .code,
+      0);
   const Reply history = w.Run(w.ws1, "history --format=\"{0} cs:{1} User:{5} '{4}'\" " + file);
   ASSERT_EQ(history.code, 0);
   ASSERT_EQ(history.lines.size(), 2u);
@@ -178,8 +183,9 @@ TEST(Commands, QueriesAndRemovals) {
 
 TEST(Commands, BadCommandsAnswerALineAndANonZeroCode) {
   SimWorld w;
-  for (const std::string line : {"frobnicate", "", "status --nosuchoption", "add", "checkout \"unbalanced",
-                                 "lock", "history", "getfile \"x\"", "move \"a\"", "partial frob", "_sleep x"}) {
+  for (const std::string line :
+       {"frobnicate", "", "status --nosuchoption", "add", "checkout \"unbalanced", "lock", "history",
+        "getfile \"x\"", "move \"a\"", "partial frob", "_sleep x"}) {
     const Reply reply = w.Run(w.ws1, line);
     EXPECT_NE(reply.code, 0) << line;
     EXPECT_EQ(reply.lines.size(), 1u) << line;

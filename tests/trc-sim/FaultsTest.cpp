@@ -18,12 +18,14 @@ using simtest::SimWorld;
 // Everything the process writes until it ends (or `waitMs` passes).
 std::string ReadToEnd(SimProcess& shell, int waitMs) {
   std::string all;
-  for (std::string some = shell.ReadSome(waitMs); !some.empty(); some = shell.ReadSome(waitMs)) all += some;
+  for (std::string some = shell.ReadSome(waitMs); !some.empty(); some = shell.ReadSome(waitMs))
+    all += some;
   return all;
 }
 
 void Privates(const SimWorld& w, int count) {
-  for (int i = 0; i < count; ++i) simtest::WriteText(w.In(w.ws1, "p" + std::to_string(i) + ".txt"), "p");
+  for (int i = 0; i < count; ++i)
+    simtest::WriteText(w.In(w.ws1, "p" + std::to_string(i) + ".txt"), "p");
 }
 
 // The answer's pieces as separate reads; a busy machine may merge two, so the caller retries.
@@ -33,7 +35,8 @@ std::vector<std::string> Pieces(SimProcess& shell, const std::string& command, s
   std::size_t got = 0;
   while (got < total) {
     std::string some = shell.ReadSome(10000);
-    if (some.empty()) break;
+    if (some.empty())
+      break;
     got += some.size();
     pieces.push_back(std::move(some));
   }
@@ -47,7 +50,9 @@ struct Row {
   std::function<void(const SimWorld&, SimProcess&, const std::string&)> check;
 };
 
-Environment Env(std::string name, std::string value) { return {{std::move(name), std::move(value)}}; }
+Environment Env(std::string name, std::string value) {
+  return {{std::move(name), std::move(value)}};
+}
 
 TEST(Faults, EachSwitchDoesWhatItSays) {
   const std::string version = std::string(trcsim::DefaultVersion);
@@ -57,7 +62,8 @@ TEST(Faults, EachSwitchDoesWhatItSays) {
          EXPECT_EQ(shell.WaitForExit(20000), 7);
          EXPECT_TRUE(simtest::Exists(comm));
        }},
-      {"TRCSIM_EXIT_BEFORE_READY_MS", [](const SimWorld&) { return Env("TRCSIM_EXIT_BEFORE_READY_MS", "50"); }, false,
+      {"TRCSIM_EXIT_BEFORE_READY_MS",
+       [](const SimWorld&) { return Env("TRCSIM_EXIT_BEFORE_READY_MS", "50"); }, false,
        [](const SimWorld&, SimProcess& shell, const std::string& comm) {
          EXPECT_EQ(shell.WaitForExit(20000), 1);
          EXPECT_TRUE(simtest::Exists(comm));
@@ -102,12 +108,15 @@ TEST(Faults, EachSwitchDoesWhatItSays) {
          EXPECT_EQ(rest.code, 0);
        }},
       {"TRCSIM_SPLIT_WRITES",
-       [](const SimWorld&) { return Environment{{"TRCSIM_SPLIT_WRITES", "1"}, {"TRCSIM_VERSION", "versi\xC3\xB3n 9"}}; },
+       [](const SimWorld&) {
+         return Environment{{"TRCSIM_SPLIT_WRITES", "1"}, {"TRCSIM_VERSION", "versi\xC3\xB3n 9"}};
+       },
        true,
        [](const SimWorld&, SimProcess& shell, const std::string&) {
          const std::string whole = "versi\xC3\xB3n 9\r\nCommandResult 0\r\n";
          std::vector<std::string> pieces;
-         for (int attempt = 0; attempt < 5 && pieces.size() != 3; ++attempt) pieces = Pieces(shell, "version", whole.size());
+         for (int attempt = 0; attempt < 5 && pieces.size() != 3; ++attempt)
+           pieces = Pieces(shell, "version", whole.size());
          ASSERT_EQ(pieces.size(), 3u);
          EXPECT_EQ(pieces[0], "versi\xC3");
          EXPECT_EQ(pieces[1], "\xB3n 9\r\nCommand");
@@ -133,7 +142,8 @@ TEST(Faults, EachSwitchDoesWhatItSays) {
        }},
       {"TRCSIM_SYNTH_STATUS", [](const SimWorld&) { return Env("TRCSIM_SYNTH_STATUS", "2000"); }, true,
        [](const SimWorld& w, SimProcess& shell, const std::string&) {
-         const std::string command = "status --noheader --machinereadable --fieldseparator=\"#~#~#\" " + Quote(w.ws1);
+         const std::string command =
+             "status --noheader --machinereadable --fieldseparator=\"#~#~#\" " + Quote(w.ws1);
          const Exchange first = Ask(shell, command);
          ASSERT_EQ(first.lines.size(), 2000u);
          EXPECT_EQ(first.code, 0);
@@ -145,8 +155,10 @@ TEST(Faults, EachSwitchDoesWhatItSays) {
            ASSERT_NE(second, std::string::npos);
            EXPECT_EQ(line.compare(second + 5, w.ws1.size(), w.ws1), 0) << line;
            const std::string codes = line.substr(0, second);
-           if (codes == "MV" || codes == "LM") moved += line.size() > line.rfind("#~#~#") + 5 ? 1 : 0;
-           for (const char c : line) nonAscii += (static_cast<unsigned char>(c) >= 0x80) ? 1 : 0;
+           if (codes == "MV" || codes == "LM")
+             moved += line.size() > line.rfind("#~#~#") + 5 ? 1 : 0;
+           for (const char c : line)
+             nonAscii += (static_cast<unsigned char>(c) >= 0x80) ? 1 : 0;
          }
          EXPECT_GT(moved, 0u);
          EXPECT_GT(nonAscii, 0u);
@@ -172,13 +184,17 @@ TEST(Faults, EachSwitchDoesWhatItSays) {
          EXPECT_NE(locks.lines[0].find("#~#~#carol#~#~#"), std::string::npos) << locks.raw;
        }},
       {"TRCSIM_TRANSCRIPT",
-       [](const SimWorld& w) { return Env("TRCSIM_TRANSCRIPT", simtest::Join(w.folder, "transcript \xC3\xA9.txt")); }, true,
+       [](const SimWorld& w) {
+         return Env("TRCSIM_TRANSCRIPT", simtest::Join(w.folder, "transcript \xC3\xA9.txt"));
+       },
+       true,
        [](const SimWorld& w, SimProcess& shell, const std::string&) {
          const std::string comment = "checkin --all \"x\" -c=\"a \"\"b\"\" \\\\ \\n caf\xC3\xA9\"";
          Ask(shell, comment);
          shell.Write("version\n");
          shell.ReadAnswer(10000);
-         EXPECT_EQ(simtest::ReadText(simtest::Join(w.folder, "transcript \xC3\xA9.txt")), comment + "\nversion\n");
+         EXPECT_EQ(simtest::ReadText(simtest::Join(w.folder, "transcript \xC3\xA9.txt")),
+                   comment + "\nversion\n");
        }},
   };
   for (const auto& row : rows) {
@@ -186,7 +202,8 @@ TEST(Faults, EachSwitchDoesWhatItSays) {
     SimWorld w;
     SimProcess shell;
     std::string comm;
-    const bool ready = simtest::StartLikeThePlugin(shell, w.ws1, row.environment(w), &comm, row.waitReady ? 20000 : 0);
+    const bool ready =
+        simtest::StartLikeThePlugin(shell, w.ws1, row.environment(w), &comm, row.waitReady ? 20000 : 0);
     ASSERT_TRUE(ready);
     row.check(w, shell, comm);
   }

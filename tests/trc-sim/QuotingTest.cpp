@@ -15,7 +15,8 @@ std::vector<std::string> Split(const std::string& line) {
   std::string error;
   EXPECT_TRUE(trcsim::SplitCommandLine(line, arguments, error)) << line << ": " << error;
   std::vector<std::string> texts;
-  for (const auto& argument : arguments) texts.push_back(argument.text);
+  for (const auto& argument : arguments)
+    texts.push_back(argument.text);
   return texts;
 }
 
@@ -29,8 +30,10 @@ TEST(Quoting, SplitsAsTheContractSays) {
       {"undo -r  \"C:\\WS\\a.wav\"", {"undo", "-r", "C:\\WS\\a.wav"}},
       {"  add\t\"a b.wav\"  ", {"add", "a b.wav"}},
       {"status --fieldseparator=\"#~#~#\" \"C:\\WS\\\"", {"status", "--fieldseparator=#~#~#", "C:\\WS\\"}},
-      {"getfile \"C:\\WS\\new.wav\" --file=\"C:\\T\\diff1.tmp\"", {"getfile", "C:\\WS\\new.wav", "--file=C:\\T\\diff1.tmp"}},
-      {"history --format=\"{0} cs:{1} User:{5} '{4}'\" \"/ws/x\"", {"history", "--format={0} cs:{1} User:{5} '{4}'", "/ws/x"}},
+      {"getfile \"C:\\WS\\new.wav\" --file=\"C:\\T\\diff1.tmp\"",
+       {"getfile", "C:\\WS\\new.wav", "--file=C:\\T\\diff1.tmp"}},
+      {"history --format=\"{0} cs:{1} User:{5} '{4}'\" \"/ws/x\"",
+       {"history", "--format={0} cs:{1} User:{5} '{4}'", "/ws/x"}},
       {"x \"say \"\"hi\"\"\"", {"x", "say \"hi\""}},
       {"x \"\"", {"x", ""}},
       {"x \"\"\"\"", {"x", "\""}},
@@ -39,7 +42,8 @@ TEST(Quoting, SplitsAsTheContractSays) {
       {"x back\\slash\\", {"x", "back\\slash\\"}},
       {"", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(Split(c.line), c.arguments) << c.line;
+  for (const auto& c : cases)
+    EXPECT_EQ(Split(c.line), c.arguments) << c.line;
 }
 
 TEST(Quoting, OnlyAnUnquotedDashMakesAnOption) {
@@ -75,7 +79,8 @@ TEST(Quoting, CommentEscapes) {
       {"ends with \\", "ends with \\"},
       {"\\\\n", "\\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(trcsim::DecodeCommentEscapes(c.value), c.comment) << c.value;
+  for (const auto& c : cases)
+    EXPECT_EQ(trcsim::DecodeCommentEscapes(c.value), c.comment) << c.value;
 }
 
 TEST(Quoting, TestOutputEscapes) {

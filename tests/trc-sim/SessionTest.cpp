@@ -12,14 +12,16 @@ using simtest::SimProcess;
 using simtest::SimWorld;
 using simtest::SoundName;
 
-const std::string Status = "status --noheader --machinereadable --controlledchanged --changed --private --ignored "
-                           "--hiddenchanged --dirwithchanges --cloaked --fieldseparator=\"#~#~#\" ";
+const std::string Status =
+    "status --noheader --machinereadable --controlledchanged --changed --private --ignored "
+    "--hiddenchanged --dirwithchanges --cloaked --fieldseparator=\"#~#~#\" ";
 
 // The status field of the one line that a file's status prints, or "" for none.
 std::string CodesOf(SimProcess& shell, const std::string& file) {
   const Exchange answer = Ask(shell, Status + Quote(file));
   EXPECT_EQ(answer.code, 0) << answer.raw;
-  if (answer.lines.empty()) return std::string();
+  if (answer.lines.empty())
+    return std::string();
   EXPECT_EQ(answer.lines.size(), 1u) << answer.raw;
   return answer.lines[0].substr(0, answer.lines[0].find("#~#~#"));
 }
@@ -60,7 +62,8 @@ TEST(Session, FullSessionAsThePluginRunsIt) {
   ASSERT_EQ(history.code, 0);
   ASSERT_EQ(history.lines.size(), 2u) << history.raw;
   EXPECT_NE(history.lines[0].find(" cs:1 User:alice 'first take'"), std::string::npos) << history.lines[0];
-  EXPECT_NE(history.lines[1].find(" cs:2 User:alice 'second \"take\"'"), std::string::npos) << history.lines[1];
+  EXPECT_NE(history.lines[1].find(" cs:2 User:alice 'second \"take\"'"), std::string::npos)
+      << history.lines[1];
 
   EXPECT_EQ(Ask(shell, "checkout " + quoted).code, 0);
   simtest::WriteText(file, "third, unsaved");
@@ -85,9 +88,11 @@ TEST(Session, Framing) {
     std::string answer;
   };
   const Case cases[] = {
-      {"version\n", std::string(trcsim::DefaultVersion) + "\r\nCommandResult 0\r\n"}, // a bare LF is a line end too
+      {"version\n",
+       std::string(trcsim::DefaultVersion) + "\r\nCommandResult 0\r\n"}, // a bare LF is a line end too
       {"\r\n", "Empty command line.\r\nCommandResult 1\r\n"},
-      {"add \"unbalanced\r\n", "Unbalanced double quote in the argument that starts at column 5.\r\nCommandResult 1\r\n"},
+      {"add \"unbalanced\r\n",
+       "Unbalanced double quote in the argument that starts at column 5.\r\nCommandResult 1\r\n"},
       {"_raw \"a\\r\\n\\r\\nb\\xC3\\xA9\"\r\n", "a\r\n\r\nb\xC3\xA9"},
       {"_sleep 0\r\n", "CommandResult 0\r\n"},
       {"_chunks 5 \"x\" \"y\\r\\nCommandResult 3\"\r\n", "xy\r\nCommandResult 3"},
@@ -99,7 +104,8 @@ TEST(Session, Framing) {
     std::string got;
     while (got.size() < c.answer.size()) {
       const std::string some = shell.ReadSome(10000);
-      if (some.empty()) break;
+      if (some.empty())
+        break;
       got += some;
     }
     EXPECT_EQ(got, c.answer) << c.sent;
@@ -120,7 +126,8 @@ TEST(Session, CommFileWithBlanksAndTheWorkingDirectory) {
   const Exchange changeset = Ask(shell, "status --cset");
   ASSERT_EQ(changeset.lines.size(), 1u);
   EXPECT_EQ(changeset.lines[0].rfind("cs:0", 0), 0u) << changeset.raw;
-  const Exchange where = Ask(shell, "getworkspacefrompath " + Quote(w.In(w.ws2, "Audio/x.wav")) + " --format={1}");
+  const Exchange where =
+      Ask(shell, "getworkspacefrompath " + Quote(w.In(w.ws2, "Audio/x.wav")) + " --format={1}");
   EXPECT_EQ(where.lines, std::vector<std::string>{w.ws2});
 }
 

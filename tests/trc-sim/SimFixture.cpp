@@ -16,12 +16,15 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view Separator = "#~#~#";
 
-std::string SimProgram() { return trcsim::Utf8FromWide(buildpaths::TrcSimPath()); }
+std::string SimProgram() {
+  return trcsim::Utf8FromWide(buildpaths::TrcSimPath());
+}
 
 std::string NewTempFolder() {
   static std::atomic<int> counter{0};
   std::random_device device;
-  const std::string name = "trc sim \xC3\xA9 " + std::to_string(device() % 1000000) + "-" + std::to_string(++counter);
+  const std::string name =
+      "trc sim \xC3\xA9 " + std::to_string(device() % 1000000) + "-" + std::to_string(++counter);
   const std::string folder = Join(trcsim::Utf8FromWide(buildpaths::TempRoot()), name);
   std::error_code code;
   fs::create_directories(trcsim::PathFromUtf8(folder), code);
@@ -30,9 +33,11 @@ std::string NewTempFolder() {
 
 std::string Join(const std::string& folder, std::string_view relative) {
   std::string path = folder;
-  if (relative.empty()) return path;
+  if (relative.empty())
+    return path;
   path += trcsim::NativeSeparator;
-  for (const char c : relative) path += c == '/' ? trcsim::NativeSeparator : c;
+  for (const char c : relative)
+    path += c == '/' ? trcsim::NativeSeparator : c;
   return path;
 }
 
@@ -57,7 +62,8 @@ std::string Quote(std::string_view value) {
   std::string quoted = "\"";
   for (const char c : value) {
     quoted += c;
-    if (c == '"') quoted += '"';
+    if (c == '"')
+      quoted += '"';
   }
   return quoted + "\"";
 }
@@ -98,9 +104,10 @@ Reply SimWorld::Setup(const std::vector<std::string>& arguments) const {
 
 std::string SimWorld::CodesOf(const std::string& workspace, std::string_view relative) const {
   const std::string path = Join(workspace, relative);
-  const Reply reply = Run(workspace, "status --noheader --machinereadable --controlledchanged --changed --private "
-                                     "--ignored --hiddenchanged --dirwithchanges --cloaked --fieldseparator=" +
-                                         Quote(Separator) + " " + Quote(workspace));
+  const Reply reply =
+      Run(workspace, "status --noheader --machinereadable --controlledchanged --changed --private "
+                     "--ignored --hiddenchanged --dirwithchanges --cloaked --fieldseparator=" +
+                         Quote(Separator) + " " + Quote(workspace));
   EXPECT_EQ(reply.code, 0);
   for (const auto& line : reply.lines) {
     std::vector<std::string_view> fields;
@@ -110,13 +117,16 @@ std::string SimWorld::CodesOf(const std::string& workspace, std::string_view rel
       rest.remove_prefix(at + Separator.size());
     }
     fields.push_back(rest);
-    if (fields.size() != 4) continue;
-    if (fields[1] == path || fields[3] == path) return std::string(fields[0]);
+    if (fields.size() != 4)
+      continue;
+    if (fields[1] == path || fields[3] == path)
+      return std::string(fields[0]);
   }
   return std::string();
 }
 
-void SimWorld::Commit(const std::string& workspace, std::string_view relative, std::string_view content) const {
+void SimWorld::Commit(const std::string& workspace, std::string_view relative,
+                      std::string_view content) const {
   const std::string path = Join(workspace, relative);
   WriteText(path, content);
   EXPECT_EQ(Run(workspace, "checkin --all --private " + Quote(path) + " -c=\"setup\"").code, 0);

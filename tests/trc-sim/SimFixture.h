@@ -29,7 +29,7 @@ struct Reply {
 inline constexpr std::string_view SoundName = "Audio/Sub dir/caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC.wav";
 
 class SimWorld {
- public:
+public:
   SimWorld();
   ~SimWorld();
   SimWorld(const SimWorld&) = delete;
@@ -38,7 +38,9 @@ class SimWorld {
   // One shell command, run in the workspace folder as the shell mode would run it.
   Reply Run(const std::string& workspace, const std::string& line) const;
   Reply Setup(const std::vector<std::string>& arguments) const;
-  std::string In(const std::string& workspace, std::string_view relative) const { return Join(workspace, relative); }
+  std::string In(const std::string& workspace, std::string_view relative) const {
+    return Join(workspace, relative);
+  }
   // The status field that a status of the whole workspace prints for one path ("" for none).
   std::string CodesOf(const std::string& workspace, std::string_view relative) const;
   // Creates, adds and checks in a file with the given content.

@@ -11,8 +11,8 @@
 #include <thread>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <map>
+#include <windows.h>
 #else
 #include <cerrno>
 #include <csignal>
@@ -53,24 +53,30 @@ std::wstring EnvironmentBlock(const Environment& extra) {
     for (const wchar_t* p = strings; *p != L'\0'; p += wcslen(p) + 1) {
       const std::wstring entry(p);
       const auto equals = entry.find(L'=', 1);
-      if (equals != std::wstring::npos) values[entry.substr(0, equals)] = entry.substr(equals + 1);
+      if (equals != std::wstring::npos)
+        values[entry.substr(0, equals)] = entry.substr(equals + 1);
     }
     FreeEnvironmentStringsW(strings);
   }
-  for (const auto& [name, value] : extra) values[trcsim::WideFromUtf8(name)] = trcsim::WideFromUtf8(value);
+  for (const auto& [name, value] : extra)
+    values[trcsim::WideFromUtf8(name)] = trcsim::WideFromUtf8(value);
   std::wstring block;
-  for (const auto& [name, value] : values) block += name + L"=" + value + L'\0';
+  for (const auto& [name, value] : values)
+    block += name + L"=" + value + L'\0';
   block += L'\0';
   return block;
 }
 
 } // namespace
 
-bool SimProcess::Start(const std::string& commandLine, const std::string& workingDirectory, const Environment& extra) {
+bool SimProcess::Start(const std::string& commandLine, const std::string& workingDirectory,
+                       const Environment& extra) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE inRead = nullptr, inWrite = nullptr, outRead = nullptr, outWrite = nullptr;
-  if (!CreatePipe(&inRead, &inWrite, &inherit, 0)) return false;
-  if (!CreatePipe(&outRead, &outWrite, &inherit, 0)) return false;
+  if (!CreatePipe(&inRead, &inWrite, &inherit, 0))
+    return false;
+  if (!CreatePipe(&outRead, &outWrite, &inherit, 0))
+    return false;
   SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOW startup{};
@@ -99,7 +105,8 @@ bool SimProcess::Start(const std::string& commandLine, const std::string& workin
 }
 
 bool SimProcess::Write(std::string_view bytes) {
-  if (handles_ == nullptr || handles_->input == nullptr) return false;
+  if (handles_ == nullptr || handles_->input == nullptr)
+    return false;
   DWORD written = 0;
   return WriteFile(handles_->input, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
          written == bytes.size();
@@ -113,7 +120,8 @@ void SimProcess::CloseInput() {
 }
 
 std::string SimProcess::ReadSome(int waitMs) {
-  if (handles_ == nullptr || handles_->ended) return std::string();
+  if (handles_ == nullptr || handles_->ended)
+    return std::string();
   const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
   while (true) {
     DWORD available = 0;
@@ -124,18 +132,22 @@ std::string SimProcess::ReadSome(int waitMs) {
     if (available > 0) {
       std::string bytes(available < 65536 ? available : 65536, '\0');
       DWORD got = 0;
-      if (!ReadFile(handles_->output, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)) return std::string();
+      if (!ReadFile(handles_->output, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr))
+        return std::string();
       bytes.resize(got);
       return bytes;
     }
-    if (RemainingMs(deadline) == 0) return std::string();
+    if (RemainingMs(deadline) == 0)
+      return std::string();
     Sleep(1);
   }
 }
 
 std::optional<int> SimProcess::WaitForExit(int waitMs) {
-  if (handles_ == nullptr) return std::nullopt;
-  if (WaitForSingleObject(handles_->process, static_cast<DWORD>(waitMs)) != WAIT_OBJECT_0) return std::nullopt;
+  if (handles_ == nullptr)
+    return std::nullopt;
+  if (WaitForSingleObject(handles_->process, static_cast<DWORD>(waitMs)) != WAIT_OBJECT_0)
+    return std::nullopt;
   DWORD code = 0;
   GetExitCodeProcess(handles_->process, &code);
   return static_cast<int>(code);
@@ -146,13 +158,16 @@ bool SimProcess::Running() {
 }
 
 void SimProcess::Kill() {
-  if (handles_ == nullptr) return;
-  if (Running()) TerminateProcess(handles_->process, 1);
+  if (handles_ == nullptr)
+    return;
+  if (Running())
+    TerminateProcess(handles_->process, 1);
   WaitForSingleObject(handles_->process, 5000);
 }
 
 SimProcess::~SimProcess() {
-  if (handles_ == nullptr) return;
+  if (handles_ == nullptr)
+    return;
   Kill();
   CloseInput();
   CloseHandle(handles_->output);
@@ -181,11 +196,14 @@ std::vector<std::string> SplitLikeTheLauncher(const std::string& commandLine) {
   return words;
 }
 
-void CloseOnExec(int fd) { fcntl(fd, F_SETFD, FD_CLOEXEC); }
+void CloseOnExec(int fd) {
+  fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
 
 } // namespace
 
-bool SimProcess::Start(const std::string& commandLine, const std::string& workingDirectory, const Environment& extra) {
+bool SimProcess::Start(const std::string& commandLine, const std::string& workingDirectory,
+                       const Environment& extra) {
   // A child that has gone must show as a failed write here, not end the test program.
   std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> words = SplitLikeTheLauncher(commandLine);
@@ -193,20 +211,27 @@ bool SimProcess::Start(const std::string& commandLine, const std::string& workin
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry(*e);
     bool overridden = false;
-    for (const auto& [name, value] : extra) overridden = overridden || entry.rfind(name + "=", 0) == 0;
-    if (!overridden) environment.push_back(entry);
+    for (const auto& [name, value] : extra)
+      overridden = overridden || entry.rfind(name + "=", 0) == 0;
+    if (!overridden)
+      environment.push_back(entry);
   }
-  for (const auto& [name, value] : extra) environment.push_back(name + "=" + value);
+  for (const auto& [name, value] : extra)
+    environment.push_back(name + "=" + value);
   std::vector<char*> argv;
-  for (auto& word : words) argv.push_back(word.data());
+  for (auto& word : words)
+    argv.push_back(word.data());
   argv.push_back(nullptr);
   std::vector<char*> envp;
-  for (auto& entry : environment) envp.push_back(entry.data());
+  for (auto& entry : environment)
+    envp.push_back(entry.data());
   envp.push_back(nullptr);
   int inPipe[2];
   int outPipe[2];
-  if (pipe(inPipe) != 0) return false;
-  if (pipe(outPipe) != 0) return false;
+  if (pipe(inPipe) != 0)
+    return false;
+  if (pipe(outPipe) != 0)
+    return false;
   CloseOnExec(inPipe[1]);
   CloseOnExec(outPipe[0]);
   const pid_t pid = fork();
@@ -214,7 +239,8 @@ bool SimProcess::Start(const std::string& commandLine, const std::string& workin
     dup2(inPipe[0], 0);
     dup2(outPipe[1], 1);
     dup2(outPipe[1], 2);
-    if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
+    if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0)
+      _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -230,11 +256,14 @@ bool SimProcess::Start(const std::string& commandLine, const std::string& workin
 }
 
 bool SimProcess::Write(std::string_view bytes) {
-  if (handles_ == nullptr || handles_->input < 0) return false;
+  if (handles_ == nullptr || handles_->input < 0)
+    return false;
   while (!bytes.empty()) {
     const ssize_t written = write(handles_->input, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      return false;
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
@@ -248,9 +277,11 @@ void SimProcess::CloseInput() {
 }
 
 std::string SimProcess::ReadSome(int waitMs) {
-  if (handles_ == nullptr || handles_->ended) return std::string();
+  if (handles_ == nullptr || handles_->ended)
+    return std::string();
   pollfd poller{handles_->output, POLLIN, 0};
-  if (poll(&poller, 1, waitMs) <= 0) return std::string();
+  if (poll(&poller, 1, waitMs) <= 0)
+    return std::string();
   std::string bytes(65536, '\0');
   const ssize_t got = read(handles_->output, bytes.data(), bytes.size());
   if (got <= 0) {
@@ -262,7 +293,8 @@ std::string SimProcess::ReadSome(int waitMs) {
 }
 
 std::optional<int> SimProcess::WaitForExit(int waitMs) {
-  if (handles_ == nullptr) return std::nullopt;
+  if (handles_ == nullptr)
+    return std::nullopt;
   const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
   while (!handles_->exitCode) {
     int status = 0;
@@ -271,22 +303,27 @@ std::optional<int> SimProcess::WaitForExit(int waitMs) {
       handles_->exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       break;
     }
-    if (RemainingMs(deadline) == 0) return std::nullopt;
+    if (RemainingMs(deadline) == 0)
+      return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return handles_->exitCode;
 }
 
-bool SimProcess::Running() { return handles_ != nullptr && !WaitForExit(0); }
+bool SimProcess::Running() {
+  return handles_ != nullptr && !WaitForExit(0);
+}
 
 void SimProcess::Kill() {
-  if (handles_ == nullptr || handles_->exitCode) return;
+  if (handles_ == nullptr || handles_->exitCode)
+    return;
   kill(handles_->pid, SIGKILL);
   WaitForExit(5000);
 }
 
 SimProcess::~SimProcess() {
-  if (handles_ == nullptr) return;
+  if (handles_ == nullptr)
+    return;
   Kill();
   CloseInput();
   close(handles_->output);
@@ -300,9 +337,11 @@ std::string SimProcess::ReadUntilSuffix(std::string_view suffix, int waitMs) {
   std::string all;
   while (all.size() < suffix.size() || all.compare(all.size() - suffix.size(), suffix.size(), suffix) != 0) {
     const int left = RemainingMs(deadline);
-    if (left == 0) break;
+    if (left == 0)
+      break;
     const std::string some = ReadSome(left);
-    if (some.empty() && (handles_ == nullptr || handles_->ended)) break;
+    if (some.empty() && (handles_ == nullptr || handles_->ended))
+      break;
     all += some;
   }
   return all;
@@ -315,12 +354,15 @@ std::string SimProcess::ReadAnswer(int waitMs) {
     if (all.size() >= 2 && all.compare(all.size() - 2, 2, "\r\n") == 0) {
       const auto previous = all.rfind("\r\n", all.size() - 3);
       const std::size_t start = previous == std::string::npos ? 0 : previous + 2;
-      if (all.compare(start, 13, "CommandResult") == 0) return all;
+      if (all.compare(start, 13, "CommandResult") == 0)
+        return all;
     }
     const int left = RemainingMs(deadline);
-    if (left == 0) return all;
+    if (left == 0)
+      return all;
     const std::string some = ReadSome(left);
-    if (some.empty() && (handles_ == nullptr || handles_->ended)) return all;
+    if (some.empty() && (handles_ == nullptr || handles_->ended))
+      return all;
     all += some;
   }
 }
@@ -330,7 +372,8 @@ Exchange ParseAnswer(std::string raw) {
   std::size_t start = 0;
   while (start < raw.size()) {
     auto end = raw.find("\r\n", start);
-    if (end == std::string::npos) end = raw.size();
+    if (end == std::string::npos)
+      end = raw.size();
     exchange.lines.push_back(raw.substr(start, end - start));
     start = end + 2;
   }

@@ -12,7 +12,7 @@ namespace simtest {
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
 class SimProcess {
- public:
+public:
   SimProcess() = default;
   SimProcess(const SimProcess&) = delete;
   SimProcess& operator=(const SimProcess&) = delete;
@@ -34,7 +34,7 @@ class SimProcess {
   bool Running();
   void Kill();
 
- private:
+private:
   struct Handles;
   Handles* handles_ = nullptr;
 };

@@ -35,8 +35,10 @@ bool Prepare(const Context& context, const std::vector<Argument>& arguments, std
     return false;
   }
   const std::string firstPath = AbsoluteArgument(context, prepared.options.positional[0]);
-  if (!OpenScope(context, firstPath, prepared.scope, out)) return false;
-  if (form && !CheckForm(*prepared.scope, *form, command, out)) return false;
+  if (!OpenScope(context, firstPath, prepared.scope, out))
+    return false;
+  if (form && !CheckForm(*prepared.scope, *form, command, out))
+    return false;
   return ResolveTargets(context, *prepared.scope, prepared.options.positional, prepared.targets, out);
 }
 
@@ -53,7 +55,8 @@ using LockIndex = std::unordered_map<long long, const Lock*>;
 
 LockIndex IndexLocks(const std::vector<Lock>& locks) {
   LockIndex index;
-  for (const auto& lock : locks) index.emplace(lock.item, &lock);
+  for (const auto& lock : locks)
+    index.emplace(lock.item, &lock);
   return index;
 }
 
@@ -62,7 +65,8 @@ const Lock* LockOf(const LockIndex& locks, long long item) {
   return found == locks.end() ? nullptr : found->second;
 }
 
-void ReleaseLocks(std::vector<Lock>& locks, const std::string& workspaceId, const std::set<long long>& items) {
+void ReleaseLocks(std::vector<Lock>& locks, const std::string& workspaceId,
+                  const std::set<long long>& items) {
   locks.erase(std::remove_if(locks.begin(), locks.end(),
                              [&](const Lock& lock) {
                                return lock.workspaceId == workspaceId && items.count(lock.item) > 0;
@@ -71,19 +75,22 @@ void ReleaseLocks(std::vector<Lock>& locks, const std::string& workspaceId, cons
 }
 
 std::string LockedText(const std::string& absolute, const Lock& lock) {
-  return "The item " + absolute + " is locked by " + lock.owner + " in the workspace " +
-         lock.workspaceName + ".";
+  return "The item " + absolute + " is locked by " + lock.owner + " in the workspace " + lock.workspaceName +
+         ".";
 }
 
 // Drops the items at `indices` in one pass (the workspace is reindexed by the caller).
 void EraseItems(Workspace& workspace, const std::vector<long long>& indices) {
   std::vector<bool> drop(workspace.items().size(), false);
-  for (const long long index : indices) drop[static_cast<std::size_t>(index)] = true;
+  for (const long long index : indices)
+    drop[static_cast<std::size_t>(index)] = true;
   std::size_t kept = 0;
   auto& items = workspace.items();
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (drop[i]) continue;
-    if (kept != i) items[kept] = std::move(items[i]);
+    if (drop[i])
+      continue;
+    if (kept != i)
+      items[kept] = std::move(items[i]);
     ++kept;
   }
   items.resize(kept);
@@ -102,7 +109,7 @@ WorkspaceItem NewItem(std::string relative, Kind kind) {
 
 // Collects the items that an add makes, so that the workspace is sorted once at the end.
 class Adder {
- public:
+public:
   explicit Adder(Workspace& workspace) : workspace_(workspace) {}
 
   void Add(const std::string& relative, bool recursive) {
@@ -112,14 +119,19 @@ class Adder {
       AddParents(relative);
       Append(relative, entry.directory ? Kind::Directory : Kind::File);
     }
-    if (!recursive || !entry.directory) return;
+    if (!recursive || !entry.directory)
+      return;
     std::vector<DirEntry> children;
-    if (!ListDirectory(workspace_.DiskPath(relative), children)) return;
-    std::sort(children.begin(), children.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    if (!ListDirectory(workspace_.DiskPath(relative), children))
+      return;
+    std::sort(children.begin(), children.end(),
+              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     for (const auto& child : children) {
       const std::string path = JoinRelative(relative, child.name);
-      if (relative.empty() && path == MetadataFolder) continue;
-      if (workspace_.ignored().Covers(path)) continue;
+      if (relative.empty() && path == MetadataFolder)
+        continue;
+      if (workspace_.ignored().Covers(path))
+        continue;
       Add(path, true);
     }
   }
@@ -130,7 +142,7 @@ class Adder {
     return added_;
   }
 
- private:
+private:
   bool Known(std::string_view relative) const {
     return workspace_.Find(relative) >= 0 || fresh_.count(PathKey(relative)) > 0;
   }
@@ -140,7 +152,8 @@ class Adder {
     for (auto parent = ParentOf(relative); !parent.empty() && !Known(parent); parent = ParentOf(parent)) {
       missing.emplace_back(parent);
     }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) Append(*it, Kind::Directory);
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+      Append(*it, Kind::Directory);
   }
 
   void Append(const std::string& relative, Kind kind) {
@@ -158,12 +171,14 @@ class Adder {
 
 // The named paths of a command, to pick the entries of one status scan over their common folder.
 class Targets {
- public:
+public:
   explicit Targets(const std::vector<Target>& targets) {
-    for (const auto& target : targets) keys_.insert(PathKey(target.relative));
+    for (const auto& target : targets)
+      keys_.insert(PathKey(target.relative));
     common_ = targets.empty() ? std::string() : targets[0].relative;
     for (const auto& target : targets) {
-      while (!PathWithin(target.relative, PathKey(common_))) common_ = std::string(ParentOf(common_));
+      while (!PathWithin(target.relative, PathKey(common_)))
+        common_ = std::string(ParentOf(common_));
     }
   }
 
@@ -175,11 +190,13 @@ class Targets {
     return CoversPath(entry.path) || (!entry.newPath.empty() && CoversPath(entry.newPath));
   }
 
- private:
+private:
   bool CoversPath(std::string_view path) const {
-    if (keys_.count(std::string()) > 0) return true;
+    if (keys_.count(std::string()) > 0)
+      return true;
     for (; !path.empty(); path = ParentOf(path)) {
-      if (keys_.count(PathKey(path)) > 0) return true;
+      if (keys_.count(PathKey(path)) > 0)
+        return true;
     }
     return false;
   }
@@ -203,8 +220,8 @@ enum class Step { Add, Change, Delete, Move, Release };
 
 struct Planned {
   Step step = Step::Change;
-  long long index = -1;  // workspace item
-  std::string newPath;   // for a move found on disk only (LM)
+  long long index = -1; // workspace item
+  std::string newPath;  // for a move found on disk only (LM)
 };
 
 struct CheckinPlan {
@@ -214,25 +231,30 @@ struct CheckinPlan {
 
 void PlanEntry(const StatusEntry& entry, bool all, CheckinPlan& plan) {
   const unsigned c = entry.codes;
-  if (entry.item < 0 || plan.chosen.count(entry.item) > 0) return;
+  if (entry.item < 0 || plan.chosen.count(entry.item) > 0)
+    return;
   Planned planned;
   planned.index = entry.item;
   if (c & CodeDE) {
     planned.step = Step::Delete;
   } else if (c & CodeAD) {
-    if (c & CodeLD) return;
+    if (c & CodeLD)
+      return;
     planned.step = Step::Add;
   } else if (c & CodeMV) {
     planned.step = Step::Move;
   } else if (c & CodeLM) {
-    if (!all) return;
+    if (!all)
+      return;
     planned.step = Step::Move;
     planned.newPath = entry.newPath;
   } else if (c & (CodeCH | CodeHC | CodeCP | CodeRP)) {
-    if (!all && (c & (CodeCO | CodeCP | CodeRP)) == 0) return;
+    if (!all && (c & (CodeCO | CodeCP | CodeRP)) == 0)
+      return;
     planned.step = Step::Change;
   } else if (c & CodeLD) {
-    if (!all && (c & CodeCO) == 0) return;
+    if (!all && (c & CodeCO) == 0)
+      return;
     planned.step = Step::Delete;
   } else if (c & CodeCO) {
     planned.step = Step::Release;
@@ -249,9 +271,11 @@ bool TakePrivate(Workspace& workspace, const std::vector<StatusEntry>& entries, 
                  bool withPrivate, Sink& out) {
   Adder adder(workspace);
   for (const auto& entry : entries) {
-    if (entry.codes != CodePR) continue;
+    if (entry.codes != CodePR)
+      continue;
     if (!withPrivate) {
-      if (!targets.Names(entry.path)) continue;
+      if (!targets.Names(entry.path))
+        continue;
       out.Line("The item " + workspace.Absolute(entry.path) +
                " is not under source control; add it or check in with --private.");
       return false;
@@ -266,21 +290,27 @@ bool TakePrivate(Workspace& workspace, const std::vector<StatusEntry>& entries, 
 void AddAddedParents(Workspace& workspace, CheckinPlan& plan) {
   std::vector<long long> extra;
   for (const auto& planned : plan.steps) {
-    if (planned.step != Step::Add) continue;
-    for (auto parent = ParentOf(ItemAt(workspace, planned.index).path); !parent.empty(); parent = ParentOf(parent)) {
+    if (planned.step != Step::Add)
+      continue;
+    for (auto parent = ParentOf(ItemAt(workspace, planned.index).path); !parent.empty();
+         parent = ParentOf(parent)) {
       const long long index = workspace.Find(parent);
-      if (index < 0 || !ItemAt(workspace, index).added) break;
-      if (plan.chosen.insert(index).second) extra.push_back(index);
+      if (index < 0 || !ItemAt(workspace, index).added)
+        break;
+      if (plan.chosen.insert(index).second)
+        extra.push_back(index);
     }
   }
-  for (const long long index : extra) plan.steps.push_back({Step::Add, index, std::string()});
+  for (const long long index : extra)
+    plan.steps.push_back({Step::Add, index, std::string()});
 }
 
 bool ValidateCheckin(const Scope& scope, const RepositoryState& state, const LockIndex& locks,
                      const CheckinPlan& plan, Sink& out) {
   const Workspace& workspace = scope.workspace;
   std::set<std::string> headPaths;
-  for (const auto& [id, head] : state.head) headPaths.insert(PathKey(head.path));
+  for (const auto& [id, head] : state.head)
+    headPaths.insert(PathKey(head.path));
   for (const auto& planned : plan.steps) {
     const WorkspaceItem& item = workspace.items()[static_cast<std::size_t>(planned.index)];
     const std::string absolute = workspace.Absolute(item.path);
@@ -291,14 +321,16 @@ bool ValidateCheckin(const Scope& scope, const RepositoryState& state, const Loc
       }
       continue;
     }
-    if (planned.step == Step::Release) continue;
+    if (planned.step == Step::Release)
+      continue;
     const auto head = state.head.find(item.item);
     if (head == state.head.end()) {
       out.Line("The item " + absolute + " was deleted in the repository; update the workspace first.");
       return false;
     }
     if (head->second.revision != item.revision) {
-      out.Line("The item " + absolute + " has a newer revision in the repository; update the workspace first.");
+      out.Line("The item " + absolute +
+               " has a newer revision in the repository; update the workspace first.");
       return false;
     }
     const Lock* lock = LockOf(locks, item.item);
@@ -320,7 +352,8 @@ bool WriteRevisions(Scope& scope, RepositoryState& state, const CheckinPlan& pla
                     std::vector<Revision>& revisions, std::vector<Captured>& captured, Sink& out) {
   Workspace& workspace = scope.workspace;
   for (const auto& planned : plan.steps) {
-    if (planned.step == Step::Release) continue;
+    if (planned.step == Step::Release)
+      continue;
     WorkspaceItem& item = ItemAt(workspace, planned.index);
     Revision revision;
     revision.changeset = changeset;
@@ -361,7 +394,8 @@ void ApplyCheckin(Workspace& workspace, const CheckinPlan& plan, const std::vect
   for (const auto& planned : plan.steps) {
     WorkspaceItem& item = ItemAt(workspace, planned.index);
     item.checkedOut = false;
-    if (planned.step == Step::Release) continue;
+    if (planned.step == Step::Release)
+      continue;
     const Revision& revision = revisions[next++];
     if (planned.step == Step::Delete) {
       deleted.push_back(planned.index);
@@ -387,13 +421,17 @@ void ApplyCheckin(Workspace& workspace, const CheckinPlan& plan, const std::vect
 std::string StepText(const Workspace& workspace, const Planned& planned, const Revision* revision) {
   const WorkspaceItem& item = workspace.items()[static_cast<std::size_t>(planned.index)];
   switch (planned.step) {
-    case Step::Add: return "Added " + workspace.Absolute(item.path);
-    case Step::Change: return "Changed " + workspace.Absolute(item.path);
-    case Step::Delete: return "Deleted " + workspace.Absolute(item.path);
-    case Step::Move:
-      return "Moved " + workspace.Absolute(item.origin) + " to " +
-             workspace.Absolute(revision != nullptr ? revision->path : item.path);
-    case Step::Release: return "Unchanged " + workspace.Absolute(item.path) + " (its checkout was undone)";
+  case Step::Add:
+    return "Added " + workspace.Absolute(item.path);
+  case Step::Change:
+    return "Changed " + workspace.Absolute(item.path);
+  case Step::Delete:
+    return "Deleted " + workspace.Absolute(item.path);
+  case Step::Move:
+    return "Moved " + workspace.Absolute(item.origin) + " to " +
+           workspace.Absolute(revision != nullptr ? revision->path : item.path);
+  case Step::Release:
+    return "Unchanged " + workspace.Absolute(item.path) + " (its checkout was undone)";
   }
   return std::string();
 }
@@ -422,7 +460,8 @@ bool UndoMove(Workspace& workspace, WorkspaceItem& item) {
   if (fs::exists(now, code) && !fs::exists(before, code)) {
     fs::create_directories(before.parent_path(), code);
     fs::rename(now, before, code);
-    if (code) return false;
+    if (code)
+      return false;
   }
   item.path = item.origin;
   item.moved = false;
@@ -440,7 +479,8 @@ void PickBelow(const Workspace& workspace, const std::string& key, std::set<long
 }
 
 // Reverts one item; returns what was undone, empty when nothing was pending.
-std::string UndoItem(Scope& scope, long long index, std::set<long long>& released, std::vector<long long>& dropped) {
+std::string UndoItem(Scope& scope, long long index, std::set<long long>& released,
+                     std::vector<long long>& dropped) {
   Workspace& workspace = scope.workspace;
   WorkspaceItem& item = ItemAt(workspace, index);
   const std::string absolute = workspace.Absolute(item.path);
@@ -450,28 +490,32 @@ std::string UndoItem(Scope& scope, long long index, std::set<long long>& release
   }
   std::string done;
   if (item.moved) {
-    if (!UndoMove(workspace, item)) return "Cannot move " + absolute + " back to " + workspace.Absolute(item.origin);
+    if (!UndoMove(workspace, item))
+      return "Cannot move " + absolute + " back to " + workspace.Absolute(item.origin);
     done = "Undone the move of " + workspace.Absolute(item.path);
   }
   DirEntry disk;
   bool refreshed = false;
-  const bool present = StatEntry(workspace.DiskPath(item.path), disk) &&
-                       disk.directory == (item.kind == Kind::Directory);
+  const bool present =
+      StatEntry(workspace.DiskPath(item.path), disk) && disk.directory == (item.kind == Kind::Directory);
   const bool changed = present && item.kind == Kind::File &&
                        ContentDiffers(item, disk, workspace.DiskPath(item.path), refreshed);
   const bool pending = item.deleted || item.checkedOut || item.copied || item.replaced || !present || changed;
-  if (!pending) return done;
+  if (!pending)
+    return done;
   if ((item.deleted || !present || changed) && !RestoreContent(scope, item)) {
     return "Cannot restore " + workspace.Absolute(item.path);
   }
-  if (item.checkedOut) released.insert(item.item);
+  if (item.checkedOut)
+    released.insert(item.item);
   item.deleted = item.checkedOut = item.copied = item.replaced = false;
   return "Undone the changes of " + workspace.Absolute(item.path);
 }
 
 // ---- move and remove ----
 
-bool CheckMoveDestination(const Workspace& workspace, const Target& source, const Target& destination, Sink& out) {
+bool CheckMoveDestination(const Workspace& workspace, const Target& source, const Target& destination,
+                          Sink& out) {
   const std::string sourceKey = PathKey(source.relative);
   const std::string destinationKey = PathKey(destination.relative);
   if (source.relative.empty()) {
@@ -500,7 +544,8 @@ void RekeyMoved(Workspace& workspace, const std::string& from, const std::string
   const std::string fromKey = PathKey(from);
   for (auto& item : workspace.items()) {
     const std::string key = PathKey(item.path);
-    if (!IsSameOrBelow(key, fromKey)) continue;
+    if (!IsSameOrBelow(key, fromKey))
+      continue;
     item.path = to + item.path.substr(from.size());
     if (item.added) {
       item.origin = item.path;
@@ -515,7 +560,8 @@ void ListForRemoval(const fs::path& path, const std::string& absolute, std::vect
   std::vector<DirEntry> children;
   DirEntry entry;
   if (StatEntry(path, entry) && entry.directory && ListDirectory(path, children)) {
-    std::sort(children.begin(), children.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    std::sort(children.begin(), children.end(),
+              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     for (const auto& child : children) {
       ListForRemoval(path / PathFromUtf8(child.name), absolute + NativeSeparator + child.name, removed);
     }
@@ -533,20 +579,25 @@ Answer RemoveControlled(Scope& scope, const Target& target, Sink& out) {
     }
     return Fail(out, "The item " + target.absolute + " does not exist.");
   }
-  if (target.relative.empty()) return Fail(out, "The workspace root cannot be removed.");
+  if (target.relative.empty())
+    return Fail(out, "The workspace root cannot be removed.");
   const bool added = ItemAt(workspace, index).added;
   const std::string key = PathKey(ItemAt(workspace, index).path);
   auto& items = workspace.items();
   items.erase(std::remove_if(items.begin(), items.end(),
-                             [&](const WorkspaceItem& item) { return item.added && IsSameOrBelow(PathKey(item.path), key); }),
+                             [&](const WorkspaceItem& item) {
+                               return item.added && IsSameOrBelow(PathKey(item.path), key);
+                             }),
               items.end());
   for (auto& item : items) {
-    if (IsSameOrBelow(PathKey(item.path), key)) item.deleted = true;
+    if (IsSameOrBelow(PathKey(item.path), key))
+      item.deleted = true;
   }
   workspace.Reindex();
   fs::remove_all(workspace.DiskPath(target.relative), code);
   std::string error;
-  if (!workspace.Save(error)) return Fail(out, error);
+  if (!workspace.Save(error))
+    return Fail(out, error);
   out.Line((added ? "The added item " : "The item ") + target.absolute + " has been removed.");
   return {};
 }
@@ -561,13 +612,18 @@ Answer RemovePrivate(Scope& scope, const Target& target, bool verbose, Sink& out
   }
   const fs::path disk = workspace.DiskPath(target.relative);
   std::error_code code;
-  if (!fs::exists(disk, code)) return Fail(out, "The item " + target.absolute + " does not exist.");
+  if (!fs::exists(disk, code))
+    return Fail(out, "The item " + target.absolute + " does not exist.");
   std::vector<std::string> removed;
-  if (verbose) ListForRemoval(disk, target.absolute, removed);
+  if (verbose)
+    ListForRemoval(disk, target.absolute, removed);
   fs::remove_all(disk, code);
-  if (code) return Fail(out, "Cannot remove " + target.absolute + ": " + code.message());
-  if (!verbose) removed.push_back(target.absolute);
-  for (const auto& path : removed) out.Line((verbose ? "Removed " : "The private item ") + path + (verbose ? "" : " has been removed."));
+  if (code)
+    return Fail(out, "Cannot remove " + target.absolute + ": " + code.message());
+  if (!verbose)
+    removed.push_back(target.absolute);
+  for (const auto& path : removed)
+    out.Line((verbose ? "Removed " : "The private item ") + path + (verbose ? "" : " has been removed."));
   return {};
 }
 
@@ -575,26 +631,31 @@ Answer RemovePrivate(Scope& scope, const Target& target, bool verbose, Sink& out
 
 bool LoadRevision(const Scope& scope, long long revision, const fs::path& file) {
   std::string bytes;
-  if (!ReadFileBytes(scope.repository->RevisionFile(revision), bytes)) return false;
+  if (!ReadFileBytes(scope.repository->RevisionFile(revision), bytes))
+    return false;
   std::error_code code;
-  if (file.has_parent_path()) fs::create_directories(file.parent_path(), code);
+  if (file.has_parent_path())
+    fs::create_directories(file.parent_path(), code);
   return WriteFileBytes(file, bytes);
 }
 
 Answer RunAdd(const Context& context, const std::vector<Argument>& arguments, std::size_t first, bool partial,
               Sink& out) {
   Prepared prepared;
-  if (!Prepare(context, arguments, first, {"-R", "--recursive", "--parents", "--silent"}, partial, "add", prepared, out)) {
+  if (!Prepare(context, arguments, first, {"-R", "--recursive", "--parents", "--silent"}, partial, "add",
+               prepared, out)) {
     return {1, Ending::Marker};
   }
   Workspace& workspace = prepared.scope->workspace;
   const bool recursive = prepared.options.Has("-R") || prepared.options.Has("--recursive");
   for (const auto& target : prepared.targets) {
     DirEntry entry;
-    if (!StatEntry(workspace.DiskPath(target.relative), entry)) return Fail(out, "The item " + target.absolute + " does not exist.");
+    if (!StatEntry(workspace.DiskPath(target.relative), entry))
+      return Fail(out, "The item " + target.absolute + " does not exist.");
     const long long index = workspace.Find(target.relative);
     if (index >= 0 && ItemAt(workspace, index).deleted) {
-      return Fail(out, "The item " + target.absolute + " is removed; undo the removal instead of adding it again.");
+      return Fail(out, "The item " + target.absolute +
+                           " is removed; undo the removal instead of adding it again.");
     }
   }
   Adder adder(workspace);
@@ -607,13 +668,15 @@ Answer RunAdd(const Context& context, const std::vector<Argument>& arguments, st
   }
   const std::vector<std::string>& added = adder.Finish();
   std::string error;
-  if (!workspace.Save(error)) return Fail(out, error);
-  for (const auto& path : added) out.Line("Added " + workspace.Absolute(path));
+  if (!workspace.Save(error))
+    return Fail(out, error);
+  for (const auto& path : added)
+    out.Line("Added " + workspace.Absolute(path));
   return {};
 }
 
-Answer RunCheckin(const Context& context, const std::vector<Argument>& arguments, std::size_t first, bool partial,
-                  Sink& out) {
+Answer RunCheckin(const Context& context, const std::vector<Argument>& arguments, std::size_t first,
+                  bool partial, Sink& out) {
   Prepared prepared;
   if (!Prepare(context, arguments, first, {"--all", "-a", "--private", "-c", "--comment"}, partial, "checkin",
                prepared, out)) {
@@ -624,17 +687,22 @@ Answer RunCheckin(const Context& context, const std::vector<Argument>& arguments
   const bool all = partial || prepared.options.Has("--all") || prepared.options.Has("-a");
   const bool withPrivate = partial || prepared.options.Has("--private");
   const std::string* rawComment = prepared.options.Value("-c");
-  if (rawComment == nullptr) rawComment = prepared.options.Value("--comment");
+  if (rawComment == nullptr)
+    rawComment = prepared.options.Value("--comment");
   const std::string comment = rawComment != nullptr ? DecodeCommentEscapes(*rawComment) : std::string();
   RepositoryState state;
   std::vector<Lock> locks;
   std::string error;
-  if (!OpenRepository(scope, out)) return {1, Ending::Marker};
-  if (!scope.repository->Load(state, error) || !scope.repository->LoadLocks(locks, error)) return Fail(out, error);
+  if (!OpenRepository(scope, out))
+    return {1, Ending::Marker};
+  if (!scope.repository->Load(state, error) || !scope.repository->LoadLocks(locks, error))
+    return Fail(out, error);
   const Targets targets(prepared.targets);
-  if (!TakePrivate(workspace, ScanTargets(workspace, targets), targets, withPrivate, out)) return {1, Ending::Marker};
+  if (!TakePrivate(workspace, ScanTargets(workspace, targets), targets, withPrivate, out))
+    return {1, Ending::Marker};
   CheckinPlan plan;
-  for (const auto& entry : ScanTargets(workspace, targets)) PlanEntry(entry, all, plan);
+  for (const auto& entry : ScanTargets(workspace, targets))
+    PlanEntry(entry, all, plan);
   AddAddedParents(workspace, plan);
   std::stable_sort(plan.steps.begin(), plan.steps.end(), [&](const Planned& a, const Planned& b) {
     return PathLess(ItemAt(workspace, a.index).path, ItemAt(workspace, b.index).path);
@@ -643,14 +711,17 @@ Answer RunCheckin(const Context& context, const std::vector<Argument>& arguments
     out.Line("There are no changes to check in.");
     return {};
   }
-  if (!ValidateCheckin(scope, state, IndexLocks(locks), plan, out)) return {1, Ending::Marker};
+  if (!ValidateCheckin(scope, state, IndexLocks(locks), plan, out))
+    return {1, Ending::Marker};
   const long long headBefore = state.lastChangeset;
   Changeset changeset{headBefore + 1, scope.user, NowSeconds(), workspace.config().name, comment};
   std::vector<Revision> revisions;
   std::vector<Captured> captured;
-  if (!WriteRevisions(scope, state, plan, changeset.id, revisions, captured, out)) return {1, Ending::Marker};
+  if (!WriteRevisions(scope, state, plan, changeset.id, revisions, captured, out))
+    return {1, Ending::Marker};
   const bool anyRevision = !revisions.empty();
-  if (anyRevision && !scope.repository->Commit(changeset, revisions, error)) return Fail(out, error);
+  if (anyRevision && !scope.repository->Commit(changeset, revisions, error))
+    return Fail(out, error);
   std::vector<std::string> lines;
   std::size_t next = 0;
   for (const auto& planned : plan.steps) {
@@ -658,27 +729,35 @@ Answer RunCheckin(const Context& context, const std::vector<Argument>& arguments
     lines.push_back(StepText(workspace, planned, revision));
   }
   std::set<long long> released;
-  for (const auto& planned : plan.steps) released.insert(ItemAt(workspace, planned.index).item);
+  for (const auto& planned : plan.steps)
+    released.insert(ItemAt(workspace, planned.index).item);
   ReleaseLocks(locks, workspace.config().id, released);
   ApplyCheckin(workspace, plan, revisions, captured);
-  if (anyRevision && workspace.config().changeset == headBefore) workspace.config().changeset = changeset.id;
-  if (!scope.repository->SaveLocks(locks, error) || !workspace.Save(error)) return Fail(out, error);
-  for (const auto& line : lines) out.Line(line);
-  if (anyRevision) out.Line("Created changeset cs:" + std::to_string(changeset.id));
+  if (anyRevision && workspace.config().changeset == headBefore)
+    workspace.config().changeset = changeset.id;
+  if (!scope.repository->SaveLocks(locks, error) || !workspace.Save(error))
+    return Fail(out, error);
+  for (const auto& line : lines)
+    out.Line(line);
+  if (anyRevision)
+    out.Line("Created changeset cs:" + std::to_string(changeset.id));
   return {};
 }
 
-Answer RunCheckout(const Context& context, const std::vector<Argument>& arguments, std::size_t first, bool partial,
-                   Sink& out) {
+Answer RunCheckout(const Context& context, const std::vector<Argument>& arguments, std::size_t first,
+                   bool partial, Sink& out) {
   Prepared prepared;
-  if (!Prepare(context, arguments, first, {"--silent"}, partial, "checkout", prepared, out)) return {1, Ending::Marker};
+  if (!Prepare(context, arguments, first, {"--silent"}, partial, "checkout", prepared, out))
+    return {1, Ending::Marker};
   Scope& scope = *prepared.scope;
   Workspace& workspace = scope.workspace;
   RepositoryState state;
   std::vector<Lock> locks;
   std::string error;
-  if (!OpenRepository(scope, out)) return {1, Ending::Marker};
-  if (!scope.repository->Load(state, error) || !scope.repository->LoadLocks(locks, error)) return Fail(out, error);
+  if (!OpenRepository(scope, out))
+    return {1, Ending::Marker};
+  if (!scope.repository->Load(state, error) || !scope.repository->LoadLocks(locks, error))
+    return Fail(out, error);
   std::vector<long long> chosen;
   const LockIndex held = IndexLocks(locks);
   for (const auto& target : prepared.targets) {
@@ -687,7 +766,8 @@ Answer RunCheckout(const Context& context, const std::vector<Argument>& argument
       return Fail(out, "The item " + target.absolute + " is not under source control.");
     }
     const WorkspaceItem& item = ItemAt(workspace, index);
-    if (item.added || item.checkedOut || item.kind != Kind::File) continue;
+    if (item.added || item.checkedOut || item.kind != Kind::File)
+      continue;
     if (scope.repository->lockable().Covers(item.origin)) {
       const Lock* lock = LockOf(held, item.item);
       if (lock != nullptr && lock->workspaceId != workspace.config().id) {
@@ -702,59 +782,75 @@ Answer RunCheckout(const Context& context, const std::vector<Argument>& argument
     chosen.push_back(index);
   }
   std::set<long long> locked;
-  for (const auto& lock : locks) locked.insert(lock.item);
+  for (const auto& lock : locks)
+    locked.insert(lock.item);
   for (const long long index : chosen) {
     WorkspaceItem& item = ItemAt(workspace, index);
     item.checkedOut = true;
-    if (!scope.repository->lockable().Covers(item.origin) || !locked.insert(item.item).second) continue;
+    if (!scope.repository->lockable().Covers(item.origin) || !locked.insert(item.item).second)
+      continue;
     locks.push_back({item.item, scope.user, workspace.config().id, workspace.config().name, item.origin});
   }
-  if (!scope.repository->SaveLocks(locks, error) || !workspace.Save(error)) return Fail(out, error);
-  for (const auto& target : prepared.targets) out.Line("The item " + target.absolute + " is checked out.");
+  if (!scope.repository->SaveLocks(locks, error) || !workspace.Save(error))
+    return Fail(out, error);
+  for (const auto& target : prepared.targets)
+    out.Line("The item " + target.absolute + " is checked out.");
   return {};
 }
 
-Answer RunUndo(const Context& context, const std::vector<Argument>& arguments, std::size_t first, bool partial,
-               Sink& out) {
+Answer RunUndo(const Context& context, const std::vector<Argument>& arguments, std::size_t first,
+               bool partial, Sink& out) {
   Prepared prepared;
-  if (!Prepare(context, arguments, first, {"-r", "-R", "--recursive", "--silent"}, partial, "undo", prepared, out)) {
+  if (!Prepare(context, arguments, first, {"-r", "-R", "--recursive", "--silent"}, partial, "undo", prepared,
+               out)) {
     return {1, Ending::Marker};
   }
   Scope& scope = *prepared.scope;
   Workspace& workspace = scope.workspace;
-  const bool recursive = prepared.options.Has("-r") || prepared.options.Has("-R") || prepared.options.Has("--recursive");
+  const bool recursive =
+      prepared.options.Has("-r") || prepared.options.Has("-R") || prepared.options.Has("--recursive");
   std::vector<Lock> locks;
   std::string error;
-  if (!OpenRepository(scope, out) || !scope.repository->LoadLocks(locks, error)) return Fail(out, error);
+  if (!OpenRepository(scope, out) || !scope.repository->LoadLocks(locks, error))
+    return Fail(out, error);
   std::set<long long> picked;
   std::unordered_map<std::string, long long> byOrigin;
   const auto& items = workspace.items();
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (items[i].moved) byOrigin.emplace(PathKey(items[i].origin), static_cast<long long>(i));
+    if (items[i].moved)
+      byOrigin.emplace(PathKey(items[i].origin), static_cast<long long>(i));
   }
   for (const auto& target : prepared.targets) {
     const std::size_t before = picked.size();
     const long long exact = workspace.Find(target.relative);
     const auto moved = byOrigin.find(PathKey(target.relative));
-    if (exact >= 0) picked.insert(exact);
-    if (moved != byOrigin.end()) picked.insert(moved->second);
+    if (exact >= 0)
+      picked.insert(exact);
+    if (moved != byOrigin.end())
+      picked.insert(moved->second);
     const bool file = exact >= 0 && items[static_cast<std::size_t>(exact)].kind == Kind::File;
-    if (recursive && !file) PickBelow(workspace, PathKey(target.relative), picked);
-    if (picked.size() == before) out.Line("The item " + target.absolute + " is not under source control.");
+    if (recursive && !file)
+      PickBelow(workspace, PathKey(target.relative), picked);
+    if (picked.size() == before)
+      out.Line("The item " + target.absolute + " is not under source control.");
   }
   std::set<long long> released;
   std::vector<long long> dropped;
   std::vector<std::string> lines;
   for (const long long index : picked) {
     std::string done = UndoItem(scope, index, released, dropped);
-    if (!done.empty()) lines.push_back(std::move(done));
+    if (!done.empty())
+      lines.push_back(std::move(done));
   }
   EraseItems(workspace, dropped);
   workspace.Reindex();
   ReleaseLocks(locks, workspace.config().id, released);
-  if (!scope.repository->SaveLocks(locks, error) || !workspace.Save(error)) return Fail(out, error);
-  for (const auto& line : lines) out.Line(line);
-  if (lines.empty()) out.Line("There is nothing to undo.");
+  if (!scope.repository->SaveLocks(locks, error) || !workspace.Save(error))
+    return Fail(out, error);
+  for (const auto& line : lines)
+    out.Line(line);
+  if (lines.empty())
+    out.Line("There is nothing to undo.");
   return {};
 }
 
@@ -763,29 +859,38 @@ Answer RunMove(const Context& context, const std::vector<Argument>& arguments, S
   if (!Prepare(context, arguments, 1, {"--silent"}, std::nullopt, "move", prepared, out)) {
     return {1, Ending::Marker};
   }
-  if (prepared.targets.size() != 2) return Fail(out, "Usage: move <source> <destination>");
+  if (prepared.targets.size() != 2)
+    return Fail(out, "Usage: move <source> <destination>");
   Workspace& workspace = prepared.scope->workspace;
   const Target& source = prepared.targets[0];
   const Target& destination = prepared.targets[1];
   const long long index = workspace.Find(source.relative);
   if (index < 0 || ItemAt(workspace, index).deleted) {
-    return Fail(out, "The item " + source.absolute + " is not under source control; move it on disk instead.");
+    return Fail(out,
+                "The item " + source.absolute + " is not under source control; move it on disk instead.");
   }
-  if (!CheckMoveDestination(workspace, source, destination, out)) return {1, Ending::Marker};
+  if (!CheckMoveDestination(workspace, source, destination, out))
+    return {1, Ending::Marker};
   std::error_code code;
   const fs::path from = workspace.DiskPath(source.relative);
   const fs::path to = workspace.DiskPath(destination.relative);
   const bool sourceThere = fs::exists(from, code);
-  const bool destinationThere = fs::exists(to, code) && PathKey(source.relative) != PathKey(destination.relative);
-  if (sourceThere && destinationThere) return Fail(out, "The destination " + destination.absolute + " already exists.");
-  if (!sourceThere && !destinationThere) return Fail(out, "The item " + source.absolute + " does not exist on disk.");
+  const bool destinationThere =
+      fs::exists(to, code) && PathKey(source.relative) != PathKey(destination.relative);
+  if (sourceThere && destinationThere)
+    return Fail(out, "The destination " + destination.absolute + " already exists.");
+  if (!sourceThere && !destinationThere)
+    return Fail(out, "The item " + source.absolute + " does not exist on disk.");
   if (sourceThere) {
     fs::rename(from, to, code);
-    if (code) return Fail(out, "Cannot move " + source.absolute + " to " + destination.absolute + ": " + code.message());
+    if (code)
+      return Fail(out,
+                  "Cannot move " + source.absolute + " to " + destination.absolute + ": " + code.message());
   }
   RekeyMoved(workspace, ItemAt(workspace, index).path, destination.relative);
   std::string error;
-  if (!workspace.Save(error)) return Fail(out, error);
+  if (!workspace.Save(error))
+    return Fail(out, error);
   out.Line("The item " + source.absolute + " has been moved to " + destination.absolute + ".");
   return {};
 }
@@ -799,15 +904,18 @@ Answer RunRemove(const Context& context, const std::vector<Argument>& arguments,
   }
   Options options;
   std::string error;
-  if (!ReadOptions(arguments, first, {"--verbose", "--silent"}, options, error)) return Fail(out, error);
-  if (options.positional.size() != 1) return Fail(out, "Usage: remove controlled|private [--verbose] <path>");
+  if (!ReadOptions(arguments, first, {"--verbose", "--silent"}, options, error))
+    return Fail(out, error);
+  if (options.positional.size() != 1)
+    return Fail(out, "Usage: remove controlled|private [--verbose] <path>");
   std::optional<Scope> scope;
   std::vector<Target> targets;
   if (!OpenScope(context, AbsoluteArgument(context, options.positional[0]), scope, out) ||
       !ResolveTargets(context, *scope, options.positional, targets, out)) {
     return {1, Ending::Marker};
   }
-  if (controlled) return RemoveControlled(*scope, targets[0], out);
+  if (controlled)
+    return RemoveControlled(*scope, targets[0], out);
   return RemovePrivate(*scope, targets[0], options.Has("--verbose"), out);
 }
 

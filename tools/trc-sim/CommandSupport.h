@@ -53,9 +53,20 @@ std::string AbsoluteArgument(const Context& context, const std::string& argument
 // ---- status ----
 
 enum StatusCode : unsigned {
-  CodePR = 0x1, CodeAD = 0x2, CodeDE = 0x4, CodeLD = 0x8, CodeCH = 0x10, CodeCO = 0x20,
-  CodeCP = 0x40, CodeRP = 0x80, CodeLM = 0x100, CodeMV = 0x200, CodeIG = 0x400, CodeCL = 0x800,
-  CodeDC = 0x1000, CodeHC = 0x2000
+  CodePR = 0x1,
+  CodeAD = 0x2,
+  CodeDE = 0x4,
+  CodeLD = 0x8,
+  CodeCH = 0x10,
+  CodeCO = 0x20,
+  CodeCP = 0x40,
+  CodeRP = 0x80,
+  CodeLM = 0x100,
+  CodeMV = 0x200,
+  CodeIG = 0x400,
+  CodeCL = 0x800,
+  CodeDC = 0x1000,
+  CodeHC = 0x2000
 };
 inline constexpr unsigned ChangeCodes =
     CodePR | CodeAD | CodeDE | CodeLD | CodeCH | CodeCO | CodeCP | CodeRP | CodeLM | CodeMV;
@@ -81,15 +92,14 @@ bool ContentDiffers(WorkspaceItem& item, const DirEntry& disk, const std::filesy
                     bool& refreshed);
 
 Answer RunStatus(const Context& context, const std::vector<Argument>& arguments, Sink& out);
-void WriteSyntheticStatus(const std::string& root, const std::string& separator, long long lines,
-                          Sink& out);
+void WriteSyntheticStatus(const std::string& root, const std::string& separator, long long lines, Sink& out);
 
 // ---- commands ----
 
 // The commands that have a partial form get `first` (the index after their own word) and whether
 // they were given in that form; each refuses the form that does not fit its workspace.
-Answer RunAdd(const Context& context, const std::vector<Argument>& arguments, std::size_t first,
-              bool partial, Sink& out);
+Answer RunAdd(const Context& context, const std::vector<Argument>& arguments, std::size_t first, bool partial,
+              Sink& out);
 Answer RunCheckin(const Context& context, const std::vector<Argument>& arguments, std::size_t first,
                   bool partial, Sink& out);
 Answer RunCheckout(const Context& context, const std::vector<Argument>& arguments, std::size_t first,

@@ -40,7 +40,8 @@ Answer RunVersion(const Context& context, Sink& out) {
 
 Answer RunCheckConnection(const Context& context, Sink& out) {
   std::optional<Scope> scope;
-  if (!OpenScope(context, std::string(), scope, out)) return {1, Ending::Marker};
+  if (!OpenScope(context, std::string(), scope, out))
+    return {1, Ending::Marker};
   const std::string& directory = scope->workspace.config().repository;
   std::string error;
   const auto repository = Repository::Open(directory, error);
@@ -55,13 +56,17 @@ Answer RunCheckConnection(const Context& context, Sink& out) {
 Answer RunWorkspaceFromPath(const Context& context, const std::vector<Argument>& arguments, Sink& out) {
   Options options;
   std::string error;
-  if (!ReadOptions(arguments, 1, {"--format"}, options, error)) return Fail(out, error);
-  if (options.positional.size() != 1) return Fail(out, "Usage: getworkspacefrompath <path> [--format=...]");
+  if (!ReadOptions(arguments, 1, {"--format"}, options, error))
+    return Fail(out, error);
+  if (options.positional.size() != 1)
+    return Fail(out, "Usage: getworkspacefrompath <path> [--format=...]");
   const std::string path = AbsoluteArgument(context, options.positional[0]);
   const auto root = Workspace::FindRoot(path);
-  if (!root) return Fail(out, "The path " + path + " is not in a workspace.");
+  if (!root)
+    return Fail(out, "The path " + path + " is not in a workspace.");
   const auto workspace = Workspace::Open(*root, error);
-  if (!workspace) return Fail(out, error);
+  if (!workspace)
+    return Fail(out, error);
   const std::string* format = options.Value("--format");
   std::string text = format ? *format : "{0} {1} {2}";
   text = Replace(text, "{0}", workspace->config().name);
@@ -74,7 +79,8 @@ Answer RunWorkspaceFromPath(const Context& context, const std::vector<Argument>&
 std::string JoinTexts(const std::vector<Argument>& arguments, std::size_t first) {
   std::string joined;
   for (std::size_t i = first; i < arguments.size(); ++i) {
-    if (i > first) joined += ' ';
+    if (i > first)
+      joined += ' ';
     joined += arguments[i].text;
   }
   return joined;
@@ -92,14 +98,16 @@ Answer RunChunks(const std::vector<Argument>& arguments, Sink& out) {
   }
   for (std::size_t i = 2; i < arguments.size(); ++i) {
     out.Raw(DecodeTestEscapes(arguments[i].text));
-    if (i + 1 < arguments.size()) out.Pause(pause);
+    if (i + 1 < arguments.size())
+      out.Pause(pause);
   }
   return {0, Ending::NoMarker};
 }
 
 Answer RunFlood(const std::vector<Argument>& arguments, Sink& out) {
   long long bytes = 0;
-  if (arguments.size() != 2 || !ParseInt(arguments[1].text, bytes)) return Fail(out, "Usage: _flood <bytes>");
+  if (arguments.size() != 2 || !ParseInt(arguments[1].text, bytes))
+    return Fail(out, "Usage: _flood <bytes>");
   WriteFloodLines(out, bytes);
   return {};
 }
@@ -114,29 +122,39 @@ Answer RunExit(const std::vector<Argument>& arguments, Sink& out) {
 
 Answer RunSleep(const std::vector<Argument>& arguments, Sink& out) {
   long long pause = 0;
-  if (arguments.size() != 2 || !ParseInt(arguments[1].text, pause)) return Fail(out, "Usage: _sleep <ms>");
+  if (arguments.size() != 2 || !ParseInt(arguments[1].text, pause))
+    return Fail(out, "Usage: _sleep <ms>");
   SleepMilliseconds(pause);
   return {};
 }
 
 Answer RunPartial(const Context& context, const std::vector<Argument>& arguments, Sink& out) {
   const std::string word = arguments.size() > 1 ? arguments[1].text : std::string();
-  if (word == "add") return RunAdd(context, arguments, 2, true, out);
-  if (word == "checkin") return RunCheckin(context, arguments, 2, true, out);
-  if (word == "checkout") return RunCheckout(context, arguments, 2, true, out);
-  if (word == "undo") return RunUndo(context, arguments, 2, true, out);
-  if (word == "update") return RunUpdate(context, arguments, 2, true, out);
-  return Fail(out, "Unknown partial command '" + word + "'. The partial commands are add, checkin, "
-                   "checkout, undo and update.");
+  if (word == "add")
+    return RunAdd(context, arguments, 2, true, out);
+  if (word == "checkin")
+    return RunCheckin(context, arguments, 2, true, out);
+  if (word == "checkout")
+    return RunCheckout(context, arguments, 2, true, out);
+  if (word == "undo")
+    return RunUndo(context, arguments, 2, true, out);
+  if (word == "update")
+    return RunUpdate(context, arguments, 2, true, out);
+  return Fail(out, "Unknown partial command '" + word +
+                       "'. The partial commands are add, checkin, "
+                       "checkout, undo and update.");
 }
 
 } // namespace
 
-bool Options::Has(std::string_view name) const { return Value(name) != nullptr; }
+bool Options::Has(std::string_view name) const {
+  return Value(name) != nullptr;
+}
 
 const std::string* Options::Value(std::string_view name) const {
   for (const auto& [key, value] : named) {
-    if (key == name) return &value;
+    if (key == name)
+      return &value;
   }
   return nullptr;
 }
@@ -151,7 +169,8 @@ bool ReadOptions(const std::vector<Argument>& arguments, std::size_t first,
     }
     const std::string_view name = OptionName(argument.text);
     bool known = false;
-    for (const auto candidate : allowed) known = known || candidate == name;
+    for (const auto candidate : allowed)
+      known = known || candidate == name;
     if (!known) {
       error = "Unknown option " + std::string(name) + " for the command " + arguments[0].text + ".";
       return false;
@@ -195,7 +214,8 @@ bool OpenScope(const Context& context, const std::string& absolutePath, std::opt
 bool OpenRepository(Scope& scope, Sink& out) {
   std::string error;
   scope.repository = Repository::Open(scope.workspace.config().repository, error);
-  if (!scope.repository) out.Line(error);
+  if (!scope.repository)
+    out.Line(error);
   return scope.repository.has_value();
 }
 
@@ -215,7 +235,8 @@ bool ResolveTargets(const Context& context, const Scope& scope, const std::vecto
 
 bool CheckForm(const Scope& scope, bool partial, std::string_view command, Sink& out) {
   const bool isPartial = scope.workspace.config().partial;
-  if (isPartial == partial) return true;
+  if (isPartial == partial)
+    return true;
   if (partial) {
     out.Line("The command 'partial " + std::string(command) + "' works only in a partial workspace; " +
              scope.workspace.root() + " is a normal workspace.");
@@ -238,34 +259,57 @@ void WriteFloodLines(Sink& out, long long bytes) {
 Answer RunCommandLine(const Context& context, std::string_view line, Sink& out) {
   std::vector<Argument> arguments;
   std::string error;
-  if (!SplitCommandLine(line, arguments, error)) return Fail(out, error);
+  if (!SplitCommandLine(line, arguments, error))
+    return Fail(out, error);
   return RunCommand(context, arguments, out);
 }
 
 Answer RunCommand(const Context& context, const std::vector<Argument>& arguments, Sink& out) {
-  if (arguments.empty()) return Fail(out, "Empty command line.");
+  if (arguments.empty())
+    return Fail(out, "Empty command line.");
   const std::string& word = arguments[0].text;
-  if (word == "status") return RunStatus(context, arguments, out);
-  if (word == "add") return RunAdd(context, arguments, 1, false, out);
-  if (word == "checkin") return RunCheckin(context, arguments, 1, false, out);
-  if (word == "checkout") return RunCheckout(context, arguments, 1, false, out);
-  if (word == "undo") return RunUndo(context, arguments, 1, false, out);
-  if (word == "update") return RunUpdate(context, arguments, 1, false, out);
-  if (word == "partial") return RunPartial(context, arguments, out);
-  if (word == "move") return RunMove(context, arguments, out);
-  if (word == "remove") return RunRemove(context, arguments, out);
-  if (word == "getfile") return RunGetFile(context, arguments, out);
-  if (word == "history") return RunHistory(context, arguments, out);
-  if (word == "lock") return RunLockList(context, arguments, out);
-  if (word == "version") return RunVersion(context, out);
-  if (word == "checkconnection") return RunCheckConnection(context, out);
-  if (word == "getworkspacefrompath") return RunWorkspaceFromPath(context, arguments, out);
-  if (word == "exit") return {0, Ending::Exit};
-  if (word == "_raw") return RunRaw(arguments, out);
-  if (word == "_chunks") return RunChunks(arguments, out);
-  if (word == "_flood") return RunFlood(arguments, out);
-  if (word == "_exit") return RunExit(arguments, out);
-  if (word == "_sleep") return RunSleep(arguments, out);
+  if (word == "status")
+    return RunStatus(context, arguments, out);
+  if (word == "add")
+    return RunAdd(context, arguments, 1, false, out);
+  if (word == "checkin")
+    return RunCheckin(context, arguments, 1, false, out);
+  if (word == "checkout")
+    return RunCheckout(context, arguments, 1, false, out);
+  if (word == "undo")
+    return RunUndo(context, arguments, 1, false, out);
+  if (word == "update")
+    return RunUpdate(context, arguments, 1, false, out);
+  if (word == "partial")
+    return RunPartial(context, arguments, out);
+  if (word == "move")
+    return RunMove(context, arguments, out);
+  if (word == "remove")
+    return RunRemove(context, arguments, out);
+  if (word == "getfile")
+    return RunGetFile(context, arguments, out);
+  if (word == "history")
+    return RunHistory(context, arguments, out);
+  if (word == "lock")
+    return RunLockList(context, arguments, out);
+  if (word == "version")
+    return RunVersion(context, out);
+  if (word == "checkconnection")
+    return RunCheckConnection(context, out);
+  if (word == "getworkspacefrompath")
+    return RunWorkspaceFromPath(context, arguments, out);
+  if (word == "exit")
+    return {0, Ending::Exit};
+  if (word == "_raw")
+    return RunRaw(arguments, out);
+  if (word == "_chunks")
+    return RunChunks(arguments, out);
+  if (word == "_flood")
+    return RunFlood(arguments, out);
+  if (word == "_exit")
+    return RunExit(arguments, out);
+  if (word == "_sleep")
+    return RunSleep(arguments, out);
   return Fail(out, "Unknown command '" + word + "'.");
 }
 

@@ -6,18 +6,23 @@
 namespace trcsim {
 namespace {
 
-std::string Value(const char* name) { return EnvironmentValue(name).value_or(std::string()); }
+std::string Value(const char* name) {
+  return EnvironmentValue(name).value_or(std::string());
+}
 
 std::optional<long long> Number(const char* name) {
   long long value = 0;
-  if (!ParseInt(Value(name), value)) return std::nullopt;
+  if (!ParseInt(Value(name), value))
+    return std::nullopt;
   return value;
 }
 
 bool IsAllDigits(std::string_view text) {
-  if (text.empty()) return false;
+  if (text.empty())
+    return false;
   for (const char c : text) {
-    if (c < '0' || c > '9') return false;
+    if (c < '0' || c > '9')
+      return false;
   }
   return true;
 }
@@ -26,7 +31,8 @@ bool IsAllDigits(std::string_view text) {
 
 Faults ReadFaultsFromEnvironment() {
   Faults faults;
-  if (const auto code = Number("TRCSIM_EXIT_AT_START")) faults.exitAtStart = static_cast<int>(*code);
+  if (const auto code = Number("TRCSIM_EXIT_AT_START"))
+    faults.exitAtStart = static_cast<int>(*code);
   faults.exitBeforeReadyMs = Number("TRCSIM_EXIT_BEFORE_READY_MS");
   faults.neverDelete = Value("TRCSIM_NEVER_DELETE") == "1";
   faults.readyDelayMs = Number("TRCSIM_READY_DELAY_MS").value_or(0);
@@ -54,10 +60,13 @@ Faults ReadFaultsFromEnvironment() {
 bool CommandStartsWith(const std::vector<Argument>& arguments, std::string_view words) {
   std::vector<Argument> wanted;
   std::string error;
-  if (words.empty() || !SplitCommandLine(words, wanted, error) || wanted.empty()) return false;
-  if (wanted.size() > arguments.size()) return false;
+  if (words.empty() || !SplitCommandLine(words, wanted, error) || wanted.empty())
+    return false;
+  if (wanted.size() > arguments.size())
+    return false;
   for (std::size_t i = 0; i < wanted.size(); ++i) {
-    if (wanted[i].text != arguments[i].text) return false;
+    if (wanted[i].text != arguments[i].text)
+      return false;
   }
   return true;
 }

@@ -13,23 +13,23 @@ namespace trcsim {
 enum class MarkerForm { Normal, NoDigit, Digits };
 
 struct Faults {
-  std::optional<int> exitAtStart;              // TRCSIM_EXIT_AT_START
-  std::optional<long long> exitBeforeReadyMs;  // TRCSIM_EXIT_BEFORE_READY_MS
-  bool neverDelete = false;                    // TRCSIM_NEVER_DELETE
-  long long readyDelayMs = 0;                  // TRCSIM_READY_DELAY_MS
-  std::string hangOn;                          // TRCSIM_HANG_ON
-  std::string dieOn;                           // TRCSIM_DIE_ON
-  std::string noMarkerOn;                      // TRCSIM_NO_MARKER
-  long long lineDelayMs = 0;                   // TRCSIM_LINE_DELAY_MS
-  bool splitWrites = false;                    // TRCSIM_SPLIT_WRITES
-  MarkerForm marker = MarkerForm::Normal;      // TRCSIM_MARKER
+  std::optional<int> exitAtStart;             // TRCSIM_EXIT_AT_START
+  std::optional<long long> exitBeforeReadyMs; // TRCSIM_EXIT_BEFORE_READY_MS
+  bool neverDelete = false;                   // TRCSIM_NEVER_DELETE
+  long long readyDelayMs = 0;                 // TRCSIM_READY_DELAY_MS
+  std::string hangOn;                         // TRCSIM_HANG_ON
+  std::string dieOn;                          // TRCSIM_DIE_ON
+  std::string noMarkerOn;                     // TRCSIM_NO_MARKER
+  long long lineDelayMs = 0;                  // TRCSIM_LINE_DELAY_MS
+  bool splitWrites = false;                   // TRCSIM_SPLIT_WRITES
+  MarkerForm marker = MarkerForm::Normal;     // TRCSIM_MARKER
   std::string markerDigits;
-  bool invalidUtf8 = false;                    // TRCSIM_INVALID_UTF8
-  long long synthStatusLines = -1;             // TRCSIM_SYNTH_STATUS
-  long long floodBytes = 0;                    // TRCSIM_FLOOD
-  std::string version;                         // TRCSIM_VERSION
-  std::string user;                            // TRCSIM_USER
-  std::string transcript;                      // TRCSIM_TRANSCRIPT
+  bool invalidUtf8 = false;        // TRCSIM_INVALID_UTF8
+  long long synthStatusLines = -1; // TRCSIM_SYNTH_STATUS
+  long long floodBytes = 0;        // TRCSIM_FLOOD
+  std::string version;             // TRCSIM_VERSION
+  std::string user;                // TRCSIM_USER
+  std::string transcript;          // TRCSIM_TRANSCRIPT
 };
 
 Faults ReadFaultsFromEnvironment();

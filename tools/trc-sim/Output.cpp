@@ -16,13 +16,18 @@ void CollectingSink::Line(std::string_view text) {
   bytes_.append(text).append("\r\n");
 }
 
-void CollectingSink::Raw(std::string_view bytes) { bytes_.append(bytes); }
+void CollectingSink::Raw(std::string_view bytes) {
+  bytes_.append(bytes);
+}
 
 std::string MarkerLine(const Faults& faults, int code) {
   switch (faults.marker) {
-    case MarkerForm::Normal: return "CommandResult " + std::to_string(code) + "\r\n";
-    case MarkerForm::NoDigit: return "CommandResult\r\n";
-    case MarkerForm::Digits: return "CommandResult " + faults.markerDigits + "\r\n";
+  case MarkerForm::Normal:
+    return "CommandResult " + std::to_string(code) + "\r\n";
+  case MarkerForm::NoDigit:
+    return "CommandResult\r\n";
+  case MarkerForm::Digits:
+    return "CommandResult " + faults.markerDigits + "\r\n";
   }
   return "CommandResult 1\r\n";
 }
@@ -35,7 +40,8 @@ void AnswerWriter::Begin(bool whole) {
 }
 
 void AnswerWriter::Line(std::string_view text) {
-  if (lineEnds_.empty() && faults_.invalidUtf8) buffer_.append(InvalidBytes);
+  if (lineEnds_.empty() && faults_.invalidUtf8)
+    buffer_.append(InvalidBytes);
   buffer_.append(text).append("\r\n");
   lineEnds_.push_back(buffer_.size());
   if (faults_.lineDelayMs > 0 && !whole_) {
@@ -43,13 +49,15 @@ void AnswerWriter::Line(std::string_view text) {
     SleepMilliseconds(faults_.lineDelayMs);
     return;
   }
-  if (!whole_ && buffer_.size() >= ChunkSize) WriteOut();
+  if (!whole_ && buffer_.size() >= ChunkSize)
+    WriteOut();
 }
 
 void AnswerWriter::Raw(std::string_view bytes) {
   raw_ = true;
   buffer_.append(bytes);
-  if (!whole_ && buffer_.size() >= ChunkSize) WriteOut();
+  if (!whole_ && buffer_.size() >= ChunkSize)
+    WriteOut();
 }
 
 void AnswerWriter::Pause(long long milliseconds) {
@@ -62,7 +70,8 @@ void AnswerWriter::Finish(int code, bool marker) {
     buffer_.append(InvalidBytes).append("\r\n");
     lineEnds_.push_back(buffer_.size());
   }
-  if (marker) buffer_.append(MarkerLine(faults_, code));
+  if (marker)
+    buffer_.append(MarkerLine(faults_, code));
   if (faults_.splitWrites) {
     WriteSplit();
     return;
@@ -71,7 +80,8 @@ void AnswerWriter::Finish(int code, bool marker) {
 }
 
 void AnswerWriter::WriteFirstHalf() {
-  if (lineEnds_.empty()) Line("Working on the command ...");
+  if (lineEnds_.empty())
+    Line("Working on the command ...");
   const std::size_t keep = (lineEnds_.size() + 1) / 2;
   buffer_.resize(lineEnds_[keep - 1]);
   WriteOut();
@@ -102,7 +112,8 @@ void AnswerWriter::WriteSplit() {
   }
   std::size_t start = 0;
   for (const std::size_t cut : cuts) {
-    if (!failed_) failed_ = !WriteOutput(buffer_.data() + start, cut - start);
+    if (!failed_)
+      failed_ = !WriteOutput(buffer_.data() + start, cut - start);
     SleepMilliseconds(SplitPauseMs);
     start = cut;
   }

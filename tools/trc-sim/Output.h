@@ -11,7 +11,7 @@
 namespace trcsim {
 
 class Sink {
- public:
+public:
   virtual ~Sink() = default;
   // One output line; the sink ends it with CR LF.
   virtual void Line(std::string_view text) = 0;
@@ -22,14 +22,14 @@ class Sink {
 };
 
 class CollectingSink final : public Sink {
- public:
+public:
   void Line(std::string_view text) override;
   void Raw(std::string_view bytes) override;
   void Pause(long long) override {}
   const std::vector<std::string>& lines() const { return lines_; }
   const std::string& bytes() const { return bytes_; }
 
- private:
+private:
   std::vector<std::string> lines_;
   std::string bytes_;
 };
@@ -38,7 +38,7 @@ std::string MarkerLine(const Faults& faults, int code);
 
 // Writes answers to standard output in big chunks, shaped by the fault switches.
 class AnswerWriter final : public Sink {
- public:
+public:
   explicit AnswerWriter(const Faults& faults) : faults_(faults) {}
   // `whole` keeps the complete answer in memory until Finish (needed to split or cut it).
   void Begin(bool whole);
@@ -51,7 +51,7 @@ class AnswerWriter final : public Sink {
   void WriteFirstHalf();
   bool failed() const { return failed_; }
 
- private:
+private:
   void WriteOut();
   void WriteSplit();
 

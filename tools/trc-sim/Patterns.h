@@ -12,7 +12,7 @@ namespace trcsim {
 // one without matches the name of an item at any depth ("*.wav"). '*' and '?' do not cross '/'.
 // A matching directory covers everything below it. Matching ignores ASCII letter case.
 class PatternList {
- public:
+public:
   PatternList() = default;
   explicit PatternList(std::vector<std::string> patterns);
   // Reads a pattern file: one pattern a line, blank lines and lines starting with '#' skipped.
@@ -27,7 +27,7 @@ class PatternList {
   // The item or one of its parent directories matches.
   bool Covers(std::string_view relative) const;
 
- private:
+private:
   std::vector<std::string> patterns_;
 };
 

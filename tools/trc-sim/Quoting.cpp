@@ -5,7 +5,9 @@
 namespace trcsim {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 } // namespace
 
@@ -13,8 +15,10 @@ bool SplitCommandLine(std::string_view line, std::vector<Argument>& arguments, s
   arguments.clear();
   std::size_t pos = 0;
   while (true) {
-    while (pos < line.size() && IsBlank(line[pos])) ++pos;
-    if (pos == line.size()) return true;
+    while (pos < line.size() && IsBlank(line[pos]))
+      ++pos;
+    if (pos == line.size())
+      return true;
     Argument argument;
     argument.option = line[pos] == '-';
     const std::size_t start = pos;
@@ -37,8 +41,8 @@ bool SplitCommandLine(std::string_view line, std::vector<Argument>& arguments, s
       quoted = false;
     }
     if (quoted) {
-      error = "Unbalanced double quote in the argument that starts at column " +
-              std::to_string(start + 1) + ".";
+      error =
+          "Unbalanced double quote in the argument that starts at column " + std::to_string(start + 1) + ".";
       return false;
     }
     arguments.push_back(std::move(argument));
@@ -71,13 +75,16 @@ std::string DecodeTestEscapes(std::string_view value) {
       continue;
     }
     const char next = value[i + 1];
-    if (next == 'x' && i + 3 < value.size() && HexDigit(value[i + 2]) >= 0 &&
-        HexDigit(value[i + 3]) >= 0) {
+    if (next == 'x' && i + 3 < value.size() && HexDigit(value[i + 2]) >= 0 && HexDigit(value[i + 3]) >= 0) {
       out += static_cast<char>(HexDigit(value[i + 2]) * 16 + HexDigit(value[i + 3]));
       i += 3;
       continue;
     }
-    const char decoded = next == 'r' ? '\r' : next == 'n' ? '\n' : next == 't' ? '\t' : next == '\\' ? '\\' : '\0';
+    const char decoded = next == 'r'    ? '\r'
+                         : next == 'n'  ? '\n'
+                         : next == 't'  ? '\t'
+                         : next == '\\' ? '\\'
+                                        : '\0';
     if (decoded == '\0') {
       out += value[i];
       continue;

@@ -36,13 +36,14 @@ LocalState LocalStateOf(Workspace& workspace, WorkspaceItem& item) {
 
 bool HasPendingChanges(const Workspace& workspace) {
   for (const auto& item : workspace.items()) {
-    if (item.added || item.checkedOut || item.deleted || item.moved) return true;
+    if (item.added || item.checkedOut || item.deleted || item.moved)
+      return true;
   }
   return false;
 }
 
 class Updater {
- public:
+public:
   Updater(Scope& scope, const RepositoryState& state, const UpdateOptions& options, std::string_view relative,
           Sink& out)
       : scope_(scope), workspace_(scope.workspace), state_(state), options_(options),
@@ -53,22 +54,27 @@ class Updater {
     auto& items = workspace_.items();
     local_.resize(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
-      if (items[i].item > 0) byItem_.emplace(items[i].item, i);
+      if (items[i].item > 0)
+        byItem_.emplace(items[i].item, i);
       local_[i] = LocalStateOf(workspace_, items[i]);
     }
     std::vector<const HeadItem*> head;
-    for (const auto& [id, item] : state_.head) head.push_back(&item);
-    std::sort(head.begin(), head.end(), [](const HeadItem* a, const HeadItem* b) { return PathLess(a->path, b->path); });
-    for (const HeadItem* item : head) UpdateItem(*item);
+    for (const auto& [id, item] : state_.head)
+      head.push_back(&item);
+    std::sort(head.begin(), head.end(),
+              [](const HeadItem* a, const HeadItem* b) { return PathLess(a->path, b->path); });
+    for (const HeadItem* item : head)
+      UpdateItem(*item);
     RemoveDeleted();
-    for (auto& item : added_) workspace_.items().push_back(std::move(item));
+    for (auto& item : added_)
+      workspace_.items().push_back(std::move(item));
     workspace_.Reindex();
     return !mergeNeeded_;
   }
 
   bool changed() const { return changed_; }
 
- private:
+private:
   bool InScope(std::string_view path) const { return IsSameOrBelow(PathKey(path), scopeKey_); }
 
   void Skip(const std::string& path, std::string_view why) {
@@ -76,8 +82,10 @@ class Updater {
   }
 
   void UpdateItem(const HeadItem& head) {
-    if (!InScope(head.path) || head.path.empty()) return;
-    if (!options_.cloaked && workspace_.cloaked().Covers(head.path)) return;
+    if (!InScope(head.path) || head.path.empty())
+      return;
+    if (!options_.cloaked && workspace_.cloaked().Covers(head.path))
+      return;
     const auto found = byItem_.find(head.item);
     if (found == byItem_.end()) {
       Download(head);
@@ -85,15 +93,18 @@ class Updater {
     }
     WorkspaceItem& item = workspace_.items()[found->second];
     const LocalState& local = local_[found->second];
-    if (item.revision == head.revision && item.origin == head.path) return;
+    if (item.revision == head.revision && item.origin == head.path)
+      return;
     const bool pending = item.checkedOut || item.deleted || item.moved;
     if (pending || (local.changed && !options_.override)) {
       SkipChanged(item);
       return;
     }
-    if (item.origin != head.path && !MoveOnDisk(item, head.path)) return;
+    if (item.origin != head.path && !MoveOnDisk(item, head.path))
+      return;
     if (item.revision != head.revision && item.kind == Kind::File &&
-        (!LoadRevision(scope_, head.revision, workspace_.DiskPath(item.path)) || !workspace_.RecordDisk(item))) {
+        (!LoadRevision(scope_, head.revision, workspace_.DiskPath(item.path)) ||
+         !workspace_.RecordDisk(item))) {
       Skip(item.path, "its new revision cannot be written.");
       return;
     }
@@ -161,7 +172,8 @@ class Updater {
     std::vector<std::size_t> gone;
     for (std::size_t i = 0; i < items.size(); ++i) {
       const WorkspaceItem& item = items[i];
-      if (item.item <= 0 || item.path.empty() || state_.head.count(item.item) > 0 || !InScope(item.origin)) continue;
+      if (item.item <= 0 || item.path.empty() || state_.head.count(item.item) > 0 || !InScope(item.origin))
+        continue;
       if (item.checkedOut || item.moved || (local_[i].changed && local_[i].present)) {
         Skip(item.path, "it was deleted in the repository but has local changes.");
         continue;
@@ -199,7 +211,8 @@ const WorkspaceItem* HistoryItem(const Scope& scope, const Target& target, Sink&
   const WorkspaceItem* item = index >= 0 ? &workspace.items()[static_cast<std::size_t>(index)] : nullptr;
   if (item == nullptr) {
     for (const auto& candidate : workspace.items()) {
-      if (candidate.moved && PathKey(candidate.origin) == PathKey(target.relative)) item = &candidate;
+      if (candidate.moved && PathKey(candidate.origin) == PathKey(target.relative))
+        item = &candidate;
     }
   }
   if (item == nullptr) {
@@ -233,7 +246,8 @@ const WorkspaceItem* OpenItem(const Context& context, const std::string& path, s
 std::string DateText(long long seconds) {
   const std::time_t time = static_cast<std::time_t>(seconds);
   std::tm parts{};
-  if (const std::tm* utc = std::gmtime(&time)) parts = *utc;
+  if (const std::tm* utc = std::gmtime(&time))
+    parts = *utc;
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
   return text;
@@ -248,13 +262,27 @@ std::string FormatRevision(std::string_view format, const Revision& revision, co
       continue;
     }
     switch (format[i + 1]) {
-      case '0': out += std::to_string(revision.revision); break;
-      case '1': out += std::to_string(revision.changeset); break;
-      case '2': out += changeset ? DateText(changeset->time) : std::string(); break;
-      case '3': out += "/main"; break;
-      case '4': out += changeset ? changeset->comment : std::string(); break;
-      case '5': out += changeset ? changeset->user : std::string(); break;
-      default: out += "/" + revision.path; break;
+    case '0':
+      out += std::to_string(revision.revision);
+      break;
+    case '1':
+      out += std::to_string(revision.changeset);
+      break;
+    case '2':
+      out += changeset ? DateText(changeset->time) : std::string();
+      break;
+    case '3':
+      out += "/main";
+      break;
+    case '4':
+      out += changeset ? changeset->comment : std::string();
+      break;
+    case '5':
+      out += changeset ? changeset->user : std::string();
+      break;
+    default:
+      out += "/" + revision.path;
+      break;
     }
     i += 2;
   }
@@ -266,26 +294,32 @@ std::string FormatRevision(std::string_view format, const Revision& revision, co
 Answer LoadWholeHead(Scope& scope, Sink& out) {
   RepositoryState state;
   std::string error;
-  if (!OpenRepository(scope, out)) return {1, Ending::Marker};
-  if (!scope.repository->Load(state, error)) return Fail(out, error);
+  if (!OpenRepository(scope, out))
+    return {1, Ending::Marker};
+  if (!scope.repository->Load(state, error))
+    return Fail(out, error);
   const UpdateOptions options;
   Updater updater(scope, state, options, std::string_view(), out);
   updater.Run();
   scope.workspace.config().changeset = state.lastChangeset;
-  if (!scope.workspace.Save(error)) return Fail(out, error);
+  if (!scope.workspace.Save(error))
+    return Fail(out, error);
   return {};
 }
 
-Answer RunUpdate(const Context& context, const std::vector<Argument>& arguments, std::size_t first, bool partial,
-                 Sink& out) {
+Answer RunUpdate(const Context& context, const std::vector<Argument>& arguments, std::size_t first,
+                 bool partial, Sink& out) {
   Options options;
   std::string error;
-  if (!ReadOptions(arguments, first, {"--dontmerge", "--ignorechanges", "--cloaked", "--override", "--silent"},
-                   options, error)) {
+  if (!ReadOptions(arguments, first,
+                   {"--dontmerge", "--ignorechanges", "--cloaked", "--override", "--silent"}, options,
+                   error)) {
     return Fail(out, error);
   }
-  if (options.positional.size() > 1) return Fail(out, "Usage: update [<path>] [--dontmerge] [--ignorechanges]");
-  const std::string path = options.positional.empty() ? context.cwd : AbsoluteArgument(context, options.positional[0]);
+  if (options.positional.size() > 1)
+    return Fail(out, "Usage: update [<path>] [--dontmerge] [--ignorechanges]");
+  const std::string path =
+      options.positional.empty() ? context.cwd : AbsoluteArgument(context, options.positional[0]);
   std::optional<Scope> scope;
   std::vector<Target> targets;
   if (!OpenScope(context, path, scope, out) || !CheckForm(*scope, partial, "update", out) ||
@@ -299,23 +333,29 @@ Answer RunUpdate(const Context& context, const std::vector<Argument>& arguments,
   update.override = options.Has("--override");
   Workspace& workspace = scope->workspace;
   if (!partial && !update.ignoreChanges && HasPendingChanges(workspace)) {
-    return Fail(out, "The workspace has pending changes: check them in, undo them, or update with --ignorechanges.");
+    return Fail(
+        out, "The workspace has pending changes: check them in, undo them, or update with --ignorechanges.");
   }
   RepositoryState state;
-  if (!scope->repository->Load(state, error)) return Fail(out, error);
+  if (!scope->repository->Load(state, error))
+    return Fail(out, error);
   Updater updater(*scope, state, update, targets[0].relative, out);
   const bool merged = updater.Run();
-  if (targets[0].relative.empty()) workspace.config().changeset = state.lastChangeset;
-  if (!workspace.Save(error)) return Fail(out, error);
+  if (targets[0].relative.empty())
+    workspace.config().changeset = state.lastChangeset;
+  if (!workspace.Save(error))
+    return Fail(out, error);
   const std::string changeset = "cs:" + std::to_string(state.lastChangeset);
-  out.Line(updater.changed() ? "Updated the workspace to " + changeset + "." : "The workspace is up to date (" + changeset + ").");
+  out.Line(updater.changed() ? "Updated the workspace to " + changeset + "."
+                             : "The workspace is up to date (" + changeset + ").");
   return {merged ? 0 : 1, Ending::Marker};
 }
 
 Answer RunGetFile(const Context& context, const std::vector<Argument>& arguments, Sink& out) {
   Options options;
   std::string error;
-  if (!ReadOptions(arguments, 1, {"--file"}, options, error)) return Fail(out, error);
+  if (!ReadOptions(arguments, 1, {"--file"}, options, error))
+    return Fail(out, error);
   const std::string* file = options.Value("--file");
   if (options.positional.size() != 1 || file == nullptr || file->empty()) {
     return Fail(out, "Usage: getfile <path> --file=<destination>");
@@ -324,34 +364,44 @@ Answer RunGetFile(const Context& context, const std::vector<Argument>& arguments
   Target target;
   RepositoryState state;
   const WorkspaceItem* item = OpenItem(context, options.positional[0], scope, target, state, out);
-  if (item == nullptr) return {1, Ending::Marker};
+  if (item == nullptr)
+    return {1, Ending::Marker};
   const auto head = state.head.find(item->item);
-  if (head == state.head.end()) return Fail(out, "The item " + target.absolute + " was deleted in the repository.");
-  if (head->second.kind != Kind::File) return Fail(out, "The item " + target.absolute + " is a directory.");
+  if (head == state.head.end())
+    return Fail(out, "The item " + target.absolute + " was deleted in the repository.");
+  if (head->second.kind != Kind::File)
+    return Fail(out, "The item " + target.absolute + " is a directory.");
   const std::string destination = AbsoluteArgument(context, *file);
   if (!LoadRevision(*scope, head->second.revision, PathFromUtf8(destination))) {
     return Fail(out, "Cannot write the revision to " + destination + ".");
   }
-  out.Line("Revision " + std::to_string(head->second.revision) + " of " + target.absolute + " written to " + destination);
+  out.Line("Revision " + std::to_string(head->second.revision) + " of " + target.absolute + " written to " +
+           destination);
   return {};
 }
 
 Answer RunHistory(const Context& context, const std::vector<Argument>& arguments, Sink& out) {
   Options options;
   std::string error;
-  if (!ReadOptions(arguments, 1, {"--format"}, options, error)) return Fail(out, error);
-  if (options.positional.size() != 1) return Fail(out, "Usage: history [--format=<format>] <path>");
+  if (!ReadOptions(arguments, 1, {"--format"}, options, error))
+    return Fail(out, error);
+  if (options.positional.size() != 1)
+    return Fail(out, "Usage: history [--format=<format>] <path>");
   std::optional<Scope> scope;
   Target target;
   RepositoryState state;
   const WorkspaceItem* item = OpenItem(context, options.positional[0], scope, target, state, out);
-  if (item == nullptr) return {1, Ending::Marker};
+  if (item == nullptr)
+    return {1, Ending::Marker};
   std::unordered_map<long long, const Changeset*> changesets;
-  for (const auto& changeset : state.changesets) changesets.emplace(changeset.id, &changeset);
+  for (const auto& changeset : state.changesets)
+    changesets.emplace(changeset.id, &changeset);
   const std::string* format = options.Value("--format");
-  const std::string_view pattern = format ? std::string_view(*format) : std::string_view("{0} cs:{1} {2} {5} '{4}'");
+  const std::string_view pattern =
+      format ? std::string_view(*format) : std::string_view("{0} cs:{1} {2} {5} '{4}'");
   for (const auto& revision : state.revisions) {
-    if (revision.item != item->item) continue;
+    if (revision.item != item->item)
+      continue;
     const auto found = changesets.find(revision.changeset);
     out.Line(FormatRevision(pattern, revision, found == changesets.end() ? nullptr : found->second));
   }
@@ -359,21 +409,27 @@ Answer RunHistory(const Context& context, const std::vector<Argument>& arguments
 }
 
 Answer RunLockList(const Context& context, const std::vector<Argument>& arguments, Sink& out) {
-  if (arguments.size() < 2 || arguments[1].text != "list") return Fail(out, "Usage: lock list [--machinereadable] [--fieldseparator=<text>]");
+  if (arguments.size() < 2 || arguments[1].text != "list")
+    return Fail(out, "Usage: lock list [--machinereadable] [--fieldseparator=<text>]");
   Options options;
   std::string error;
-  if (!ReadOptions(arguments, 2, {"--machinereadable", "--fieldseparator"}, options, error)) return Fail(out, error);
+  if (!ReadOptions(arguments, 2, {"--machinereadable", "--fieldseparator"}, options, error))
+    return Fail(out, error);
   std::optional<Scope> scope;
   std::vector<Lock> locks;
-  if (!OpenScope(context, std::string(), scope, out) || !OpenRepository(*scope, out)) return {1, Ending::Marker};
-  if (!scope->repository->LoadLocks(locks, error)) return Fail(out, error);
+  if (!OpenScope(context, std::string(), scope, out) || !OpenRepository(*scope, out))
+    return {1, Ending::Marker};
+  if (!scope->repository->LoadLocks(locks, error))
+    return Fail(out, error);
   const std::string* separator = options.Value("--fieldseparator");
   const std::string sep = separator ? *separator : std::string(" ");
   const bool machine = options.Has("--machinereadable");
-  std::sort(locks.begin(), locks.end(), [](const Lock& a, const Lock& b) { return PathLess(a.path, b.path); });
+  std::sort(locks.begin(), locks.end(),
+            [](const Lock& a, const Lock& b) { return PathLess(a.path, b.path); });
   for (const auto& lock : locks) {
     if (machine) {
-      out.Line(std::to_string(lock.item) + sep + lock.owner + sep + lock.workspaceName + sep + "/" + lock.path);
+      out.Line(std::to_string(lock.item) + sep + lock.owner + sep + lock.workspaceName + sep + "/" +
+               lock.path);
     } else {
       out.Line("/" + lock.path + " locked by " + lock.owner + " in the workspace " + lock.workspaceName);
     }

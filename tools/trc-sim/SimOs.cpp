@@ -9,8 +9,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #else
 #include <cerrno>
 #include <csignal>
@@ -25,7 +25,8 @@
 namespace trcsim {
 
 void SleepMilliseconds(long long milliseconds) {
-  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  if (milliseconds > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 #ifdef _WIN32
@@ -49,8 +50,10 @@ std::vector<std::string> Utf8Arguments(int, char**) {
   std::vector<std::string> arguments;
   int count = 0;
   LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr) return arguments;
-  for (int i = 0; i < count; ++i) arguments.push_back(Utf8FromWide(wide[i]));
+  if (wide == nullptr)
+    return arguments;
+  for (int i = 0; i < count; ++i)
+    arguments.push_back(Utf8FromWide(wide[i]));
   LocalFree(wide);
   return arguments;
 }
@@ -58,7 +61,8 @@ std::vector<std::string> Utf8Arguments(int, char**) {
 std::optional<std::string> EnvironmentValue(const char* name) {
   const std::wstring wideName = WideFromUtf8(name);
   const DWORD needed = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
-  if (needed == 0) return std::nullopt;
+  if (needed == 0)
+    return std::nullopt;
   std::wstring value(needed, L'\0');
   const DWORD got = GetEnvironmentVariableW(wideName.c_str(), value.data(), needed);
   value.resize(got);
@@ -84,7 +88,8 @@ bool WriteOutput(const char* data, std::size_t size) {
   while (size > 0) {
     DWORD written = 0;
     const DWORD want = size > 0x1000000 ? 0x1000000 : static_cast<DWORD>(size);
-    if (!WriteFile(out, data, want, &written, nullptr) || written == 0) return false;
+    if (!WriteFile(out, data, want, &written, nullptr) || written == 0)
+      return false;
     data += written;
     size -= written;
   }
@@ -95,12 +100,14 @@ bool ListDirectory(const std::filesystem::path& directory, std::vector<DirEntry>
   entries.clear();
   const std::wstring pattern = directory.native() + L"\\*";
   WIN32_FIND_DATAW data;
-  const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data,
-                                       FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-  if (find == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                       nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (find == INVALID_HANDLE_VALUE)
+    return GetLastError() == ERROR_FILE_NOT_FOUND;
   do {
     const std::wstring_view name(data.cFileName);
-    if (name == L"." || name == L"..") continue;
+    if (name == L"." || name == L"..")
+      continue;
     DirEntry entry;
     entry.name = Utf8FromWide(name);
     entry.directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -114,7 +121,8 @@ bool ListDirectory(const std::filesystem::path& directory, std::vector<DirEntry>
 
 bool StatEntry(const std::filesystem::path& path, DirEntry& entry) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+    return false;
   entry.name = Utf8FromPath(path.filename());
   entry.directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   entry.size = entry.directory ? 0 : SizeOf(data.nFileSizeHigh, data.nFileSizeLow);
@@ -128,7 +136,9 @@ std::int64_t FileTimeNow() {
   return TicksOf(now);
 }
 
-std::int64_t FileTicksPerSecond() { return 10000000; }
+std::int64_t FileTicksPerSecond() {
+  return 10000000;
+}
 
 #else
 
@@ -152,7 +162,8 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 
 std::optional<std::string> EnvironmentValue(const char* name) {
   const char* value = std::getenv(name);
-  if (value == nullptr) return std::nullopt;
+  if (value == nullptr)
+    return std::nullopt;
   return std::string(value);
 }
 
@@ -164,16 +175,20 @@ void PrepareStandardStreams() {
 long long ReadInput(char* buffer, std::size_t size) {
   while (true) {
     const ssize_t got = ::read(STDIN_FILENO, buffer, size);
-    if (got >= 0) return static_cast<long long>(got);
-    if (errno != EINTR) return -1;
+    if (got >= 0)
+      return static_cast<long long>(got);
+    if (errno != EINTR)
+      return -1;
   }
 }
 
 bool WriteOutput(const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(STDOUT_FILENO, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      return false;
     data += written;
     size -= static_cast<std::size_t>(written);
   }
@@ -183,13 +198,16 @@ bool WriteOutput(const char* data, std::size_t size) {
 bool ListDirectory(const std::filesystem::path& directory, std::vector<DirEntry>& entries) {
   entries.clear();
   DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return false;
+  if (dir == nullptr)
+    return false;
   const int dirFd = ::dirfd(dir);
   while (const dirent* item = ::readdir(dir)) {
     const std::string_view name(item->d_name);
-    if (name == "." || name == "..") continue;
+    if (name == "." || name == "..")
+      continue;
     struct stat info;
-    if (::fstatat(dirFd, item->d_name, &info, 0) != 0) continue;
+    if (::fstatat(dirFd, item->d_name, &info, 0) != 0)
+      continue;
     DirEntry entry;
     entry.name = std::string(name);
     Fill(entry, info);
@@ -201,7 +219,8 @@ bool ListDirectory(const std::filesystem::path& directory, std::vector<DirEntry>
 
 bool StatEntry(const std::filesystem::path& path, DirEntry& entry) {
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0) return false;
+  if (::stat(path.c_str(), &info) != 0)
+    return false;
   entry.name = path.filename().native();
   Fill(entry, info);
   return true;
@@ -213,7 +232,9 @@ std::int64_t FileTimeNow() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-std::int64_t FileTicksPerSecond() { return 1000000000; }
+std::int64_t FileTicksPerSecond() {
+  return 1000000000;
+}
 
 #endif
 

@@ -62,9 +62,9 @@ struct RepositoryState {
 };
 
 class Repository {
- public:
-  static bool Create(const std::string& directory, const std::string& name,
-                     const PatternList& lockable, std::string& error);
+public:
+  static bool Create(const std::string& directory, const std::string& name, const PatternList& lockable,
+                     std::string& error);
   static std::optional<Repository> Open(const std::string& directory, std::string& error);
 
   const std::string& directory() const { return directory_; }
@@ -80,7 +80,7 @@ class Repository {
   bool SaveLocks(const std::vector<Lock>& locks, std::string& error) const;
   bool Reachable() const;
 
- private:
+private:
   bool SaveConfig(std::string& error) const;
 
   std::string directory_;
@@ -120,7 +120,7 @@ struct WorkspaceConfig {
 inline constexpr std::string_view MetadataFolder = ".trcsim";
 
 class Workspace {
- public:
+public:
   // Finds the workspace that holds `absolutePath` (platform form), walking up its parents.
   static std::optional<std::string> FindRoot(const std::string& absolutePath);
   static bool Create(const std::string& root, const WorkspaceConfig& config, std::string& error);
@@ -149,7 +149,7 @@ class Workspace {
   // Stores the size, time and hash of what stands on disk now as the item's loaded content.
   bool RecordDisk(WorkspaceItem& item) const;
 
- private:
+private:
   std::string root_;
   std::filesystem::path rootPath_;
   WorkspaceConfig config_;

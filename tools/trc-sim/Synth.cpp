@@ -7,7 +7,7 @@ namespace {
 
 constexpr std::string_view Categories[] = {"Ambience", "Dialogue", "Music", "SFX", "Foley", "UI", "Vehicles"};
 constexpr std::string_view Codes[] = {"CH", "CO", "CO CH", "PR", "AD", "CH", "LD", "DE",
-                                      "MV", "IG", "CH", "CO", "HC", "CL", "LM", "PR"};
+                                      "MV", "IG", "CH",    "CO", "HC", "CL", "LM", "PR"};
 
 void AppendNumber(std::string& out, unsigned long long value, std::size_t width) {
   char digits[24];
@@ -16,8 +16,10 @@ void AppendNumber(std::string& out, unsigned long long value, std::size_t width)
     digits[length++] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value > 0);
-  for (std::size_t i = length; i < width; ++i) out += '0';
-  while (length > 0) out += digits[--length];
+  for (std::size_t i = length; i < width; ++i)
+    out += '0';
+  while (length > 0)
+    out += digits[--length];
 }
 
 void AppendFolder(std::string& out, std::string_view name, unsigned long long number) {
@@ -63,7 +65,8 @@ void WriteSyntheticStatus(const std::string& root, const std::string& separator,
     line.append(code).append(separator);
     AppendPath(line, root, i, false);
     line.append(separator).append(code == "PR" || code == "IG" ? "-1" : "1").append(separator);
-    if (moved) AppendPath(line, root, i, true);
+    if (moved)
+      AppendPath(line, root, i, true);
     out.Line(line);
   }
 }

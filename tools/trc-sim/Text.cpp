@@ -44,8 +44,8 @@ char32_t DecodeOne(std::string_view text, std::size_t& pos) {
     }
     value = (value << 6) | (next & 0x3Fu);
   }
-  const bool overlong = (length == 2 && value < 0x80) || (length == 3 && value < 0x800) ||
-                        (length == 4 && value < 0x10000);
+  const bool overlong =
+      (length == 2 && value < 0x80) || (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
   if (overlong || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
     ++pos;
     return Replacement;
@@ -74,7 +74,8 @@ void EncodeOne(char32_t value, std::string& out) {
 
 std::uint64_t ReadWord(const char* p) {
   std::uint64_t word = 0;
-  for (int i = 7; i >= 0; --i) word = (word << 8) | static_cast<unsigned char>(p[i]);
+  for (int i = 7; i >= 0; --i)
+    word = (word << 8) | static_cast<unsigned char>(p[i]);
   return word;
 }
 
@@ -89,7 +90,7 @@ constexpr std::uint64_t Mix(std::uint64_t h) {
 
 // Incremental form of HashBytes, so that large files hash in fixed-size pieces.
 class Hasher {
- public:
+public:
   void Add(const char* data, std::size_t size) {
     length_ += size;
     while (size > 0) {
@@ -109,12 +110,13 @@ class Hasher {
   }
   std::uint64_t Finish() {
     std::uint64_t last = 0;
-    for (std::size_t i = fill_; i > 0; --i) last = (last << 8) | static_cast<unsigned char>(tail_[i - 1]);
+    for (std::size_t i = fill_; i > 0; --i)
+      last = (last << 8) | static_cast<unsigned char>(tail_[i - 1]);
     Word(last ^ (static_cast<std::uint64_t>(fill_) << 56));
     return Mix(state_ ^ length_);
   }
 
- private:
+private:
   void Word(std::uint64_t word) {
     state_ ^= Mix(word + 0x9E3779B97F4A7C15ULL);
     state_ = (state_ << 27) | (state_ >> 37);
@@ -162,7 +164,8 @@ std::string Utf8FromWide(std::wstring_view text) {
         }
       }
     }
-    if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) value = Replacement;
+    if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF)
+      value = Replacement;
     EncodeOne(value, out);
   }
   return out;
@@ -179,8 +182,7 @@ std::filesystem::path PathFromUtf8(std::string_view text) {
 namespace {
 
 // A template, so that only the branch of this platform's native string type is compiled.
-template <class Native>
-std::string Utf8FromNative(const Native& native) {
+template <class Native> std::string Utf8FromNative(const Native& native) {
   if constexpr (std::is_same_v<typename Native::value_type, wchar_t>) {
     return Utf8FromWide(native);
   } else {
@@ -190,7 +192,9 @@ std::string Utf8FromNative(const Native& native) {
 
 } // namespace
 
-std::string Utf8FromPath(const std::filesystem::path& path) { return Utf8FromNative(path.native()); }
+std::string Utf8FromPath(const std::filesystem::path& path) {
+  return Utf8FromNative(path.native());
+}
 
 std::string PathKey(std::string_view relative) {
   if constexpr (WindowsPaths) {
@@ -201,8 +205,10 @@ std::string PathKey(std::string_view relative) {
 }
 
 bool IsSameOrBelow(std::string_view key, std::string_view scopeKey) {
-  if (scopeKey.empty()) return true;
-  if (key.size() < scopeKey.size() || key.compare(0, scopeKey.size(), scopeKey) != 0) return false;
+  if (scopeKey.empty())
+    return true;
+  if (key.size() < scopeKey.size() || key.compare(0, scopeKey.size(), scopeKey) != 0)
+    return false;
   return key.size() == scopeKey.size() || key[scopeKey.size()] == '/';
 }
 
@@ -210,11 +216,14 @@ bool PathWithin(std::string_view path, std::string_view scopeKey) {
   if constexpr (!WindowsPaths) {
     return IsSameOrBelow(path, scopeKey);
   } else {
-    if (scopeKey.empty()) return true;
-    if (path.size() < scopeKey.size()) return false;
+    if (scopeKey.empty())
+      return true;
+    if (path.size() < scopeKey.size())
+      return false;
     for (std::size_t i = 0; i < scopeKey.size(); ++i) {
       const char c = path[i];
-      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != scopeKey[i]) return false;
+      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != scopeKey[i])
+        return false;
     }
     return path.size() == scopeKey.size() || path[scopeKey.size()] == '/';
   }
@@ -231,7 +240,8 @@ std::string_view NameOf(std::string_view relative) {
 }
 
 std::string JoinRelative(std::string_view parent, std::string_view name) {
-  if (parent.empty()) return std::string(name);
+  if (parent.empty())
+    return std::string(name);
   std::string joined;
   joined.reserve(parent.size() + 1 + name.size());
   joined.append(parent).append(1, '/').append(name);
@@ -241,9 +251,12 @@ std::string JoinRelative(std::string_view parent, std::string_view name) {
 bool PathLess(std::string_view a, std::string_view b) {
   const std::size_t common = a.size() < b.size() ? a.size() : b.size();
   for (std::size_t i = 0; i < common; ++i) {
-    if (a[i] == b[i]) continue;
-    if (a[i] == '/') return true;
-    if (b[i] == '/') return false;
+    if (a[i] == b[i])
+      continue;
+    if (a[i] == '/')
+      return true;
+    if (b[i] == '/')
+      return false;
     return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
   }
   return a.size() < b.size();
@@ -254,18 +267,29 @@ std::string EscapeField(std::string_view value) {
   out.reserve(value.size());
   for (const char c : value) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c; break;
+    case '\\':
+      out += "\\\\";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    default:
+      out += c;
+      break;
     }
   }
   return out;
 }
 
 std::string UnescapeField(std::string_view field) {
-  if (field.find('\\') == std::string_view::npos) return std::string(field);
+  if (field.find('\\') == std::string_view::npos)
+    return std::string(field);
   std::string out;
   out.reserve(field.size());
   for (std::size_t i = 0; i < field.size(); ++i) {
@@ -300,13 +324,16 @@ bool ParseInt(std::string_view text, long long& value) {
     negative = true;
     i = 1;
   }
-  if (i == text.size()) return false;
+  if (i == text.size())
+    return false;
   constexpr long long Largest = 0x7FFFFFFFFFFFFFFFLL;
   long long result = 0;
   for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
+    if (text[i] < '0' || text[i] > '9')
+      return false;
     const int digit = text[i] - '0';
-    if (result > (Largest - digit) / 10) return false;
+    if (result > (Largest - digit) / 10)
+      return false;
     result = result * 10 + digit;
   }
   value = negative ? -result : result;
@@ -314,18 +341,23 @@ bool ParseInt(std::string_view text, long long& value) {
 }
 
 int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
   return -1;
 }
 
 bool ParseHex(std::string_view text, std::uint64_t& value) {
-  if (text.empty() || text.size() > 16) return false;
+  if (text.empty() || text.size() > 16)
+    return false;
   std::uint64_t result = 0;
   for (const char c : text) {
     const int digit = HexDigit(c);
-    if (digit < 0) return false;
+    if (digit < 0)
+      return false;
     result = (result << 4) | static_cast<std::uint64_t>(digit);
   }
   value = result;
@@ -345,7 +377,8 @@ std::string HexOf(std::uint64_t value) {
 std::string AsciiLower(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
   }
   return out;
 }
@@ -359,15 +392,16 @@ std::uint64_t HashBytes(std::string_view bytes) {
 namespace {
 
 // Feeds a file to `take` in pieces of 64 KB; false when it cannot be read to its end.
-template <class Take>
-bool ReadInPieces(const std::filesystem::path& path, Take take) {
+template <class Take> bool ReadInPieces(const std::filesystem::path& path, Take take) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in)
+    return false;
   std::vector<char> buffer(1 << 16);
   while (in) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     const auto got = in.gcount();
-    if (got > 0) take(buffer.data(), static_cast<std::size_t>(got));
+    if (got > 0)
+      take(buffer.data(), static_cast<std::size_t>(got));
   }
   return !in.bad();
 }
@@ -376,7 +410,8 @@ bool ReadInPieces(const std::filesystem::path& path, Take take) {
 
 bool HashFile(const std::filesystem::path& path, std::uint64_t& hash) {
   Hasher hasher;
-  if (!ReadInPieces(path, [&](const char* data, std::size_t size) { hasher.Add(data, size); })) return false;
+  if (!ReadInPieces(path, [&](const char* data, std::size_t size) { hasher.Add(data, size); }))
+    return false;
   hash = hasher.Finish();
   return true;
 }
@@ -385,15 +420,18 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes) {
   std::string content;
   std::error_code code;
   const auto size = std::filesystem::file_size(path, code);
-  if (!code) content.reserve(static_cast<std::size_t>(size));
-  if (!ReadInPieces(path, [&](const char* data, std::size_t got) { content.append(data, got); })) return false;
+  if (!code)
+    content.reserve(static_cast<std::size_t>(size));
+  if (!ReadInPieces(path, [&](const char* data, std::size_t got) { content.append(data, got); }))
+    return false;
   bytes = std::move(content);
   return true;
 }
 
 bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
+  if (!out)
+    return false;
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   return !out.fail();
@@ -402,7 +440,8 @@ bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
 bool ReplaceFileBytes(const std::filesystem::path& path, std::string_view bytes) {
   auto temporary = path;
   temporary += ".new";
-  if (!WriteFileBytes(temporary, bytes)) return false;
+  if (!WriteFileBytes(temporary, bytes))
+    return false;
   std::error_code error;
   std::filesystem::rename(temporary, path, error);
   return !error;

@@ -29,8 +29,9 @@ std::string CommFileFrom(const std::vector<std::string>& arguments) {
 }
 
 class Shell {
- public:
-  Shell(const Faults& faults, Context context) : faults_(faults), context_(std::move(context)), writer_(faults) {
+public:
+  Shell(const Faults& faults, Context context)
+      : faults_(faults), context_(std::move(context)), writer_(faults) {
     if (!faults.transcript.empty()) {
       transcript_.open(PathFromUtf8(faults.transcript), std::ios::binary | std::ios::app);
     }
@@ -42,24 +43,28 @@ class Shell {
     std::vector<char> buffer(ReadSize);
     while (true) {
       const long long got = ReadInput(buffer.data(), buffer.size());
-      if (got <= 0) break;
+      if (got <= 0)
+        break;
       pending.append(buffer.data(), static_cast<std::size_t>(got));
       std::size_t start = 0;
       for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n', start)) {
         std::string_view line(pending.data() + start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r')
+          line.remove_suffix(1);
         start = end + 1;
-        if (const auto code = Handle(line)) return *code;
+        if (const auto code = Handle(line))
+          return *code;
       }
       pending.erase(0, start);
     }
     if (!pending.empty()) {
-      if (const auto code = Handle(pending)) return *code;
+      if (const auto code = Handle(pending))
+        return *code;
     }
     return 0;
   }
 
- private:
+private:
   // Answers one command; a value means the program ends with that code.
   std::optional<int> Handle(std::string_view line) {
     if (transcript_.is_open()) {
@@ -70,22 +75,27 @@ class Shell {
     std::string error;
     const bool split = SplitCommandLine(line, arguments, error);
     if (split && CommandStartsWith(arguments, faults_.hangOn)) {
-      while (true) SleepMilliseconds(60000);
+      while (true)
+        SleepMilliseconds(60000);
     }
     const bool die = split && CommandStartsWith(arguments, faults_.dieOn);
     const bool noMarker = split && CommandStartsWith(arguments, faults_.noMarkerOn);
     writer_.Begin(die);
     const Answer answer = split ? RunCommand(context_, arguments, writer_) : Answer{1, Ending::Marker};
-    if (!split) writer_.Line(error);
+    if (!split)
+      writer_.Line(error);
     // A huge answer: the command's own lines stay first, so that the first line still says what it did.
-    if (faults_.floodBytes > 0 && answer.ending == Ending::Marker) WriteFloodLines(writer_, faults_.floodBytes);
+    if (faults_.floodBytes > 0 && answer.ending == Ending::Marker)
+      WriteFloodLines(writer_, faults_.floodBytes);
     if (die) {
       writer_.WriteFirstHalf();
       return 1;
     }
-    if (answer.ending == Ending::Exit) return answer.code;
+    if (answer.ending == Ending::Exit)
+      return answer.code;
     writer_.Finish(answer.code, answer.ending == Ending::Marker && !noMarker);
-    if (writer_.failed()) return 0;
+    if (writer_.failed())
+      return 0;
     return std::nullopt;
   }
 
@@ -97,7 +107,8 @@ class Shell {
 
 int RunShell(const std::vector<std::string>& arguments, Context context) {
   const Faults faults = ReadFaultsFromEnvironment();
-  if (faults.exitAtStart) return *faults.exitAtStart;
+  if (faults.exitAtStart)
+    return *faults.exitAtStart;
   const std::string commFile = CommFileFrom(arguments);
   if (faults.exitBeforeReadyMs) {
     SleepMilliseconds(*faults.exitBeforeReadyMs);
@@ -120,11 +131,13 @@ int RunShell(const std::vector<std::string>& arguments, Context context) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments = Utf8Arguments(argc, argv);
-  if (!arguments.empty()) arguments.erase(arguments.begin());
+  if (!arguments.empty())
+    arguments.erase(arguments.begin());
   Context context;
   std::error_code code;
   context.cwd = NormalizeAbsolute(Utf8FromPath(std::filesystem::current_path(code)), std::string());
-  if (!arguments.empty() && arguments[0] == "shell") return RunShell(arguments, std::move(context));
+  if (!arguments.empty() && arguments[0] == "shell")
+    return RunShell(arguments, std::move(context));
   PrepareStandardStreams();
   const Faults plain;
   AnswerWriter writer(plain);
