@@ -530,6 +530,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: c-host <plug-in library> <simulated client> <new work folder>\n");
     return 2;
   }
+  /* Every line reaches the log, also when a trap or a fault ends the run. */
+  setvbuf(stdout, NULL, _IONBF, 0);
   HostTablesInit();
   World world;
   if (!SetUpWorld(&world, argv[3], argv[2])) {
