@@ -387,6 +387,22 @@ static void* Perform(void* object, HostUtilities* utilities, unsigned int id, co
   return result;
 }
 
+/* Whether the simulated client's record of changesets holds the text. */
+static int RepositoryHolds(const World* world, const char* text) {
+  wchar_t changesets[PathCharacters];
+  char path[PathCharacters];
+  Join(changesets, world->repository, L"changesets.txt");
+  FILE* file = Narrow(changesets, path) ? fopen(path, "rb") : NULL;
+  if (file == NULL) {
+    return 0;
+  }
+  static char content[1 << 16];
+  const size_t length = fread(content, 1, sizeof content - 1, file);
+  fclose(file);
+  content[length] = '\0';
+  return strstr(content, text) != NULL;
+}
+
 static const DialogPlan LogDialogOk = {2015, NULL, 0, 1, DialogWaitMs, 1, 1};
 
 static void AddAndCheckin(void* object, void* library, HostUtilities* utilities, const World* world) {
@@ -417,6 +433,9 @@ static void AddAndCheckin(void* object, void* library, HostUtilities* utilities,
         "a checkin returns no result object");
   const StatusCase checkedIn = {world->take, L"Controlled", 2011, L"Controlled"};
   CheckStatus(object, library, &checkedIn, 1);
+  if (HostRunsDialogs()) {
+    CHECK(RepositoryHolds(world, "\tChecked in by the C host"), "the comment typed in the dialog is stored");
+  }
   StringListClear(&files);
 }
 

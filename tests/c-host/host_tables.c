@@ -29,8 +29,9 @@ static void Trap(const char* interfaceName, int slot) {
   }
 #define TRAPS(name)                                                                                          \
   TRAP(name, 0)                                                                                              \
-  TRAP(name, 1) TRAP(name, 2) TRAP(name, 3) TRAP(name, 4) TRAP(name, 5) TRAP(name, 6) TRAP(name, 7)          \
-      TRAP(name, 8) TRAP(name, 9) TRAP(name, 10) TRAP(name, 11) TRAP(name, 12) TRAP(name, 13) TRAP(name, 14) \
+  TRAP(name, 1)                                                                                              \
+  TRAP(name, 2) TRAP(name, 3) TRAP(name, 4) TRAP(name, 5) TRAP(name, 6) TRAP(name, 7) TRAP(name, 8)          \
+      TRAP(name, 9) TRAP(name, 10) TRAP(name, 11) TRAP(name, 12) TRAP(name, 13) TRAP(name, 14)               \
           TRAP(name, 15) TRAP(name, 16) TRAP(name, 17) TRAP(name, 18) TRAP(name, 19) TRAP(name, 20)          \
               TRAP(name, 21) TRAP(name, 22) TRAP(name, 23) TRAP(name, 24) TRAP(name, 25) TRAP(name, 26)      \
                   TRAP(name, 27) TRAP(name, 28)                                                              \
