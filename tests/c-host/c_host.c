@@ -551,6 +551,7 @@ int main(int argc, char** argv) {
   }
   /* Every line reaches the log, also when a trap or a fault ends the run. */
   setvbuf(stdout, NULL, _IONBF, 0);
+  HostEndOnFault();
   HostTablesInit();
   World world;
   if (!SetUpWorld(&world, argv[3], argv[2])) {

@@ -10,6 +10,9 @@
 /* A function of a table of slots, or an export, before it is cast to its real type. */
 typedef void (*HostFunction)(void);
 
+/* A fault in the plug-in ends the host with a line and exit code 3, without waiting for a debugger. */
+void HostEndOnFault(void);
+
 /* The path separator of the system's own paths. */
 extern const wchar_t HostSeparator;
 

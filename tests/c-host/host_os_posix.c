@@ -26,6 +26,9 @@ static int ToBytes(const wchar_t* path, char* bytes) {
   return length != (size_t)-1 && length < PathBytes;
 }
 
+/* The system ends the process on a fault, and the test runner reports the signal. */
+void HostEndOnFault(void) {}
+
 void* HostLoadLibrary(const char* path) {
   void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (library == NULL) {

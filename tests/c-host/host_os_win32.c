@@ -19,6 +19,20 @@ const wchar_t HostSeparator = L'\\';
 
 enum { ArgumentBytes = 4096, MaxArguments = 16, PumpWaitMs = 20 };
 
+static LONG WINAPI EndOnFault(EXCEPTION_POINTERS* fault) {
+  fflush(stdout);
+  fprintf(stderr, "c-host: fault 0x%08lX at %p\n", (unsigned long)fault->ExceptionRecord->ExceptionCode,
+          fault->ExceptionRecord->ExceptionAddress);
+  fflush(stderr);
+  ExitProcess(3);
+}
+
+/* Under wine an unhandled fault would otherwise start the debugger and wait. */
+void HostEndOnFault(void) {
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+  SetUnhandledExceptionFilter(EndOnFault);
+}
+
 void* HostLoadLibrary(const char* path) {
   HMODULE library = LoadLibraryA(path);
   if (library == NULL) {
