@@ -91,7 +91,6 @@ typedef void* (*CreatePluginExport)(const unsigned char*);
 /* --- The session's world: the folders and files of a workspace of the simulated client --- */
 
 typedef struct World {
-  char work[PathCharacters];
   char trc[PathCharacters];
   wchar_t trcWide[PathCharacters];
   wchar_t repository[PathCharacters];
@@ -136,7 +135,6 @@ static int SetUpWorld(World* world, const char* work, const char* trc) {
       !Widen(trc, world->trcWide)) {
     return 0;
   }
-  strcpy(world->work, work);
   strcpy(world->trc, trc);
   Join(world->repository, workWide, L"repo");
   Join(world->workspace, workWide, L"ws");
