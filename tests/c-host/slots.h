@@ -3,9 +3,10 @@
  * (an overload, a reordered or an inserted declaration), the C host calls or offers the wrong slot and
  * its session fails.
  *
- * Virtual destructors: the Itanium ABI of the native build gives one two slots (the complete and the
- * deleting destructor), the x64 Windows ABI one; the host never calls them, so they close the tables of
- * the plug-in's objects without being used. The host's own interfaces have none. */
+ * Virtual destructors: the C++ ABI of both builds (GCC's, also with mingw-w64) gives one two slots, the
+ * complete and the deleting destructor, where a host built with the other x64 Windows ABI counts one. A
+ * host never calls them (it ends objects with their Destroy slot), so they only close the tables of the
+ * plug-in's objects, and must stay last. The host's own interfaces have none. */
 #ifndef TRELLIC_C_HOST_SLOTS_H
 #define TRELLIC_C_HOST_SLOTS_H
 
@@ -30,7 +31,7 @@ enum {
   SourceControlGetChangedFiles = 14,
   SourceControlGetOperationAvailability = 15,
   SourceControlGetControlledStates = 16
-  /* 17 (and 18 natively): the destructor */
+  /* 17 and 18: the destructor */
 };
 
 /* The result object of an operation that moved, renamed or deleted files. */
@@ -40,7 +41,7 @@ enum {
   ResultGetFilePair = 2,
   ResultGetFilePath = 3,
   ResultGetFileCount = 4
-  /* 5 (and 6 natively): the destructor */
+  /* 5 and 6: the destructor */
 };
 
 /* A dialog of the plug-in, shown by the host. */
