@@ -401,7 +401,7 @@ static int RepositoryHolds(const World* world, const char* text) {
   return strstr(content, text) != NULL;
 }
 
-static const DialogPlan LogDialogOk = {2015, NULL, 0, 1, DialogWaitMs, 1, 1};
+static const DialogPlan LogDialogOk = {2015, NULL, 0, 1, DialogWaitMs, 1};
 
 static void AddAndCheckin(void* object, void* library, HostUtilities* utilities, const World* world) {
   StringList files;
@@ -425,13 +425,12 @@ static void AddAndCheckin(void* object, void* library, HostUtilities* utilities,
   PairMapClear(&status);
   StringListClear(&changed);
 
-  const DialogPlan checkin[] = {{2005, L"Checked in by the C host", 2011, 0, DialogWaitMs, 1, 1},
-                                LogDialogOk};
+  const DialogPlan checkin[] = {{2005, L"Checked in by the C host", 2011, 0, DialogWaitMs, 1}, LogDialogOk};
   CHECK(Perform(object, utilities, 1, &files, NULL, checkin, 2) == NULL,
         "a checkin returns no result object");
   const StatusCase checkedIn = {world->take, L"Controlled", 2011, L"Controlled"};
   CheckStatus(object, library, &checkedIn, 1);
-  if (HostRunsDialogs()) {
+  if (HostTypesIntoDialogs()) {
     CHECK(RepositoryHolds(world, "\tChecked in by the C host"), "the comment typed in the dialog is stored");
   }
   StringListClear(&files);
@@ -442,7 +441,7 @@ static void CheckHooks(void* object, HostUtilities* utilities, const World* worl
   StringListInit(&files);
   SetFiles(&files, world->base, NULL);
   /* A modification of a file not checked out offers the checkout; the user skips it. */
-  const DialogPlan skip = {2020, NULL, 0, 0, DialogWaitMs, 5, 2};
+  const DialogPlan skip = {2020, NULL, 0, 0, DialogWaitMs, 5};
   HostUtilitiesPlanDialogs(utilities, &skip, 1);
   CppBool proceed = 1;
   int result = ((HookSlot)SlotOf(object, SourceControlPreModificationHook))(object, &files, 2, &proceed);
@@ -526,7 +525,7 @@ static void RunSession(void* object, void* library, HostUtilities* utilities, co
   CheckStatus(object, library, before, 2);
   CheckAvailabilityAndControl(object, world);
 
-  const DialogPlan cancel = {2001, NULL, 0, 0, DialogWaitMs, 2, 2};
+  const DialogPlan cancel = {2001, NULL, 0, 0, DialogWaitMs, 2};
   HostUtilitiesPlanDialogs(utilities, &cancel, 1);
   const CppBool configured = ((ShowConfigurationSlot)SlotOf(object, SourceControlShowConfiguration))(object);
   CHECK(configured == 0 && utilities->dialogCount == 1 && utilities->shownTemplates[0] == 2001,
@@ -537,6 +536,7 @@ static void RunSession(void* object, void* library, HostUtilities* utilities, co
   CheckResultObject(object, utilities, world);
   CheckMissingFiles(object, world);
 
+  CHECK(HostDialogFaults == 0, "%d dialogs did not go as the user planned", HostDialogFaults);
   ((PlainSlot)SlotOf(object, SourceControlTerminate))(object);
   CheckPreferencesWritten(utilities, world);
   ((PlainSlot)SlotOf(object, SourceControlDestroy))(object);

@@ -37,19 +37,23 @@ int HostIconResourceId(const void* icon, void* library, const int* ids, int coun
 /* What the user does in one dialog. */
 typedef struct DialogPlan {
   unsigned int templateId;
-  const wchar_t* typeText; /* typed into control typeInto first, when not null */
+  const wchar_t* typeText; /* typed into control typeInto first, when not null and the build types */
   int typeInto;
   int waitForOk; /* waits until OK is enabled (the log dialog's answer has ended) */
   unsigned int waitLimitMs;
-  int press;                /* the button the user then clicks */
-  long long headlessResult; /* where no dialog can be made: the host's answer without running it */
+  int press; /* the button the user then clicks */
 } DialogPlan;
 
 /* Shows the plug-in's dialog modally through its window procedure, the user acting as planned; gives the
- * host's result (1 OK, 2 Cancel), or the plan's answer where the build has no window behind a dialog. */
+ * host's result (1 OK, 2 Cancel). */
 long long HostRunDialog(void* dialog, unsigned int templateId, const DialogPlan* plan);
-/* Whether HostRunDialog runs the window procedure in this build. */
-int HostRunsDialogs(void);
+/* Counts the dialogs whose wait ran out before what the user waited for, or that stayed open after the
+ * user's clicks. */
+extern int HostDialogFaults;
+
+/* Whether the user's typing reaches the dialog in this build (the POSIX build's window gives the plug-in
+ * empty texts only). */
+int HostTypesIntoDialogs(void);
 
 /* Utilities slot 10: the names shown in a control of a running dialog. */
 void HostShowFileList(void* window, int controlId, const wchar_t* const* names, unsigned int count);

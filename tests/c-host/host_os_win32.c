@@ -107,7 +107,7 @@ int HostIconResourceId(const void* icon, void* library, const int* ids, int coun
   return 0;
 }
 
-int HostRunsDialogs(void) {
+int HostTypesIntoDialogs(void) {
   return 1;
 }
 
@@ -179,6 +179,8 @@ static void Click(HWND window, int control) {
   SendMessageW(GetDlgItem(window, control), BM_CLICK, 0, 0);
 }
 
+int HostDialogFaults = 0;
+
 long long HostRunDialog(void* dialog, unsigned int templateId, const DialogPlan* plan) {
   typedef HINSTANCE (*ResourceHandle)(void*);
   const HINSTANCE resources = ((ResourceHandle)SlotOf(dialog, DialogGetResourceHandle))(dialog);
@@ -203,6 +205,10 @@ long long HostRunDialog(void* dialog, unsigned int templateId, const DialogPlan*
     while (Pump(&running) && !IsWindowEnabled(GetDlgItem(window, IDOK)) && GetTickCount64() < until) {
       MsgWaitForMultipleObjects(0, NULL, FALSE, PumpWaitMs, QS_ALLINPUT);
     }
+    if (!IsWindowEnabled(GetDlgItem(window, IDOK))) {
+      ++HostDialogFaults;
+      fprintf(stderr, "c-host: dialog %u never enabled OK\n", templateId);
+    }
   }
   if (Pump(&running)) {
     Click(window, plan->press);
@@ -213,6 +219,7 @@ long long HostRunDialog(void* dialog, unsigned int templateId, const DialogPlan*
     MsgWaitForMultipleObjects(0, NULL, FALSE, PumpWaitMs, QS_ALLINPUT);
   }
   if (!running.ended) {
+    ++HostDialogFaults;
     fprintf(stderr, "c-host: dialog %u stayed open after the user's clicks\n", templateId);
   }
   DestroyWindow(window);

@@ -32,10 +32,12 @@ static void Trap(const char* interfaceName, int slot) {
   TRAP(name, 1)                                                                                              \
   TRAP(name, 2)                                                                                              \
   TRAP(name, 3)                                                                                              \
-  TRAP(name, 4) TRAP(name, 5) TRAP(name, 6) TRAP(name, 7) TRAP(name, 8) TRAP(name, 9) TRAP(name, 10)         \
-      TRAP(name, 11) TRAP(name, 12) TRAP(name, 13) TRAP(name, 14) TRAP(name, 15) TRAP(name, 16)              \
-          TRAP(name, 17) TRAP(name, 18) TRAP(name, 19) TRAP(name, 20) TRAP(name, 21) TRAP(name, 22)          \
-              TRAP(name, 23) TRAP(name, 24) TRAP(name, 25) TRAP(name, 26) TRAP(name, 27) TRAP(name, 28)      \
+  TRAP(name, 4)                                                                                              \
+  TRAP(name, 5)                                                                                              \
+  TRAP(name, 6) TRAP(name, 7) TRAP(name, 8) TRAP(name, 9) TRAP(name, 10) TRAP(name, 11) TRAP(name, 12)       \
+      TRAP(name, 13) TRAP(name, 14) TRAP(name, 15) TRAP(name, 16) TRAP(name, 17) TRAP(name, 18)              \
+          TRAP(name, 19) TRAP(name, 20) TRAP(name, 21) TRAP(name, 22) TRAP(name, 23) TRAP(name, 24)          \
+              TRAP(name, 25) TRAP(name, 26) TRAP(name, 27) TRAP(name, 28)                                    \
                   TRAP(name, 29) static const HostFunction name##Traps[TableSize] = {                        \
                       Trap##name##0,  Trap##name##1,  Trap##name##2,  Trap##name##3,  Trap##name##4,         \
                       Trap##name##5,  Trap##name##6,  Trap##name##7,  Trap##name##8,  Trap##name##9,         \
@@ -398,8 +400,7 @@ static long long UtilitiesShowDialogSlot(HostUtilities* self, void* dialog) {
     return 2;
   }
   const long long result = HostRunDialog(dialog, templateId, plan);
-  printf("dialog: template=%u help=%d result=%d%s\n", templateId, hasHelp, (int)result,
-         HostRunsDialogs() ? "" : " (answered without a window)");
+  printf("dialog: template=%u help=%d result=%d\n", templateId, hasHelp, (int)result);
   return result;
 }
 
