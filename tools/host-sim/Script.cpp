@@ -2,8 +2,8 @@
 
 #include "HostOs.h"
 #include "Utf8.h"
-
-#include <cstdlib>
+#include "platform/environment.h"
+#include "platform/executable.h"
 
 namespace hostsim {
 
@@ -11,6 +11,9 @@ ScriptContext::ScriptContext() {
   variables[L"BIN"] = ExecutableDirectory();
   // The system's path separator, as the folder of the program names it.
   variables[L"/"] = variables[L"BIN"].find(L'\\') != std::wstring::npos ? L"\\" : L"/";
+  // Line breaks for values of several lines (a comment, a file's text), which a script line cannot hold.
+  variables[L"LF"] = L"\n";
+  variables[L"CR"] = L"\r";
 }
 
 ScriptContext::~ScriptContext() {
@@ -21,11 +24,25 @@ ScriptContext::~ScriptContext() {
 }
 
 void ScriptContext::Print(const std::wstring& prefix, const std::wstring& text) {
-  std::wstring line = prefix + L": " + text;
-  if (echoToStdout) {
-    WriteOut(ToUtf8(line) + "\n");
+  // A text of several lines gives one line each, every one with the prefix, so that none reads as
+  // another kind of output.
+  std::size_t start = 0;
+  for (;;) {
+    const auto end = text.find(L'\n', start);
+    std::wstring part = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+    if (!part.empty() && part.back() == L'\r') {
+      part.pop_back();
+    }
+    std::wstring line = prefix + L": " + part;
+    if (echoToStdout) {
+      WriteOut(ToUtf8(line) + "\n");
+    }
+    output.push_back(std::move(line));
+    if (end == std::wstring::npos || end + 1 == text.size()) {
+      return;
+    }
+    start = end + 1;
   }
-  output.push_back(std::move(line));
 }
 
 void ScriptContext::Error(const std::wstring& text) {
@@ -63,13 +80,36 @@ CommandRegistrar::CommandRegistrar(const wchar_t* name, const wchar_t* usage, Co
   CommandTable()[name] = CommandInfo{usage, std::move(handler)};
 }
 
-bool SplitScriptLine(const std::wstring& line, Arguments& arguments) {
+namespace {
+
+// The value of ${NAME}: the script variable, else the environment variable, else nothing.
+std::wstring VariableValue(const ScriptContext& context, const std::wstring& name) {
+  const auto found = context.variables.find(name);
+  if (found != context.variables.end()) {
+    return found->second;
+  }
+  return platform::EnvironmentValue(name).value_or(std::wstring());
+}
+
+} // namespace
+
+bool SplitScriptLine(const ScriptContext& context, const std::wstring& line, Arguments& arguments) {
   arguments.clear();
   std::wstring current;
   bool inArgument = false;
   bool quoted = false;
   for (std::size_t i = 0; i < line.size(); ++i) {
     const wchar_t c = line[i];
+    // A variable's value is text, not script: its blanks and quotes stay in the argument it stands in.
+    if (c == L'$' && i + 1 < line.size() && line[i + 1] == L'{') {
+      const auto end = line.find(L'}', i + 2);
+      if (end != std::wstring::npos) {
+        current += VariableValue(context, line.substr(i + 2, end - i - 2));
+        inArgument = true;
+        i = end;
+        continue;
+      }
+    }
     if (quoted) {
       if (c == L'"' && i + 1 < line.size() && line[i + 1] == L'"') {
         current += L'"';
@@ -102,30 +142,6 @@ bool SplitScriptLine(const std::wstring& line, Arguments& arguments) {
   return !quoted;
 }
 
-std::wstring ExpandVariables(const ScriptContext& context, const std::wstring& text) {
-  std::wstring out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != L'$' || i + 1 >= text.size() || text[i + 1] != L'{') {
-      out += text[i];
-      continue;
-    }
-    const auto end = text.find(L'}', i + 2);
-    if (end == std::wstring::npos) {
-      out += text.substr(i);
-      break;
-    }
-    const std::wstring name = text.substr(i + 2, end - i - 2);
-    const auto found = context.variables.find(name);
-    if (found != context.variables.end()) {
-      out += found->second;
-    } else if (const char* value = std::getenv(ToUtf8(name).c_str())) {
-      out += FromUtf8(value);
-    }
-    i = end;
-  }
-  return out;
-}
-
 bool RunScript(ScriptContext& context, const std::wstring& text) {
   std::size_t start = 0;
   while (start < text.size()) {
@@ -147,8 +163,11 @@ bool RunScript(ScriptContext& context, const std::wstring& text) {
       continue;
     }
     Arguments arguments;
-    if (!SplitScriptLine(ExpandVariables(context, line), arguments)) {
+    if (!SplitScriptLine(context, line, arguments)) {
       context.Error(L"unbalanced quote in: " + line);
+      continue;
+    }
+    if (arguments.empty()) {
       continue;
     }
     const auto command = CommandTable().find(arguments.front());
@@ -201,9 +220,10 @@ bool CheckScriptBytes(const std::string& bytes, std::wstring& reason) {
       continue;
     }
     // The shortest form only, no surrogates, nothing above U+10FFFF.
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4                                 ? 4
-                                                                                              : 0;
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
     bool valid = length != 0 && i + length <= bytes.size();
     for (std::size_t k = 1; valid && k < length; ++k) {
       valid = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
@@ -214,7 +234,8 @@ bool CheckScriptBytes(const std::string& bytes, std::wstring& reason) {
               !(lead == 0xF0 && second < 0x90) && !(lead == 0xF4 && second > 0x8F);
     }
     if (!valid) {
-      reason = L"line " + std::to_wstring(line) + L" is not valid UTF-8 (byte " + std::to_wstring(i + 1) + L")";
+      reason =
+          L"line " + std::to_wstring(line) + L" is not valid UTF-8 (byte " + std::to_wstring(i + 1) + L")";
       return false;
     }
     i += length;
@@ -255,11 +276,12 @@ constexpr const wchar_t* OutputPrefixes[][2] = {
 } // namespace
 
 std::wstring HelpText() {
-  std::wstring text = L"usage: host-sim [<script file> | -]   (no file or - : the script comes from standard input)\n"
-                      L"Runs a script, one command a line, against a source-control plug-in library and prints\n"
-                      L"every host-visible effect as <prefix>: <text>. Exit code 0; 1 after any error: line; 2 when the\n"
-                      L"script cannot be read or is not UTF-8 text.\n\n"
-                      L"Commands:\n";
+  std::wstring text =
+      L"usage: host-sim [<script file> | -]   (no file or - : the script comes from standard input)\n"
+      L"Runs a script, one command a line, against a source-control plug-in library and prints\n"
+      L"every host-visible effect as <prefix>: <text>. Exit code 0; 1 after any error: line; 2 when the\n"
+      L"script cannot be read or is not UTF-8 text.\n\n"
+      L"Commands:\n";
   for (const auto& [name, info] : CommandTable()) {
     text += L"  " + name + L" " + info.usage + L"\n";
   }

@@ -23,7 +23,7 @@ struct ScriptContext {
   ScriptContext(const ScriptContext&) = delete;
   ScriptContext& operator=(const ScriptContext&) = delete;
 
-  // Prints one line of output: the prefix, a colon, a blank and the text.
+  // Prints the text as output lines: the prefix, a colon, a blank and a line of the text.
   void Print(const std::wstring& prefix, const std::wstring& text);
   // Prints an error line and marks the run as failed.
   void Error(const std::wstring& text);
@@ -62,10 +62,10 @@ struct CommandRegistrar {
   CommandRegistrar(const wchar_t* name, const wchar_t* usage, CommandHandler handler);
 };
 
-// Splits a script line into arguments; false when a quote is not closed.
-bool SplitScriptLine(const std::wstring& line, Arguments& arguments);
-// Replaces ${NAME} by the script variable NAME, or else the environment variable NAME.
-std::wstring ExpandVariables(const ScriptContext& context, const std::wstring& text);
+// Splits a script line into arguments; false when a quote is not closed. ${NAME} stands for the script
+// variable NAME, or else the environment variable NAME, and its value goes into the argument as it is:
+// its blanks and quotes do not split or quote.
+bool SplitScriptLine(const ScriptContext& context, const std::wstring& line, Arguments& arguments);
 // Runs every line of a script; false when any command failed.
 bool RunScript(ScriptContext& context, const std::wstring& text);
 

@@ -3,6 +3,8 @@
 #include "HostOs.h"
 #include "Script.h"
 #include "Utf8.h"
+#include "platform/environment.h"
+#include "platform/files.h"
 #include "platform/system_string.h"
 
 #include <algorithm>
@@ -14,7 +16,8 @@ namespace hostsim {
 
 namespace {
 
-const GUID PluginGuidForScripts = {0x5A3C9E21, 0x4B7D, 0x4F18, {0x9C, 0x62, 0xD0, 0xE4, 0xA7, 0xB3, 0x1F, 0x95}};
+const GUID PluginGuidForScripts = {
+    0x5A3C9E21, 0x4B7D, 0x4F18, {0x9C, 0x62, 0xD0, 0xE4, 0xA7, 0xB3, 0x1F, 0x95}};
 
 bool GuidArgument(ScriptContext& context, const Arguments& arguments, GUID& guid) {
   guid = PluginGuidForScripts;
@@ -196,7 +199,8 @@ void PrefRemove(ScriptContext& context, const Arguments& arguments) {
 
 void Prefs(ScriptContext& context, const Arguments&) {
   for (const auto& [key, value] : context.Utilities().Preferences().Values()) {
-    context.Print(L"pref", key + L" = " + (value.isInt ? std::to_wstring(value.number) : L"\"" + value.text + L"\""));
+    context.Print(L"pref",
+                  key + L" = " + (value.isInt ? std::to_wstring(value.number) : L"\"" + value.text + L"\""));
   }
 }
 
@@ -229,12 +233,12 @@ void SetEnv(ScriptContext& context, const Arguments& arguments) {
     context.Error(L"usage: setenv <name> <value>");
     return;
   }
-  SetEnvironment(arguments[0], arguments[1]);
+  platform::SetEnvironmentValue(arguments[0], arguments[1]);
 }
 
 void UnsetEnv(ScriptContext&, const Arguments& arguments) {
   for (const auto& name : arguments) {
-    UnsetEnvironment(name);
+    platform::SetEnvironmentValue(name, std::nullopt);
   }
 }
 
@@ -357,7 +361,7 @@ void CopyFileCommand(ScriptContext& context, const Arguments& arguments) {
 }
 
 void DeleteFileCommand(ScriptContext& context, const Arguments& arguments) {
-  if (arguments.size() != 1 || !RemoveFile(arguments[0])) {
+  if (arguments.size() != 1 || !platform::RemoveFile(arguments[0])) {
     context.Error(arguments.size() != 1 ? L"usage: delete-file <path>" : L"cannot delete " + arguments[0]);
   }
 }

@@ -29,6 +29,14 @@ bool OperationIdArgument(ScriptContext& context, const std::wstring& text, unsig
     }
   }
   unsigned long long number = 0;
+  if (text.empty() || text.find_first_not_of(L"0123456789") != std::wstring::npos) {
+    std::wstring names;
+    for (const wchar_t* name : OperationNames) {
+      names += (names.empty() ? L"" : L", ") + std::wstring(name);
+    }
+    context.Error(L"unknown operation: " + text + L" (the operations: " + names + L"; or an id)");
+    return false;
+  }
   if (!ParseNumber(context, text, number, 0xFFFFFFFFull)) {
     return false;
   }
@@ -53,8 +61,8 @@ void PrintResultObject(ScriptContext& context, unsigned int id, SourceControl::I
     std::array<wchar_t, PathBufferSize> path{};
     files->GetFilePath(i, path.data(), PathBufferSize);
     if (std::wstring(path.data()) != std::wstring(from.data())) {
-      context.Error(L"GetFilePath " + std::to_wstring(i) + L" gives \"" + path.data() + L"\", not the pair's \"" +
-                    from.data() + L"\"");
+      context.Error(L"GetFilePath " + std::to_wstring(i) + L" gives \"" + path.data() +
+                    L"\", not the pair's \"" + from.data() + L"\"");
     }
   }
   context.Print(L"result", label + L" count=" + std::to_wstring(count) + L" code=" +
