@@ -85,7 +85,7 @@ void DialogUser::PrintBriefView(const DialogView& view, const std::wstring& head
       continue;
     }
     const std::wstring state = control.enabled ? L"" : L" (greyed out)";
-    if (control.className == L"static") {
+    if (control.className == L"static" && !fileListControls.contains(control.id)) {
       label = control.text;
       continue;
     }

@@ -5,6 +5,8 @@
 #include "platform/environment.h"
 #include "platform/executable.h"
 
+#include <string_view>
+
 namespace hostsim {
 
 ScriptContext::ScriptContext() {
@@ -23,9 +25,44 @@ ScriptContext::~ScriptContext() {
   }
 }
 
-void ScriptContext::Print(const std::wstring& prefix, const std::wstring& text) {
-  // A text of several lines gives one line each, every one with the prefix, so that none reads as
-  // another kind of output.
+namespace {
+std::wstring ReplaceAll(std::wstring text, const std::wstring& from, const std::wstring& to) {
+  for (auto at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::wstring ReplaceWholeFolder(std::wstring text, const std::wstring& folder, const std::wstring& shown) {
+  for (auto at = text.find(folder); at != std::wstring::npos; at = text.find(folder, at + 1)) {
+    const std::size_t end = at + folder.size();
+    if (end == text.size() || std::wstring_view(L"\" ),").find(text[end]) != std::wstring_view::npos) {
+      text.replace(at, folder.size(), shown);
+    }
+  }
+  return text;
+}
+} // namespace
+
+void ScriptContext::Print(const std::wstring& prefix, const std::wstring& given) {
+  std::wstring text = given;
+  for (const auto& [folder, shown] : shownFolders) {
+    text = ReplaceAll(std::move(text), folder, shown);
+    // The folder itself, as a whole value, when it has a name to show.
+    if (!shown.empty()) {
+      text = ReplaceWholeFolder(
+          std::move(text), folder.substr(0, folder.size() - 1),
+          shown.substr(0, shown.size() - (shown.size() > 1 && shown.back() == folder.back())));
+    }
+  }
+  std::wstring line = prefix + L": " + text;
+  if (echoToStdout) {
+    WriteOut(ToUtf8(line) + "\n");
+  }
+  output.push_back(std::move(line));
+}
+
+void ScriptContext::PrintLines(const std::wstring& prefix, const std::wstring& text) {
   std::size_t start = 0;
   for (;;) {
     const auto end = text.find(L'\n', start);
@@ -33,11 +70,7 @@ void ScriptContext::Print(const std::wstring& prefix, const std::wstring& text) 
     if (!part.empty() && part.back() == L'\r') {
       part.pop_back();
     }
-    std::wstring line = prefix + L": " + part;
-    if (echoToStdout) {
-      WriteOut(ToUtf8(line) + "\n");
-    }
-    output.push_back(std::move(line));
+    Print(prefix, part);
     if (end == std::wstring::npos || end + 1 == text.size()) {
       return;
     }
@@ -47,6 +80,7 @@ void ScriptContext::Print(const std::wstring& prefix, const std::wstring& text) 
 
 void ScriptContext::Error(const std::wstring& text) {
   failed = true;
+  ++errors;
   Print(L"error", text);
 }
 
@@ -185,6 +219,24 @@ bool RunScript(ScriptContext& context, const std::wstring& text) {
     }
   }
   return !context.failed;
+}
+
+std::wstring ResultText(const ScriptContext& context, int result) {
+  if (!context.plainWords) {
+    return std::to_wstring(result);
+  }
+  switch (result) {
+  case 0:
+    return L"succeeded";
+  case 1:
+    return L"failed";
+  case 2:
+    return L"timed out";
+  case 3:
+    return L"cancelled";
+  default:
+    return L"result " + std::to_wstring(result);
+  }
 }
 
 bool ParseNumber(ScriptContext& context, const std::wstring& text, unsigned long long& value,

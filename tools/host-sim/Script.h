@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HostUtilities.h"
@@ -23,8 +24,11 @@ struct ScriptContext {
   ScriptContext(const ScriptContext&) = delete;
   ScriptContext& operator=(const ScriptContext&) = delete;
 
-  // Prints the text as output lines: the prefix, a colon, a blank and a line of the text.
-  void Print(const std::wstring& prefix, const std::wstring& text);
+  // Prints one line of output: the prefix, a colon, a blank and the text.
+  void Print(const std::wstring& prefix, const std::wstring& given);
+  // Prints a text of several lines as one output line each, every one with the prefix, so that none
+  // reads as another kind of output.
+  void PrintLines(const std::wstring& prefix, const std::wstring& text);
   // Prints an error line and marks the run as failed.
   void Error(const std::wstring& text);
 
@@ -41,6 +45,15 @@ struct ScriptContext {
   // Every printed line, also kept for callers that run scripts in-process.
   std::vector<std::wstring> output;
   bool echoToStdout = true;
+  // plain-words: results and operations named in words rather than numbers.
+  bool plainWords = false;
+  // show-paths: a folder (with its final separator) and what printed lines show instead of it, the
+  // longest folder first.
+  std::vector<std::pair<std::wstring, std::wstring>> shownFolders;
+  // For the summary: the story's steps so far and the expectations that held.
+  unsigned int steps = 0;
+  unsigned int expectationsMet = 0;
+  unsigned int errors = 0;
 
   // The utilities of the host, made on first use.
   HostUtilities& Utilities();
@@ -76,6 +89,9 @@ bool ParseNumber(ScriptContext& context, const std::wstring& text, unsigned long
 
 // Checks the script's bytes before it runs: false with a reason when they are not UTF-8 text.
 bool CheckScriptBytes(const std::string& bytes, std::wstring& reason);
+
+// The result of an interface slot as the script prints it: the number, or its name in plain words.
+std::wstring ResultText(const ScriptContext& context, int result);
 
 // Every command with its usage, and what each output prefix means, for --help and `help`.
 std::wstring HelpText();

@@ -108,17 +108,19 @@ long long ShowPlannedDialog(ScriptContext& context, AK::Wwise::ISourceControlDia
   }
   // File lists that the dialog asked for while it initialised go into their controls.
   const std::size_t listsBefore = context.Utilities().fileLists.size();
-  user.afterInit = [&context, listsBefore](DialogWindow& window) {
+  user.afterInit = [&context, &user, listsBefore](DialogWindow& window) {
     const auto& lists = context.Utilities().fileLists;
     for (std::size_t i = listsBefore; i < lists.size(); ++i) {
       window.ShowFileNames(lists[i].controlId, lists[i].names);
+      user.fileListControls.insert(lists[i].controlId);
     }
   };
   DialogView finalView;
   const long long result = RunModalDialog(dialog, dialogTemplate, user, finalView);
   if (state.brief) {
-    user.PrintBriefView(finalView, result == 1 ? L"closed with OK" : result == 2 ? L"closed with Cancel"
-                                                                                 : L"closed with " + std::to_wstring(result));
+    user.PrintBriefView(finalView, result == 1   ? L"closed with OK"
+                                   : result == 2 ? L"closed with Cancel"
+                                                 : L"closed with " + std::to_wstring(result));
     return result;
   }
   context.Print(L"dialog",
@@ -369,7 +371,8 @@ const CommandRegistrar registrars[] = {
     {L"dialog-show", L"- in the next dialog, print what it shows at this point", Show},
     {L"dialog-picture", L"<bitmap file> - in the next dialog, save a picture of it (Windows build)", Picture},
     {L"dialog-pictures",
-     L"<folder> - from now on, picture every dialog run for real before its last click, as <folder>/NN-<id>.bmp "
+     L"<folder> - from now on, picture every dialog run for real before its last click, as "
+     L"<folder>/NN-<id>.bmp "
      L"(Windows build)",
      Pictures},
     {L"dialog-run", L"- run the next dialog for real even without actions", Run},
@@ -381,7 +384,8 @@ const CommandRegistrar registrars[] = {
     {L"dialog-text-limit", L"<characters> - cut the texts of dialog lines after this many (0: whole)",
      TextLimit},
     {L"dialog-brief",
-     L"0|1 - print dialogs as a person reads them: title, each field after its label, check boxes, the buttons "
+     L"0|1 - print dialogs as a person reads them: title, each field after its label, check boxes, the "
+     L"buttons "
      L"(default 0: control by control)",
      Brief},
     {L"dialog-template", L"<template id> - print a dialog template as the host reads it from the plug-in",

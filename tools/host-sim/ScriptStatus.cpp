@@ -28,7 +28,7 @@ std::wstring SystemText(BSTR text) {
 }
 
 void PrintResult(ScriptContext& context, const wchar_t* slot, int result) {
-  context.Print(L"result", std::wstring(slot) + L" " + std::to_wstring(result));
+  context.Print(L"result", std::wstring(slot) + L" " + ResultText(context, result));
 }
 
 void PrintStatus(ScriptContext& context, const std::wstring& file, const SourceControl::StatusEntry& entry) {
@@ -76,7 +76,8 @@ void PrintBooleans(ScriptContext& context, const wchar_t* prefix, const Argument
 }
 
 // The host's time limit of the status slots: `--time-limit <ms>` before the files, else 0.
-bool TimeLimitOption(ScriptContext& context, const Arguments& arguments, unsigned int& limit, Arguments& files) {
+bool TimeLimitOption(ScriptContext& context, const Arguments& arguments, unsigned int& limit,
+                     Arguments& files) {
   limit = 0;
   files = arguments;
   if (arguments.empty() || arguments[0] != L"--time-limit") {
@@ -94,7 +95,8 @@ bool TimeLimitOption(ScriptContext& context, const Arguments& arguments, unsigne
 
 // Runs a status command's slot call with the object, the files and the time limit, unless the line has
 // an error.
-template <typename Call> void WithStatusRequest(ScriptContext& context, const Arguments& arguments, Call&& call) {
+template <typename Call>
+void WithStatusRequest(ScriptContext& context, const Arguments& arguments, Call&& call) {
   auto* plugin = context.RequirePlugin();
   unsigned int limit = 0;
   Arguments names;
@@ -171,7 +173,8 @@ void Menu(ScriptContext& context, const Arguments& arguments) {
     return;
   }
   for (const auto& entry : entries) {
-    context.Print(L"menu", std::to_wstring(entry.id) + L" " + entry.name + (entry.enabled ? L" on" : L" off"));
+    context.Print(L"menu",
+                  std::to_wstring(entry.id) + L" " + entry.name + (entry.enabled ? L" on" : L" off"));
   }
   PrintResult(context, L"GetOperationList", result);
 }
@@ -255,15 +258,16 @@ void Controlled(ScriptContext& context, const Arguments& arguments) {
 // The colour that each status icon shows, by resource id (tools/icon-gen draws them).
 std::wstring IconColour(const std::wstring& id) {
   static const std::map<std::wstring, std::wstring> colours{
-      {L"2005", L"orange"}, {L"2007", L"red"},  {L"2008", L"grey"},
-      {L"2009", L"blue"},   {L"2011", L"green"}, {L"2014", L"purple"},
+      {L"2005", L"orange"}, {L"2007", L"red-orange"}, {L"2008", L"grey"},
+      {L"2009", L"blue"},   {L"2011", L"green"},      {L"2014", L"purple"},
   };
   const auto found = colours.find(id);
   return found == colours.end() ? id : found->second;
 }
 
 // Cells padded to the widest of their column, the last column left as it is.
-void PrintTable(ScriptContext& context, const wchar_t* prefix, const std::vector<std::vector<std::wstring>>& rows) {
+void PrintTable(ScriptContext& context, const wchar_t* prefix,
+                const std::vector<std::vector<std::wstring>>& rows) {
   std::vector<std::size_t> widths;
   for (const auto& row : rows) {
     widths.resize(std::max(widths.size(), row.size()));
@@ -358,14 +362,18 @@ void ContextMenu(ScriptContext& context, const Arguments& arguments) {
 const CommandRegistrar registrars[] = {
     {L"status", L"[--time-limit <ms>] <file>... - GetFileStatus: each status entry and the result", Status},
     {L"icons", L"[--time-limit <ms>] <file>... - GetFileStatusIcons: each icon entry and the result", Icons},
-    {L"status-icons", L"[--time-limit <ms>] <file>... - GetFileStatusAndIcons: both maps and the result", StatusIcons},
+    {L"status-icons", L"[--time-limit <ms>] <file>... - GetFileStatusAndIcons: both maps and the result",
+     StatusIcons},
     {L"menu", L"<type> <file>... - GetOperationList: each menu entry and the result", Menu},
     {L"availability", L"<operation id> <file>... - GetOperationAvailability: one answer per file",
      Availability},
     {L"missing", L"<directory>... - GetMissingFiles: each missing file and the result", Missing},
-    {L"changed", L"[--filter <n>] [<directory>...] - GetChangedFiles: each changed file, its status entry and the result",
+    {L"changed",
+     L"[--filter <n>] [<directory>...] - GetChangedFiles: each changed file, its status entry and the result",
      Changed},
-    {L"table", L"[--root <folder>] <file>... - GetFileStatus and GetFileStatusIcons as an aligned table: status, owner, "
+    {L"table",
+     L"[--root <folder>] <file>... - GetFileStatus and GetFileStatusIcons as an aligned table: status, "
+     L"owner, "
      L"icon colour, tooltip",
      Table},
     {L"context-menu", L"<type> <file>... - GetOperationList as the user sees the menu: enabled or greyed out",
