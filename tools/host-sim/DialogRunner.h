@@ -158,6 +158,9 @@ bool ScreenAvailable();
 // does; on Windows the system's dialog opens and the user closes it.
 bool PicksFromScript();
 
+// Saves a picture of a window on the screen, frame included, as a 24-bit bitmap file (Windows build).
+bool SaveWindowPicture(HWND window, const std::wstring& path, std::wstring& error);
+
 // Runs the dialog modally with the user's plan; returns the host's result (1 OK, 2 Cancel) and what the
 // dialog showed when it ended.
 long long RunModalDialog(AK::Wwise::ISourceControlDialogBase& dialog, const DialogTemplate& dialogTemplate,

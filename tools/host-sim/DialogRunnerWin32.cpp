@@ -8,6 +8,7 @@
 
 #include "DialogRunner.h"
 #include "HostOs.h"
+#include "platform/environment.h"
 
 namespace hostsim {
 
@@ -28,12 +29,6 @@ std::wstring WindowText(HWND window) {
 // The control's own visibility, whether or not its dialog is on the screen.
 bool IsShown(HWND control) {
   return (static_cast<std::uint32_t>(GetWindowLongW(control, GWL_STYLE)) & VisibleStyle) != 0;
-}
-
-std::wstring EnvironmentValue(const wchar_t* name) {
-  wchar_t value[16] = {};
-  const DWORD length = GetEnvironmentVariableW(name, value, 16);
-  return length > 0 && length < 16 ? std::wstring(value, length) : std::wstring();
 }
 
 std::wstring LastErrorText() {
@@ -63,6 +58,52 @@ bool WriteBitmapFile(const std::wstring& path, int width, int height,
   return WriteWholeFile(path, bytes);
 }
 
+} // namespace
+
+bool SaveWindowPicture(HWND window, const std::wstring& path, std::wstring& error) {
+  RedrawWindow(window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  if (width <= 0 || height <= 0) {
+    error = L"the window has no size";
+    return false;
+  }
+  const HDC screen = GetDC(nullptr);
+  const HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ previous = SelectObject(memory, bitmap);
+  // The window's own surface, frame included: it holds what was painted even before the screen shows it.
+  const HDC windowDc = GetWindowDC(window);
+  BitBlt(memory, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
+  ReleaseDC(window, windowDc);
+  GdiFlush();
+  const std::size_t size = static_cast<std::size_t>((width * 3 + 3) & ~3) * static_cast<std::size_t>(height);
+  std::vector<unsigned char> pixels(static_cast<const unsigned char*>(bits),
+                                    static_cast<const unsigned char*>(bits) + size);
+  SelectObject(memory, previous);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  if (!WriteBitmapFile(path, width, height, pixels)) {
+    error = L"cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
 class RealDialog final : public DialogWindow {
 public:
   RealDialog(AK::Wwise::ISourceControlDialogBase& dialog, const DialogTemplate& dialogTemplate,
@@ -85,7 +126,7 @@ public:
     }
     // A dialog on the screen costs seconds when it goes under a display without a window manager (the
     // system waits for one to take the window back), so it is shown only when it is to be seen.
-    if (user_.TakesPictures() || EnvironmentValue(L"HOSTSIM_SHOW_DIALOGS") == L"1") {
+    if (user_.TakesPictures() || platform::EnvironmentValue(L"HOSTSIM_SHOW_DIALOGS") == L"1") {
       ShowWindow(window_, SW_SHOW);
       UpdateWindow(window_);
     }
@@ -291,45 +332,7 @@ private:
 };
 
 bool RealDialog::SavePicture(const std::wstring& path, std::wstring& error) {
-  RedrawWindow(window_, nullptr, nullptr,
-               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  RECT frame{};
-  GetWindowRect(window_, &frame);
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-  if (width <= 0 || height <= 0) {
-    error = L"the dialog has no size";
-    return false;
-  }
-  const HDC screen = GetDC(nullptr);
-  const HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  const HGDIOBJ previous = SelectObject(memory, bitmap);
-  // The window's own surface, frame included: it holds what was painted even before the screen shows it.
-  const HDC windowDc = GetWindowDC(window_);
-  BitBlt(memory, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
-  ReleaseDC(window_, windowDc);
-  GdiFlush();
-  const std::size_t size = static_cast<std::size_t>((width * 3 + 3) & ~3) * static_cast<std::size_t>(height);
-  std::vector<unsigned char> pixels(static_cast<const unsigned char*>(bits),
-                                    static_cast<const unsigned char*>(bits) + size);
-  SelectObject(memory, previous);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  if (!WriteBitmapFile(path, width, height, pixels)) {
-    error = L"cannot write " + path;
-    return false;
-  }
-  return true;
+  return SaveWindowPicture(window_, path, error);
 }
 
 } // namespace

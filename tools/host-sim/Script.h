@@ -90,6 +90,10 @@ bool ParseNumber(ScriptContext& context, const std::wstring& text, unsigned long
 // Checks the script's bytes before it runs: false with a reason when they are not UTF-8 text.
 bool CheckScriptBytes(const std::string& bytes, std::wstring& reason);
 
+// Where the next picture of the run named `name` goes while `dialog-pictures` takes them
+// (<folder>/NN-<name>.bmp); empty when it does not.
+std::wstring NextScriptPicturePath(ScriptContext& context, const std::wstring& name);
+
 // The result of an interface slot as the script prints it: the number, or its name in plain words.
 std::wstring ResultText(const ScriptContext& context, int result);
 

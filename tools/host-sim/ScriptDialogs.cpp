@@ -24,6 +24,14 @@ struct DialogScriptState {
   unsigned int pictures = 0;
 };
 
+// <folder>/NN-<name>.bmp, NN counting the pictures of the run from 01.
+std::wstring NextPicturePath(DialogScriptState& state, const std::wstring& name) {
+  wchar_t number[16];
+  std::swprintf(number, 16, L"%02u-", ++state.pictures);
+  const wchar_t separator = state.pictureFolder.find(L'\\') != std::wstring::npos ? L'\\' : L'/';
+  return state.pictureFolder + separator + number + name + L".bmp";
+}
+
 // The picture of a dialog run for real, taken right before the user's last click, which usually
 // closes it: what the user saw when deciding.
 void AddAutomaticPicture(DialogScriptState& state, unsigned int templateId, DialogPlan& plan) {
@@ -37,11 +45,8 @@ void AddAutomaticPicture(DialogScriptState& state, unsigned int templateId, Dial
       break;
     }
   }
-  wchar_t name[32];
-  std::swprintf(name, 32, L"%02u-%u.bmp", ++state.pictures, templateId);
-  const wchar_t separator = state.pictureFolder.find(L'\\') != std::wstring::npos ? L'\\' : L'/';
   plan.insert(plan.begin() + static_cast<std::ptrdiff_t>(before),
-              UserAction{UserAction::Kind::Picture, {}, state.pictureFolder + separator + name, 0});
+              UserAction{UserAction::Kind::Picture, {}, NextPicturePath(state, std::to_wstring(templateId)), 0});
 }
 
 long long ShowPlannedDialog(ScriptContext& context, AK::Wwise::ISourceControlDialogBase& dialog);
@@ -60,6 +65,15 @@ DialogScriptState& StateOf(ScriptContext& context) {
   }
   return state;
 }
+
+} // namespace
+
+std::wstring NextScriptPicturePath(ScriptContext& context, const std::wstring& name) {
+  DialogScriptState& state = StateOf(context);
+  return state.pictureFolder.empty() ? std::wstring() : NextPicturePath(state, name);
+}
+
+namespace {
 
 long long AnswerFromQueue(ScriptContext& context, unsigned int templateId) {
   auto& utilities = context.Utilities();

@@ -1,6 +1,7 @@
 // Script commands for the status, menu and whole-project slots: each prints the entries the plug-in
 // put into the host's maps and lists, then the slot's result. The host owns the texts it receives, so
 // they are freed here once printed.
+#include "FileView.h"
 #include "HostContainers.h"
 #include "Script.h"
 #include "platform/icons.h"
@@ -298,13 +299,14 @@ void Table(ScriptContext& context, const Arguments& arguments) {
     return;
   }
   std::wstring root;
+  std::wstring picture;
   Arguments names = arguments;
-  if (!names.empty() && names[0] == L"--root") {
+  while (!names.empty() && (names[0] == L"--root" || names[0] == L"--picture")) {
     if (names.size() < 2) {
-      context.Error(L"usage: table [--root <folder>] <file>...");
+      context.Error(L"usage: table [--root <folder>] [--picture <file.bmp>] <file>...");
       return;
     }
-    root = names[1];
+    (names[0] == L"--root" ? root : picture) = names[1];
     names.erase(names.begin(), names.begin() + 2);
   }
   // The file view's columns come from GetFileStatus, which also refreshes the lock owners; the
@@ -315,6 +317,7 @@ void Table(ScriptContext& context, const Arguments& arguments) {
   const int statusResult = plugin->GetFileStatus(files, statusMap, 0);
   const int iconResult = plugin->GetFileStatusIcons(files, iconMap, 0);
   std::vector<std::vector<std::wstring>> rows{{L"File", L"Status", L"Owner", L"Icon", L"Tooltip"}};
+  std::vector<FileViewRow> view;
   for (const auto& name : names) {
     std::wstring shown = name;
     if (!root.empty() && name.size() > root.size() + 1 && name.compare(0, root.size(), root) == 0) {
@@ -327,12 +330,15 @@ void Table(ScriptContext& context, const Arguments& arguments) {
         row[2] = entry.owner == nullptr ? L"" : SystemText(entry.owner);
       }
     }
+    HICON icon = nullptr;
     for (const auto& [file, entry] : iconMap.Entries()) {
       if (file == name) {
         row[3] = entry.icon == nullptr ? L"none" : IconColour(IconName(context, entry.icon));
         row[4] = entry.tooltip == nullptr ? L"" : SystemText(entry.tooltip);
+        icon = entry.icon;
       }
     }
+    view.push_back({row[0], row[1] == L"-" ? L"" : row[1], row[2], icon});
     rows.push_back(std::move(row));
   }
   FreeStatusMap(statusMap);
@@ -342,6 +348,14 @@ void Table(ScriptContext& context, const Arguments& arguments) {
   PrintTable(context, L"table", rows);
   PrintResult(context, L"GetFileStatus", statusResult);
   PrintResult(context, L"GetFileStatusIcons", iconResult);
+  // A bare name is a picture of the run's series, taken only while the run takes pictures.
+  if (picture.find_first_of(L"/\\") == std::wstring::npos && !picture.empty()) {
+    picture = NextScriptPicturePath(context, picture);
+  }
+  std::wstring error;
+  if (!picture.empty() && !SaveFileViewPicture(L"Project Explorer", view, picture, error)) {
+    context.Error(error);
+  }
 }
 
 // context-menu <type> <file>...: the menu as the user sees it, each entry enabled or greyed out.
@@ -372,9 +386,9 @@ const CommandRegistrar registrars[] = {
      L"[--filter <n>] [<directory>...] - GetChangedFiles: each changed file, its status entry and the result",
      Changed},
     {L"table",
-     L"[--root <folder>] <file>... - GetFileStatus and GetFileStatusIcons as an aligned table: status, "
-     L"owner, "
-     L"icon colour, tooltip",
+     L"[--root <folder>] [--picture <file.bmp>] <file>... - GetFileStatus and GetFileStatusIcons as an aligned "
+     L"table: status, owner, icon colour, tooltip; with --picture also as the authoring tool's list window, "
+     L"pictured (Windows build)",
      Table},
     {L"context-menu", L"<type> <file>... - GetOperationList as the user sees the menu: enabled or greyed out",
      ContextMenu},
