@@ -23,6 +23,7 @@ for argument; do
   esac
 done
 source scripts/progress.sh
+source scripts/wine.sh
 started=$(now)
 
 targets=(host-sim trc-sim TrellicSourceControl sample-project demo-mergetool)
@@ -65,13 +66,7 @@ build_quietly "$build/build.log" cmake --build "$build" -j "$(nproc)" --target "
 bin=$build/bin
 
 phase "prepare wine"
-# A wine prefix of its own, which draws the windows' frames itself (no window manager on the display).
-export WINEDEBUG=-all WINEPREFIX=$build/wine
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  wineboot --init > /dev/null 2>&1
-fi
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f > /dev/null 2>&1
-wineserver -w
+prepare_wine_prefix "$build/wine"
 
 work=$build/day
 rm -rf "$work"
@@ -100,13 +95,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24" wine "$bin/host-sim.exe" 'P:\day.hostsim
 status=${PIPESTATUS[0]}
 set -e
 
-phase "the pictures"
-for picture in "$work"/pictures/*.bmp; do
-  [ -e "$picture" ] || continue
-  convert "$picture" "${picture%.bmp}.png" && rm "$picture"
-done
-ls "$work/pictures" | sed 's/^/picture: /'
 phase_end
+ls "$work/pictures" | sed 's/^/picture: /'
 echo "The pictures of the dialogs and of the Project Explorer: ${work#"$root"/}/pictures"
 echo "The demo took $(awk -v s="$started" -v e="$(now)" 'BEGIN { printf "%.0f", e - s }') s."
 exit "$status"

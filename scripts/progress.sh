@@ -1,6 +1,5 @@
-# Sourced by the demo and the test command: one line per phase with its elapsed time, builds whose
-# progress shows while their full output goes to a log, and the wine and virtual-display messages
-# that read as failures but are not.
+# Sourced by the demo and the test command: one line per phase with its elapsed time, and builds whose
+# progress shows while their full output goes to a log.
 # verbose=1 before sourcing passes every line of the builds through.
 
 verbose=${verbose:-0}
@@ -62,11 +61,4 @@ build_quietly() {
     echo "!! the build failed; its whole output is in $log"
   fi
   return $status
-}
-
-# Lines that wine and the virtual display print on their way out, none of them a fault of ours: the
-# display's connection ending with the server, a missing 32-bit wine (only 64-bit programs run), and
-# the remote-procedure messages of wine's own services.
-filter_wine_noise() {
-  grep -v -E '^(X connection to :[0-9]+ broken|it looks like wine32 is missing|multiarch needs to be enabled|execute "dpkg --add-architecture i386|apt-get install wine32|[0-9a-f]+:err:rpc:|err:rpc:|_XSERVTransmkdir)' || true
 }

@@ -8,6 +8,7 @@
 
 #include "DialogRunner.h"
 #include "HostOs.h"
+#include "PictureFile.h"
 #include "platform/environment.h"
 
 namespace hostsim {
@@ -35,10 +36,23 @@ std::wstring LastErrorText() {
   return L"system error " + std::to_wstring(GetLastError());
 }
 
-// A 24-bit bottom-up bitmap file of the pixels.
+// A 24-bit bottom-up bitmap file of the pixels (bottom-up BGR rows padded to 4 bytes), or a PNG file
+// when the name ends in .png.
 bool WriteBitmapFile(const std::wstring& path, int width, int height,
                      const std::vector<unsigned char>& pixels) {
   const std::uint32_t rowSize = static_cast<std::uint32_t>((width * 3 + 3) & ~3);
+  if (path.size() > 4 && path.compare(path.size() - 4, 4, L".png") == 0) {
+    std::vector<unsigned char> rgb;
+    rgb.reserve(static_cast<std::size_t>(width) * 3 * static_cast<std::size_t>(height));
+    for (int row = height - 1; row >= 0; --row) {
+      const unsigned char* pixel = pixels.data() + static_cast<std::size_t>(row) * rowSize;
+      for (int column = 0; column < width; ++column, pixel += 3) {
+        rgb.insert(rgb.end(), {pixel[2], pixel[1], pixel[0]});
+      }
+    }
+    return WriteWholeFile(
+        path, EncodePng(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), rgb));
+  }
   const std::uint32_t imageSize = rowSize * static_cast<std::uint32_t>(height);
   BITMAPFILEHEADER file{};
   BITMAPINFOHEADER info{};

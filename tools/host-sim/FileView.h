@@ -18,7 +18,7 @@ struct FileViewRow {
 
 // Shows the rows in a list window titled `title` and saves a picture of it as a 24-bit bitmap file.
 // Only the Windows build has such a window; elsewhere the answer is false with a reason.
-bool SaveFileViewPicture(const std::wstring& title, const std::vector<FileViewRow>& rows, const std::wstring& path,
-                         std::wstring& error);
+bool SaveFileViewPicture(const std::wstring& title, const std::vector<FileViewRow>& rows,
+                         const std::wstring& path, std::wstring& error);
 
 } // namespace hostsim

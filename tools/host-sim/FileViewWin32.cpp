@@ -38,8 +38,8 @@ HWND MakeFrame(const std::wstring& title) {
   if (!registered) {
     return nullptr;
   }
-  return CreateWindowExW(0, FrameClass, title.c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 40, 40, 640, 200,
-                         nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  return CreateWindowExW(0, FrameClass, title.c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 40, 40, 640,
+                         200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 void AddColumn(HWND list, int index, const wchar_t* heading) {
@@ -59,8 +59,8 @@ void SetCell(HWND list, int row, int column, const std::wstring& text) {
 
 } // namespace
 
-bool SaveFileViewPicture(const std::wstring& title, const std::vector<FileViewRow>& rows, const std::wstring& path,
-                         std::wstring& error) {
+bool SaveFileViewPicture(const std::wstring& title, const std::vector<FileViewRow>& rows,
+                         const std::wstring& path, std::wstring& error) {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
   const HWND frame = MakeFrame(title);
@@ -69,9 +69,9 @@ bool SaveFileViewPicture(const std::wstring& title, const std::vector<FileViewRo
     return false;
   }
   // The list shares the image list, which goes with the frame below.
-  const HWND list = CreateWindowExW(0, WC_LISTVIEWW, L"",
-                                    WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHAREIMAGELISTS | LVS_NOSORTHEADER, 0, 0,
-                                    600, 160, frame, nullptr, GetModuleHandleW(nullptr), nullptr);
+  const HWND list = CreateWindowExW(
+      0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHAREIMAGELISTS | LVS_NOSORTHEADER, 0, 0,
+      600, 160, frame, nullptr, GetModuleHandleW(nullptr), nullptr);
   SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   const HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 6, 0);
@@ -106,13 +106,18 @@ bool SaveFileViewPicture(const std::wstring& title, const std::vector<FileViewRo
     width += static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
   }
   // Room for the header and every row, without scroll bars.
-  const auto spacing = SendMessageW(list, LVM_APPROXIMATEVIEWRECT, static_cast<WPARAM>(rows.size()),
-                                    MAKELPARAM(static_cast<WORD>(width), 0xFFFF));
-  const int height = HIWORD(spacing) + 4;
+  RECT header{};
+  GetWindowRect(reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0)), &header);
+  RECT item{};
+  item.left = LVIR_BOUNDS;
+  SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+  const int rowHeight = rows.empty() ? 0 : item.bottom - item.top;
+  const int height = (header.bottom - header.top) + rowHeight * static_cast<int>(rows.size()) + 4;
   SetWindowPos(list, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOMOVE);
   RECT outer{0, 0, width, height};
   AdjustWindowRectEx(&outer, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, FALSE, 0);
-  SetWindowPos(frame, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top, SWP_NOZORDER | SWP_NOMOVE);
+  SetWindowPos(frame, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOZORDER | SWP_NOMOVE);
   ShowWindow(frame, SW_SHOWNORMAL);
   UpdateWindow(frame);
   // The system paints the list as its messages arrive; let them all arrive before the picture.

@@ -91,7 +91,7 @@ bool ParseNumber(ScriptContext& context, const std::wstring& text, unsigned long
 bool CheckScriptBytes(const std::string& bytes, std::wstring& reason);
 
 // Where the next picture of the run named `name` goes while `dialog-pictures` takes them
-// (<folder>/NN-<name>.bmp); empty when it does not.
+// (<folder>/NN-<name>.png); empty when it does not.
 std::wstring NextScriptPicturePath(ScriptContext& context, const std::wstring& name);
 
 // The result of an interface slot as the script prints it: the number, or its name in plain words.

@@ -24,12 +24,12 @@ struct DialogScriptState {
   unsigned int pictures = 0;
 };
 
-// <folder>/NN-<name>.bmp, NN counting the pictures of the run from 01.
+// <folder>/NN-<name>.png, NN counting the pictures of the run from 01.
 std::wstring NextPicturePath(DialogScriptState& state, const std::wstring& name) {
   wchar_t number[16];
   std::swprintf(number, 16, L"%02u-", ++state.pictures);
   const wchar_t separator = state.pictureFolder.find(L'\\') != std::wstring::npos ? L'\\' : L'/';
-  return state.pictureFolder + separator + number + name + L".bmp";
+  return state.pictureFolder + separator + number + name + L".png";
 }
 
 // The picture of a dialog run for real, taken right before the user's last click, which usually
@@ -45,8 +45,9 @@ void AddAutomaticPicture(DialogScriptState& state, unsigned int templateId, Dial
       break;
     }
   }
-  plan.insert(plan.begin() + static_cast<std::ptrdiff_t>(before),
-              UserAction{UserAction::Kind::Picture, {}, NextPicturePath(state, std::to_wstring(templateId)), 0});
+  plan.insert(
+      plan.begin() + static_cast<std::ptrdiff_t>(before),
+      UserAction{UserAction::Kind::Picture, {}, NextPicturePath(state, std::to_wstring(templateId)), 0});
 }
 
 long long ShowPlannedDialog(ScriptContext& context, AK::Wwise::ISourceControlDialogBase& dialog);
@@ -263,7 +264,7 @@ void Follow(ScriptContext& context, const Arguments& arguments) {
 
 void Picture(ScriptContext& context, const Arguments& arguments) {
   if (arguments.size() != 1) {
-    context.Error(L"usage: dialog-picture <bitmap file>");
+    context.Error(L"usage: dialog-picture <file.png|.bmp>");
     return;
   }
   AddAction(context, {UserAction::Kind::Picture, {}, arguments[0], 0});
@@ -383,10 +384,12 @@ const CommandRegistrar registrars[] = {
      L"is enabled",
      Follow},
     {L"dialog-show", L"- in the next dialog, print what it shows at this point", Show},
-    {L"dialog-picture", L"<bitmap file> - in the next dialog, save a picture of it (Windows build)", Picture},
+    {L"dialog-picture",
+     L"<file.png|.bmp> - in the next dialog, save a picture of it: PNG or a 24-bit bitmap (Windows build)",
+     Picture},
     {L"dialog-pictures",
      L"<folder> - from now on, picture every dialog run for real before its last click, as "
-     L"<folder>/NN-<id>.bmp "
+     L"<folder>/NN-<id>.png "
      L"(Windows build)",
      Pictures},
     {L"dialog-run", L"- run the next dialog for real even without actions", Run},

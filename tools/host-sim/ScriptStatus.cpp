@@ -303,7 +303,7 @@ void Table(ScriptContext& context, const Arguments& arguments) {
   Arguments names = arguments;
   while (!names.empty() && (names[0] == L"--root" || names[0] == L"--picture")) {
     if (names.size() < 2) {
-      context.Error(L"usage: table [--root <folder>] [--picture <file.bmp>] <file>...");
+      context.Error(L"usage: table [--root <folder>] [--picture <file.png|.bmp>|<name>] <file>...");
       return;
     }
     (names[0] == L"--root" ? root : picture) = names[1];
@@ -386,7 +386,8 @@ const CommandRegistrar registrars[] = {
      L"[--filter <n>] [<directory>...] - GetChangedFiles: each changed file, its status entry and the result",
      Changed},
     {L"table",
-     L"[--root <folder>] [--picture <file.bmp>] <file>... - GetFileStatus and GetFileStatusIcons as an aligned "
+     L"[--root <folder>] [--picture <file.png|.bmp>|<name>] <file>... - GetFileStatus and GetFileStatusIcons "
+     L"as an aligned "
      L"table: status, owner, icon colour, tooltip; with --picture also as the authoring tool's list window, "
      L"pictured (Windows build)",
      Table},
