@@ -26,16 +26,20 @@ source scripts/progress.sh
 source scripts/wine.sh
 started=$(now)
 
-targets=(host-sim trc-sim TrellicSourceControl sample-project demo-mergetool)
+# build_targets <preset> <folder>: the demo's programs, without the tests.
+build_targets() {
+  mkdir -p "$2"
+  cmake --preset "$1" -DTRELLIC_TESTS=OFF -B "$2" > "$2/configure.log" 2>&1 || { cat "$2/configure.log"; exit 1; }
+  build_quietly "$2/build.log" cmake --build "$2" -j "$(nproc)" \
+    --target host-sim trc-sim TrellicSourceControl sample-project demo-mergetool
+}
+
 if [ $windows = 0 ]; then
   build=$root/build/demo
   phase "install what is missing"
   bash scripts/setup.sh demo
   phase "build (Linux)"
-  mkdir -p "$build"
-  cmake --preset linux -DTRELLIC_TESTS=OFF -B "$build" > "$build/configure.log" 2>&1 ||
-    { cat "$build/configure.log"; exit 1; }
-  build_quietly "$build/build.log" cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+  build_targets linux "$build"
   bin=$build/bin
   work=$build/day
   rm -rf "$work"
@@ -59,10 +63,7 @@ build=$root/build/demo-windows
 phase "install what is missing"
 bash scripts/setup.sh demo-windows
 phase "build (Windows, cross)"
-mkdir -p "$build"
-cmake --preset windows -DTRELLIC_TESTS=OFF -B "$build" > "$build/configure.log" 2>&1 ||
-  { cat "$build/configure.log"; exit 1; }
-build_quietly "$build/build.log" cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+build_targets windows "$build"
 bin=$build/bin
 
 phase "prepare wine"
