@@ -50,4 +50,28 @@ TEST(HostSimScript, EveryLineOfATextOfSeveralLinesHasThePrefix) {
   EXPECT_EQ(context.output, expected);
 }
 
+TEST(HostSimScript, ShownPathsReplaceOnlyWholeFolders) {
+  struct PathCase {
+    const wchar_t* printed;
+    const wchar_t* shown;
+  };
+  // /p/ws/Adventure is shown without its folder, /p/ws as "[ws]"; both rules in the longest-first order.
+  const PathCase cases[] = {
+      {L"/p/ws/Adventure/Events/a.wwu", L"Events/a.wwu"},
+      {L"moved /p/ws/Adventure/a.wav to /p/ws/Adventure/b.wav", L"moved a.wav to b.wav"},
+      {L"Project = \"/p/ws/Adventure\"", L"Project = \"[ws]/Adventure\""},
+      {L"Workspace = \"/p/ws\"", L"Workspace = \"[ws]\""},
+      {L"/p/ws/other/x.wav", L"[ws]/other/x.wav"},
+      {L"/p/wsx/x.wav and /p/ws2", L"/p/wsx/x.wav and /p/ws2"},
+  };
+  for (const auto& c : cases) {
+    hostsim::ScriptContext context;
+    context.echoToStdout = false;
+    context.variables[L"/"] = L"/";
+    ASSERT_TRUE(hostsim::RunScript(context, L"show-paths /p/ws \"[ws]/\"\nshow-paths /p/ws/Adventure\n"));
+    context.Print(L"echo", c.printed);
+    EXPECT_EQ(context.output.back(), std::wstring(L"echo: ") + c.shown) << c.printed;
+  }
+}
+
 } // namespace
