@@ -4,13 +4,16 @@
 # prepare_wine_prefix <folder>: makes (once) and exports the prefix. Wine draws the windows' frames
 # itself (there is no window manager on the virtual display), and the dialogs' face "MS Shell Dlg" is
 # wine's own Tahoma, copied into the prefix: otherwise wine takes whatever face the machine has and
-# the dialogs come out in other sizes on another machine.
+# the dialogs come out in other sizes on another machine. What wine's Tahoma lacks (a name such as
+# "Kōbe harbour.wav") comes from DejaVu Sans, as a linked font.
 prepare_wine_prefix() {
   export WINEDEBUG=-all WINEPREFIX=$1
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot --init > /dev/null 2>&1
   fi
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f > /dev/null 2>&1
+  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma \
+    /t REG_MULTI_SZ /d 'DejaVuSans.ttf,DejaVu Sans' /f > /dev/null 2>&1
   wineserver -w
   local fonts
   for fonts in /usr/share/wine/fonts /usr/share/fonts/truetype/wine; do
