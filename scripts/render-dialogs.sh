@@ -1,99 +1,107 @@
 #!/usr/bin/env bash
-# Draws the plug-in's five dialogs as the Windows build shows them (the real dialogs from the library's
-# templates, under wine on a virtual display) into docs/dialog-*.png, for the README.
-# Usage: scripts/render-dialogs.sh [Windows build folder]   (default build/windows; built when needed)
+# Draws the plug-in's five dialogs and the Project Explorer's view as the Windows build shows them (the
+# real windows from the library's templates and icons, under wine on a virtual display), for the README.
+# Usage: scripts/render-dialogs.sh [--update-docs] [Windows build folder]
+#   The pictures go to build/pictures; --update-docs also puts them into docs/ (the README's). The
+#   build folder defaults to build/windows and is built when needed. Installs what is missing, wine's
+#   own fonts among it, and draws in a new wine prefix each time, so that every machine draws the same.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
+source scripts/wine.sh
+
+update_docs=0
+if [ "${1:-}" = --update-docs ]; then
+  update_docs=1
+  shift
+fi
 build=$(realpath -m "${1:-build/windows}")
 bin=$build/bin
+out=build/pictures
 
-if [ ! -x "$bin/host-sim.exe" ] || [ ! -x "$bin/trc-sim.exe" ] || [ ! -f "$bin/TrellicSourceControl.dll" ]; then
-  cmake --preset windows -B "$build" > /dev/null
-  cmake --build "$build" -j "$(nproc)" --target host-sim trc-sim TrellicSourceControl > /dev/null
-fi
+bash scripts/setup.sh render
+targets=(host-sim trc-sim TrellicSourceControl sample-project)
+cmake --preset windows -B "$build" > /dev/null
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" > /dev/null
 
-# A wine prefix of its own: without a window manager on the virtual display, wine draws the windows'
-# frames itself only for windows it does not leave to a manager.
-export WINEDEBUG=-all WINEPREFIX=$build/render-wine
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  wineboot --init > /dev/null 2>&1
-fi
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f > /dev/null 2>&1
-wineserver -w
+rm -rf "$build/render-wine"
+prepare_wine_prefix "$build/render-wine"
 
 work=$(mktemp -d)
 # The sample project sits on a drive of its own, so that the pictures show short paths.
 ln -sfn "$work" "$WINEPREFIX/dosdevices/p:"
 trap 'wineserver -k > /dev/null 2>&1 || true; rm -f "$WINEPREFIX/dosdevices/p:"; rm -rf "$work"' EXIT
-windows() {
-  case $1 in
-  "$work"/*) local inside=${1#"$work"}; printf 'P:%s' "${inside//\//\\}" ;;
-  *) printf 'Z:%s' "${1//\//\\}" ;;
-  esac
-}
 
-ws=$work/Adventure
-mkdir -p "$work/Trellic"
+mkdir -p "$work/Trellic" "$work/pictures"
 cp "$bin/trc-sim.exe" "$work/Trellic/trc.exe"
-wine "$work/Trellic/trc.exe" repository create "$(windows "$work/repo")" > /dev/null
-wine "$work/Trellic/trc.exe" workspace create "$(windows "$ws")" "$(windows "$work/repo")" --user=maya > /dev/null
-mkdir -p "$ws/Project/Originals/SFX"
-printf 'RIFF' > "$ws/Project/Originals/SFX/Footsteps.wav"
-printf '<WwiseDocument/>' > "$ws/Project/Music.wwu"
+wine "$bin/sample-project.exe" 'P:\project' > /dev/null 2> >(filter_wine_noise >&2)
 
-sound=$(windows "$ws/Project/Originals/SFX/Footsteps.wav")
-unit=$(windows "$ws/Project/Music.wwu")
-cat > "$work/render.hostsim" <<SCRIPT
+cat > "$work/render.hostsim" <<'SCRIPT'
+set-path P "P:/project/maya/Adventure"
+set-path AIKO "P:/project/aiko/Adventure"
 load
 create
-pref "Version 1\\TrcPath" "$(windows "$work/Trellic/trc.exe")"
-pref "Version 1\\Workspace" "$(windows "$ws")"
-pref "Version 1\\Project" "$(windows "$ws/Project")"
+pref "Version 1\TrcPath" "P:\Trellic\trc.exe"
+pref "Version 1\Workspace" "P:\project\maya"
+pref "Version 1\Project" "${P}"
 init
 
 dialog-press 2005
-dialog-picture "$(windows "$work/2001.bmp")"
+dialog-picture "P:\pictures\2001.png"
 dialog-press 2
 configure
 
+client "P:\project\aiko" checkout "${AIKO}\Actor-Mixer Hierarchy\Footsteps.wwu"
+perform checkout "${P}\Events\Default Work Unit.wwu"
+write-file "${P}\Events\Default Work Unit.wwu" "<WwiseDocument Type=""WorkUnit""/>"
+answer msgbox 6
+perform delete "${P}\Originals\SFX\Doors\door_slam_01.wav"
+copy-file "${P}\Originals\SFX\Ambience\forest_birds_01.wav" "${P}\Originals\SFX\Ambience\harbour.wav"
+copy-file "${P}\Originals\SFX\UI\ui_click_01.wav" "${P}\Originals\SFX\UI\ui_click_draft.wav"
+copy-file "${P}\Adventure.wproj" "${P}\Adventure.wproj.bak"
+
+dialog-type 2012 "footstep_grass_02.wav"
+dialog-picture "P:\pictures\2012.png"
+dialog-press 1
+perform rename "${P}\Originals\SFX\Footsteps\footstep_grass_01.wav"
+
 dialog-wait-done
+dialog-picture "P:\pictures\2015.png"
 dialog-press 1
-perform add "$sound" "$unit"
+perform add "${P}\Originals\SFX\Ambience\harbour.wav"
 
-dialog-type 2011 "New footsteps for the cave level"
-dialog-picture "$(windows "$work/2005.bmp")"
-dialog-press 1
-dialog-next
-dialog-wait-done
-dialog-picture "$(windows "$work/2015.bmp")"
-dialog-press 1
-perform checkin "$sound" "$unit"
+table --root ${P} --picture "P:\pictures\explorer.png" "${P}\Adventure.wproj" "${P}\Actor-Mixer Hierarchy\Footsteps.wwu" "${P}\Events\Default Work Unit.wwu" "${P}\Originals\SFX\Ambience\harbour.wav" "${P}\Originals\SFX\Footsteps\footstep_grass_02.wav" "${P}\Originals\SFX\Doors\door_slam_01.wav" "${P}\Originals\SFX\UI\ui_click_draft.wav" "${P}\Adventure.wproj.bak"
 
-dialog-picture "$(windows "$work/2012.bmp")"
+dialog-type 2011 "New harbour ambience, grass footstep renamed"
+dialog-picture "P:\pictures\2005.png"
 dialog-press 2
-perform rename "$sound"
+perform checkin "${P}\Events\Default Work Unit.wwu"
 
-dialog-picture "$(windows "$work/2020.bmp")"
+dialog-picture "P:\pictures\2020.png"
 dialog-press 2
-pre-modify 2 "$sound" "$unit"
+pre-modify 2 "${P}\Actor-Mixer Hierarchy\Default Work Unit.wwu" "${P}\Originals\Music\Exploration\exploration_intro_01.wav"
 terminate
 SCRIPT
 
 # The wine server of this prefix starts under the virtual display: one that started without a display
 # would give every window of its processes none.
 wineserver -k > /dev/null 2>&1 || true
-xvfb-run -a -s "-screen 0 1280x1024x24" wine "$bin/host-sim.exe" "$(windows "$work/render.hostsim")" > "$work/render.log" 2>&1 ||
-  { cat "$work/render.log"; exit 1; }
+xvfb-run -a -s "-screen 0 1280x1024x24" wine "$bin/host-sim.exe" 'P:\render.hostsim' > "$work/render.log" 2>&1 ||
+  { filter_wine_noise < "$work/render.log"; exit 1; }
 if grep -q '^error:' "$work/render.log"; then
-  cat "$work/render.log"
+  filter_wine_noise < "$work/render.log"
   exit 1
 fi
 
-mkdir -p docs
-for picture in 2001:configuration 2005:checkin-comment 2012:rename 2015:log 2020:checkout-files; do
+mkdir -p "$out"
+for picture in 2001:dialog-2001-configuration 2005:dialog-2005-checkin-comment 2012:dialog-2012-rename \
+  2015:dialog-2015-log 2020:dialog-2020-checkout-files explorer:project-explorer; do
   id=${picture%%:*}
   name=${picture#*:}
-  convert "$work/$id.bmp" "docs/dialog-$id-$name.png"
-  echo "docs/dialog-$id-$name.png"
+  # Stripped of dates and other chunks that change between runs, so that a redraw is the same file.
+  convert "$work/pictures/$id.png" -strip "$out/$name.png"
+  echo "$out/$name.png"
+  if [ $update_docs = 1 ]; then
+    cp "$out/$name.png" "docs/$name.png"
+    echo "docs/$name.png"
+  fi
 done

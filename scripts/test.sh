@@ -1,9 +1,21 @@
 #!/usr/bin/env bash
 # Builds both targets and runs every test: natively, with AddressSanitizer and UndefinedBehaviorSanitizer,
 # the Windows build under wine (with a virtual display for the dialogs), and the fuzz targets briefly.
+# Usage: scripts/test.sh [--verbose]   (--verbose: the builds' whole output here, not only in their logs)
+# One line per phase with its time; CTest's own lines and summaries as they come; the exit code is not 0
+# when any build or test failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+verbose=0
+case ${1:-} in
+--verbose) verbose=1 ;;
+"") ;;
+*) echo "usage: scripts/test.sh [--verbose]" >&2; exit 2 ;;
+esac
+source scripts/progress.sh
+source scripts/wine.sh
 
+phase "install what is missing"
 bash scripts/setup.sh test
 jobs=$(nproc)
 export WINEDEBUG=-all
@@ -11,25 +23,33 @@ werror=ON
 
 run_build() {
   local preset=$1
-  cmake --preset "$preset" -DTRELLIC_WERROR=$werror > /dev/null
-  cmake --build --preset "$preset" -j "$jobs"
+  mkdir -p "build/$preset"
+  cmake --preset "$preset" -DTRELLIC_WERROR=$werror > "build/$preset/configure.log" 2>&1 ||
+    { cat "build/$preset/configure.log"; return 1; }
+  build_quietly "build/$preset/build.log" cmake --build --preset "$preset" -j "$jobs"
 }
 
 status=0
 for preset in linux linux-asan; do
-  echo "=== $preset ==="
+  phase "build $preset"
   run_build "$preset"
+  phase "test $preset"
   ctest --preset "$preset" -j "$jobs" || status=1
 done
 
-echo "=== windows (under wine) ==="
+phase "build windows"
 run_build windows
+phase "test windows (under wine)"
 # wineboot runs on the virtual display too: a wine server (and desktop) that started without a display
 # stays for a moment and would give the dialog tests' windows none.
-xvfb-run -a -s "-screen 0 1280x1024x24" sh -c 'wineboot --init > /dev/null 2>&1; ctest --preset windows -j "$1"' sh "$jobs" ||
-  status=1
+set +e
+xvfb-run -a -s "-screen 0 1280x1024x24" sh -c 'wineboot --init > /dev/null 2>&1; ctest --preset windows -j "$1"' sh "$jobs" 2>&1 |
+  filter_wine_noise
+[ "${PIPESTATUS[0]}" = 0 ] || status=1
+set -e
 
-echo "=== fuzz (each target for a few seconds) ==="
+phase "fuzz (each target for a few seconds)"
 bash fuzz/run-fuzzers.sh "$PWD/build/fuzz" 7 || status=1
+phase_end
 
 exit $status

@@ -43,10 +43,10 @@ const std::vector<DialogRow>& Expected() {
            {2003, L"edit", L"", 0x50810080, 0, 75, 25, 246, 12},
            {2019, L"button", L"...", 0x50010000, 0, 325, 24, 17, 14},
            {2005, L"button", L"Test connection", 0x50010000, 0, 7, 42, 60, 14},
-           {-1, L"static", L"Workspace path:", 0x50020000, 0, 7, 64, 56, 8},
+           {-1, L"static", L"Workspace path:", 0x50020000, 0, 7, 64, 66, 8},
            {2009, L"edit", L"", 0x50810880, 0, 75, 61, 267, 14},
            {2010, L"edit", L"", 0x40810880, 0, 75, 42, 267, 14},
-           {-1, L"static", L"Path to mergetool:", 0x50020000, 0, 7, 84, 61, 8},
+           {-1, L"static", L"Path to mergetool:", 0x50020000, 0, 7, 84, 67, 8},
            {2015, L"edit", L"", 0x50810080, 0, 75, 80, 246, 14},
            {2021, L"button", L"...", 0x50010000, 0, 325, 80, 17, 14},
            {2016, L"button", L"Use WaveViewer for .wav files", 0x50010003, 0, 7, 101, 114, 10},
@@ -63,7 +63,7 @@ const std::vector<DialogRow>& Expected() {
        {
            {1, L"button", L"OK", 0x50010001, 0, 268, 45, 50, 14},
            {2, L"button", L"Cancel", 0x50010000, 0, 320, 45, 50, 14},
-           {-1, L"static", L"New name:", 0x50020000, 0, 7, 9, 37, 8},
+           {-1, L"static", L"New name:", 0x50020000, 0, 7, 9, 40, 8},
            {2012, L"edit", L"", 0x50810080, 0, 48, 7, 322, 14},
            {-1, L"static", L"Location:", 0x50020000, 0, 7, 29, 30, 8},
            {2013, L"edit", L"", 0x50810880, 0, 48, 27, 322, 14},
@@ -80,7 +80,7 @@ const std::vector<DialogRow>& Expected() {
            {5, L"button", L"Skip checkout", 0x50010000, 0, 352, 119, 60, 14},
            {2, L"button", L"Cancel", 0x50010000, 0, 416, 119, 50, 14},
            {2023, L"static", L"Static", 0x50820000, 0, 4, 14, 462, 99},
-           {2024, L"static", L"Files to check out", 0x50020000, 0, 4, 3, 56, 8},
+           {2024, L"static", L"Files to check out", 0x50020000, 0, 4, 3, 120, 8},
        }},
   };
   return dialogs;

@@ -166,10 +166,10 @@ TEST(BadInput, EverySlotAnswersEveryBadNameWithoutASecondCommandOnTheLine) {
     if (bad.onDisk) {
       (void)WriteIfAllowed(received);
     }
-    world.context().variables[L"BAD"] = Q(name);
-    world.context().variables[L"GOOD"] = Q(world.In(L"Audio/good.wav"));
-    world.context().variables[L"DEST"] = Q(world.In(L"Dest"));
-    world.context().variables[L"RENAMED"] = Q(world.In(L"Dest/bad-renamed.wav"));
+    world.context().variables[L"BAD"] = name;
+    world.context().variables[L"GOOD"] = world.In(L"Audio/good.wav");
+    world.context().variables[L"DEST"] = world.In(L"Dest");
+    world.context().variables[L"RENAMED"] = world.In(L"Dest/bad-renamed.wav");
     const std::wstring marker = received.find(Marker) != std::wstring::npos ? Marker : std::wstring();
     const Lines wholeValues{received, world.In(L"Dest") + platform::PathSeparatorText + FileName(received),
                             world.In(L"Dest/bad-renamed.wav")};

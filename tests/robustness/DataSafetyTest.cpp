@@ -244,8 +244,8 @@ TEST(DataSafety, ACheckinOrUpdateThatFailsLeavesTheFilesAsTheyWere) {
     options.environment = failed.environment;
     OperationsWorld world(options);
     EditWhileAnotherUserChecksIn(world);
-    world.context().variables[L"A"] = Q(world.In(L"Audio/a.wav"));
-    world.context().variables[L"B"] = Q(world.In(L"Audio/b.wav"));
+    world.context().variables[L"A"] = world.In(L"Audio/a.wav");
+    world.context().variables[L"B"] = world.In(L"Audio/b.wav");
     const Lines output = world.Host(failed.script);
     EXPECT_NE(opstest::ControlText(output, 2017).find(failed.shown), std::wstring::npos)
         << trcsim::Utf8FromWide(opstest::ControlText(output, 2017));
@@ -261,7 +261,7 @@ TEST(DataSafety, ANameThePipeCannotCarryExactlyNeverActsOnAnotherFile) {
   world.Commit({L"Audio/take-\uFFFD.wav"}, "another take\n");
   const std::wstring other = world.In(L"Audio/take-\uFFFD.wav");
   const std::wstring asked = world.In(L"Audio/take-") + wchar_t(0xD800) + L".wav";
-  world.context().variables[L"ASKED"] = Q(asked);
+  world.context().variables[L"ASKED"] = asked;
   (void)world.Host(
       L"perform delete-no-ui ${ASKED}\nperform checkout ${ASKED}\nperform move-no-ui ${ASKED} --targets " +
       Q(world.In(L"Audio/moved.wav")));

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,6 +94,7 @@ public:
   // When set, views print as a person reads the dialog (see PrintBriefView) instead of control by control.
   std::wstring briefTitle;
   std::map<int, std::wstring> briefLabels; // a field's id to the text of the label before it
+  std::set<int> fileListControls;          // controls that show a file list of the host's (utilities slot 10)
   bool brief = false;
   // The dialog's title and what it shows: each field after its label, the buttons in one line.
   void PrintBriefView(const DialogView& view, const std::wstring& heading) const;
@@ -155,6 +157,9 @@ bool ScreenAvailable();
 // Whether the file-open dialog takes paths from the script (dialog-pick): the headless build's own
 // does; on Windows the system's dialog opens and the user closes it.
 bool PicksFromScript();
+
+// Saves a picture of a window on the screen, frame included, as a 24-bit bitmap file (Windows build).
+bool SaveWindowPicture(HWND window, const std::wstring& path, std::wstring& error);
 
 // Runs the dialog modally with the user's plan; returns the host's result (1 OK, 2 Cancel) and what the
 // dialog showed when it ended.

@@ -8,6 +8,8 @@
 
 #include "DialogRunner.h"
 #include "HostOs.h"
+#include "PictureFile.h"
+#include "platform/environment.h"
 
 namespace hostsim {
 
@@ -30,20 +32,27 @@ bool IsShown(HWND control) {
   return (static_cast<std::uint32_t>(GetWindowLongW(control, GWL_STYLE)) & VisibleStyle) != 0;
 }
 
-std::wstring EnvironmentValue(const wchar_t* name) {
-  wchar_t value[16] = {};
-  const DWORD length = GetEnvironmentVariableW(name, value, 16);
-  return length > 0 && length < 16 ? std::wstring(value, length) : std::wstring();
-}
-
 std::wstring LastErrorText() {
   return L"system error " + std::to_wstring(GetLastError());
 }
 
-// A 24-bit bottom-up bitmap file of the pixels.
+// A 24-bit bottom-up bitmap file of the pixels (bottom-up BGR rows padded to 4 bytes), or a PNG file
+// when the name ends in .png.
 bool WriteBitmapFile(const std::wstring& path, int width, int height,
                      const std::vector<unsigned char>& pixels) {
   const std::uint32_t rowSize = static_cast<std::uint32_t>((width * 3 + 3) & ~3);
+  if (path.size() > 4 && path.compare(path.size() - 4, 4, L".png") == 0) {
+    std::vector<unsigned char> rgb;
+    rgb.reserve(static_cast<std::size_t>(width) * 3 * static_cast<std::size_t>(height));
+    for (int row = height - 1; row >= 0; --row) {
+      const unsigned char* pixel = pixels.data() + static_cast<std::size_t>(row) * rowSize;
+      for (int column = 0; column < width; ++column, pixel += 3) {
+        rgb.insert(rgb.end(), {pixel[2], pixel[1], pixel[0]});
+      }
+    }
+    return WriteWholeFile(
+        path, EncodePng(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), rgb));
+  }
   const std::uint32_t imageSize = rowSize * static_cast<std::uint32_t>(height);
   BITMAPFILEHEADER file{};
   BITMAPINFOHEADER info{};
@@ -62,6 +71,52 @@ bool WriteBitmapFile(const std::wstring& path, int width, int height,
   bytes.append(reinterpret_cast<const char*>(pixels.data()), pixels.size());
   return WriteWholeFile(path, bytes);
 }
+
+} // namespace
+
+bool SaveWindowPicture(HWND window, const std::wstring& path, std::wstring& error) {
+  RedrawWindow(window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  if (width <= 0 || height <= 0) {
+    error = L"the window has no size";
+    return false;
+  }
+  const HDC screen = GetDC(nullptr);
+  const HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ previous = SelectObject(memory, bitmap);
+  // The window's own surface, frame included: it holds what was painted even before the screen shows it.
+  const HDC windowDc = GetWindowDC(window);
+  BitBlt(memory, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
+  ReleaseDC(window, windowDc);
+  GdiFlush();
+  const std::size_t size = static_cast<std::size_t>((width * 3 + 3) & ~3) * static_cast<std::size_t>(height);
+  std::vector<unsigned char> pixels(static_cast<const unsigned char*>(bits),
+                                    static_cast<const unsigned char*>(bits) + size);
+  SelectObject(memory, previous);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  if (!WriteBitmapFile(path, width, height, pixels)) {
+    error = L"cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+namespace {
 
 class RealDialog final : public DialogWindow {
 public:
@@ -85,7 +140,7 @@ public:
     }
     // A dialog on the screen costs seconds when it goes under a display without a window manager (the
     // system waits for one to take the window back), so it is shown only when it is to be seen.
-    if (user_.TakesPictures() || EnvironmentValue(L"HOSTSIM_SHOW_DIALOGS") == L"1") {
+    if (user_.TakesPictures() || platform::EnvironmentValue(L"HOSTSIM_SHOW_DIALOGS") == L"1") {
       ShowWindow(window_, SW_SHOW);
       UpdateWindow(window_);
     }
@@ -291,45 +346,7 @@ private:
 };
 
 bool RealDialog::SavePicture(const std::wstring& path, std::wstring& error) {
-  RedrawWindow(window_, nullptr, nullptr,
-               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  RECT frame{};
-  GetWindowRect(window_, &frame);
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-  if (width <= 0 || height <= 0) {
-    error = L"the dialog has no size";
-    return false;
-  }
-  const HDC screen = GetDC(nullptr);
-  const HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  const HGDIOBJ previous = SelectObject(memory, bitmap);
-  // The window's own surface, frame included: it holds what was painted even before the screen shows it.
-  const HDC windowDc = GetWindowDC(window_);
-  BitBlt(memory, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
-  ReleaseDC(window_, windowDc);
-  GdiFlush();
-  const std::size_t size = static_cast<std::size_t>((width * 3 + 3) & ~3) * static_cast<std::size_t>(height);
-  std::vector<unsigned char> pixels(static_cast<const unsigned char*>(bits),
-                                    static_cast<const unsigned char*>(bits) + size);
-  SelectObject(memory, previous);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  if (!WriteBitmapFile(path, width, height, pixels)) {
-    error = L"cannot write " + path;
-    return false;
-  }
-  return true;
+  return SaveWindowPicture(window_, path, error);
 }
 
 } // namespace

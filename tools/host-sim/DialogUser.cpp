@@ -78,34 +78,41 @@ void DialogUser::PrintBriefView(const DialogView& view, const std::wstring& head
   print_(L"dialog", L"\"" + briefTitle + L"\" " + heading);
   std::wstring label;
   std::wstring buttons;
+  // The field a button right after it belongs to (a "..." that picks its file), named on the button.
+  std::wstring field;
   for (const ControlView& control : view) {
     if (!control.visible) {
       continue;
     }
     const std::wstring state = control.enabled ? L"" : L" (greyed out)";
-    if (control.className == L"static") {
+    if (control.className == L"static" && !fileListControls.contains(control.id)) {
       label = control.text;
       continue;
     }
     if (control.className == L"button" && !control.checked) {
-      buttons += L" [" + control.text + state + L"]";
+      buttons += L" [" + control.text + (field.empty() ? L"" : L" for " + field) + state + L"]";
+      field.clear();
       continue;
     }
+    field.clear();
     if (control.checked) {
       print_(L"dialog", std::wstring(L"  ") + (*control.checked ? L"[x] " : L"[ ] ") + control.text + state);
       continue;
     }
     const auto found = briefLabels.find(control.id);
     const std::wstring name = found != briefLabels.end() ? found->second
-                              : label.empty()             ? L"field " + std::to_wstring(control.id)
-                                                          : label;
+                              : label.empty()            ? L"field " + std::to_wstring(control.id)
+                                                         : label;
     label.clear();
+    field = name.ends_with(L':') ? name.substr(0, name.size() - 1) : name;
     // A text of several lines (the log's) shows its first line and how many there are.
-    const std::size_t lines = static_cast<std::size_t>(std::count(control.text.begin(), control.text.end(), L'\n'));
+    const std::size_t lines =
+        static_cast<std::size_t>(std::count(control.text.begin(), control.text.end(), L'\n'));
     if (lines > 1) {
       const std::wstring first = control.text.substr(0, control.text.find_first_of(L"\r\n"));
       print_(L"dialog", L"  " + name + L" \"" + ShownText(first, textShowLimit_) + L"\" and " +
-                            std::to_wstring(lines - 1) + (lines == 2 ? L" more line" : L" more lines") + state);
+                            std::to_wstring(lines - 1) + (lines == 2 ? L" more line" : L" more lines") +
+                            state);
       continue;
     }
     print_(L"dialog", L"  " + name + L" \"" + ShownText(control.text, textShowLimit_) + L"\"" + state);
@@ -243,7 +250,8 @@ void DialogUser::PrintFollowed(const DialogWindow& window, const UserAction& act
     if (end == std::wstring::npos && !all) {
       return;
     }
-    std::wstring line = text.substr(followed_, end == std::wstring::npos ? std::wstring::npos : end - followed_);
+    std::wstring line =
+        text.substr(followed_, end == std::wstring::npos ? std::wstring::npos : end - followed_);
     followed_ = end == std::wstring::npos ? text.size() : end + 1;
     if (!line.empty() && line.back() == L'\r') {
       line.pop_back();

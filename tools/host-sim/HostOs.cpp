@@ -1,7 +1,9 @@
-// The host stand-in's own system calls, for both systems (a tool, not part of the plug-in).
+// The host stand-in's own file and console services, for both systems (a tool, not part of the plug-in).
 #include "HostOs.h"
 
 #include "Utf8.h"
+#include "path_style.h"
+#include "platform/executable.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -11,22 +13,15 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
-#include <stdlib.h>
-#include <windows.h>
-#else
-#include <cstdlib>
-#include <unistd.h>
 #endif
 
 namespace hostsim {
 
 namespace {
+// A UTF-8 path means the same file on both systems, whatever the C library's locale.
 std::filesystem::path ToPath(const std::wstring& path) {
-#if defined(_WIN32)
-  return std::filesystem::path(path);
-#else
-  return std::filesystem::path(ToUtf8(path));
-#endif
+  const std::string bytes = ToUtf8(path);
+  return std::filesystem::path(std::u8string(bytes.begin(), bytes.end()));
 }
 } // namespace
 
@@ -45,29 +40,6 @@ bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
   return static_cast<bool>(out);
 }
 
-bool RemoveFile(const std::wstring& path) {
-  std::error_code error;
-  return std::filesystem::remove(ToPath(path), error) && !error;
-}
-
-void SetEnvironment(const std::wstring& name, const std::wstring& value) {
-#if defined(_WIN32)
-  _wputenv_s(name.c_str(), value.c_str());
-  SetEnvironmentVariableW(name.c_str(), value.c_str());
-#else
-  setenv(ToUtf8(name).c_str(), ToUtf8(value).c_str(), 1);
-#endif
-}
-
-void UnsetEnvironment(const std::wstring& name) {
-#if defined(_WIN32)
-  _wputenv_s(name.c_str(), L"");
-  SetEnvironmentVariableW(name.c_str(), nullptr);
-#else
-  unsetenv(ToUtf8(name).c_str());
-#endif
-}
-
 bool ChangeDirectory(const std::wstring& path) {
   std::error_code error;
   std::filesystem::current_path(ToPath(path), error);
@@ -75,24 +47,13 @@ bool ChangeDirectory(const std::wstring& path) {
 }
 
 std::wstring ExecutableDirectory() {
-#if defined(_WIN32)
-  wchar_t buffer[32768];
-  const DWORD length = GetModuleFileNameW(nullptr, buffer, 32768);
-  std::wstring path(buffer, length);
-  return path.substr(0, path.find_last_of(L"\\/"));
-#else
-  std::error_code error;
-  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-  return FromUtf8(path.parent_path().string());
-#endif
+  const std::wstring path = platform::ExecutablePath();
+  const auto separator = path.find_last_of(platform::PathSeparator);
+  return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator);
 }
 
 std::wstring DefaultPluginPath() {
-#if defined(_WIN32)
-  return ExecutableDirectory() + L"\\TrellicSourceControl.dll";
-#else
-  return ExecutableDirectory() + L"/libTrellicSourceControl.so";
-#endif
+  return ExecutableDirectory() + platform::PathSeparatorText + FromUtf8(HOSTSIM_PLUGIN_FILE_NAME);
 }
 
 void WriteOut(const std::string& bytes) {

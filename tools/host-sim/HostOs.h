@@ -1,4 +1,5 @@
-// The few operating-system services the host stand-in needs for itself.
+// What the host stand-in needs for itself beyond the platform layer: whole files for its scripts,
+// preferences and pictures, its current directory, and its own output.
 #pragma once
 
 #include <string>
@@ -6,9 +7,6 @@
 namespace hostsim {
 bool ReadWholeFile(const std::wstring& path, std::string& bytes);
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes);
-bool RemoveFile(const std::wstring& path);
-void SetEnvironment(const std::wstring& name, const std::wstring& value);
-void UnsetEnvironment(const std::wstring& name);
 bool ChangeDirectory(const std::wstring& path);
 // The folder that holds the running program, without a trailing separator.
 std::wstring ExecutableDirectory();

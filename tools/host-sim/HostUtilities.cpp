@@ -6,7 +6,25 @@
 namespace hostsim {
 
 namespace {
-std::wstring Text(const wchar_t* value) { return value == nullptr ? L"(null)" : value; }
+std::wstring Text(const wchar_t* value) {
+  return value == nullptr ? L"(null)" : value;
+}
+
+// The system's ids of a message box's buttons.
+std::wstring ButtonName(int answer) {
+  switch (answer) {
+  case 1:
+    return L"OK";
+  case 2:
+    return L"Cancel";
+  case 6:
+    return L"Yes";
+  case 7:
+    return L"No";
+  default:
+    return L"button " + std::to_wstring(answer);
+  }
+}
 } // namespace
 
 void CopyToBuffer(const std::wstring& text, wchar_t* buffer, unsigned int capacity) {
@@ -35,7 +53,7 @@ void OperationLog::SetProgress(unsigned int percent) {
 
 void OperationLog::End(int closeMode) {
   calls.push_back(L"end " + std::to_wstring(closeMode));
-  sink_(L"log: end " + std::to_wstring(closeMode));
+  sink_(plainWords ? std::wstring(L"log: end") : L"log: end " + std::to_wstring(closeMode));
 }
 
 HostUtilities::HostUtilities(EventSink sink) : sink_(std::move(sink)), log_(sink_) {}
@@ -45,6 +63,11 @@ int HostUtilities::ShowMessageBox(HWND, const wchar_t* text, const wchar_t* capt
   if (!messageBoxAnswers.empty()) {
     answer = messageBoxAnswers.front();
     messageBoxAnswers.pop_front();
+  }
+  if (plainWords) {
+    sink_(L"msgbox: \"" + Text(caption) + L"\" asks \"" + Text(text) + L"\" and the user answers " +
+          ButtonName(answer));
+    return answer;
   }
   sink_(L"msgbox: caption=\"" + Text(caption) + L"\" style=" + std::to_wstring(style) + L" answer=" +
         std::to_wstring(answer) + L" text=\"" + Text(text) + L"\"");

@@ -28,6 +28,8 @@ public:
 
   // Every call as recorded: "begin", "line <text>", "end <mode>".
   std::vector<std::wstring> calls;
+  // The end of a block printed without its close mode.
+  bool plainWords = false;
 
 private:
   EventSink& sink_;
@@ -58,6 +60,8 @@ public:
   // Scripted answers of the user, taken in order. When a queue is empty: message boxes answer 1 (OK),
   // the folder chooser is cancelled, slot 9 leaves the buffer as it was, dialogs answer 2 (Cancel).
   std::deque<int> messageBoxAnswers;
+  // Message boxes and log blocks in words (the buttons by name, no close mode) rather than numbers.
+  bool plainWords = false;
   std::deque<std::wstring> folderAnswers; // an empty text cancels the chooser
   std::deque<std::wstring> folderForPathAnswers;
   std::deque<long long> dialogAnswers;

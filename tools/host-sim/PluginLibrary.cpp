@@ -44,8 +44,8 @@ bool ParseGuid(const std::wstring& text, GUID& guid) {
   unsigned int d2 = 0;
   unsigned int d3 = 0;
   unsigned int b[8] = {};
-  const int read = std::swscanf(text.c_str(), L"{%8x-%4x-%4x-%2x%2x-%2x%2x%2x%2x%2x%2x}", &d1, &d2, &d3, &b[0],
-                                &b[1], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7]);
+  const int read = std::swscanf(text.c_str(), L"{%8x-%4x-%4x-%2x%2x-%2x%2x%2x%2x%2x%2x}", &d1, &d2, &d3,
+                                &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7]);
   if (read != 11 || text.size() != 38) {
     return false;
   }

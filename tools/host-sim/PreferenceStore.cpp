@@ -13,11 +13,20 @@ std::wstring Escape(const std::wstring& text) {
   std::wstring out;
   for (wchar_t c : text) {
     switch (c) {
-    case L'\\': out += L"\\\\"; break;
-    case L'\t': out += L"\\t"; break;
-    case L'\n': out += L"\\n"; break;
-    case L'\r': out += L"\\r"; break;
-    default: out += c;
+    case L'\\':
+      out += L"\\\\";
+      break;
+    case L'\t':
+      out += L"\\t";
+      break;
+    case L'\n':
+      out += L"\\n";
+      break;
+    case L'\r':
+      out += L"\\r";
+      break;
+    default:
+      out += c;
     }
   }
   return out;

@@ -2,8 +2,10 @@
 
 #include "HostOs.h"
 #include "Utf8.h"
+#include "platform/environment.h"
+#include "platform/executable.h"
 
-#include <cstdlib>
+#include <string_view>
 
 namespace hostsim {
 
@@ -11,6 +13,9 @@ ScriptContext::ScriptContext() {
   variables[L"BIN"] = ExecutableDirectory();
   // The system's path separator, as the folder of the program names it.
   variables[L"/"] = variables[L"BIN"].find(L'\\') != std::wstring::npos ? L"\\" : L"/";
+  // Line breaks for values of several lines (a comment, a file's text), which a script line cannot hold.
+  variables[L"LF"] = L"\n";
+  variables[L"CR"] = L"\r";
 }
 
 ScriptContext::~ScriptContext() {
@@ -20,7 +25,36 @@ ScriptContext::~ScriptContext() {
   }
 }
 
-void ScriptContext::Print(const std::wstring& prefix, const std::wstring& text) {
+namespace {
+std::wstring ReplaceAll(std::wstring text, const std::wstring& from, const std::wstring& to) {
+  for (auto at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::wstring ReplaceWholeFolder(std::wstring text, const std::wstring& folder, const std::wstring& shown) {
+  for (auto at = text.find(folder); at != std::wstring::npos; at = text.find(folder, at + 1)) {
+    const std::size_t end = at + folder.size();
+    if (end == text.size() || std::wstring_view(L"\" ),").find(text[end]) != std::wstring_view::npos) {
+      text.replace(at, folder.size(), shown);
+    }
+  }
+  return text;
+}
+} // namespace
+
+void ScriptContext::Print(const std::wstring& prefix, const std::wstring& given) {
+  std::wstring text = given;
+  for (const auto& [folder, shown] : shownFolders) {
+    text = ReplaceAll(std::move(text), folder, shown);
+    // The folder itself, as a whole value, when it has a name to show.
+    if (!shown.empty()) {
+      text = ReplaceWholeFolder(
+          std::move(text), folder.substr(0, folder.size() - 1),
+          shown.substr(0, shown.size() - (shown.size() > 1 && shown.back() == folder.back())));
+    }
+  }
   std::wstring line = prefix + L": " + text;
   if (echoToStdout) {
     WriteOut(ToUtf8(line) + "\n");
@@ -28,8 +62,25 @@ void ScriptContext::Print(const std::wstring& prefix, const std::wstring& text) 
   output.push_back(std::move(line));
 }
 
+void ScriptContext::PrintLines(const std::wstring& prefix, const std::wstring& text) {
+  std::size_t start = 0;
+  for (;;) {
+    const auto end = text.find(L'\n', start);
+    std::wstring part = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+    if (!part.empty() && part.back() == L'\r') {
+      part.pop_back();
+    }
+    Print(prefix, part);
+    if (end == std::wstring::npos || end + 1 == text.size()) {
+      return;
+    }
+    start = end + 1;
+  }
+}
+
 void ScriptContext::Error(const std::wstring& text) {
   failed = true;
+  ++errors;
   Print(L"error", text);
 }
 
@@ -63,13 +114,36 @@ CommandRegistrar::CommandRegistrar(const wchar_t* name, const wchar_t* usage, Co
   CommandTable()[name] = CommandInfo{usage, std::move(handler)};
 }
 
-bool SplitScriptLine(const std::wstring& line, Arguments& arguments) {
+namespace {
+
+// The value of ${NAME}: the script variable, else the environment variable, else nothing.
+std::wstring VariableValue(const ScriptContext& context, const std::wstring& name) {
+  const auto found = context.variables.find(name);
+  if (found != context.variables.end()) {
+    return found->second;
+  }
+  return platform::EnvironmentValue(name).value_or(std::wstring());
+}
+
+} // namespace
+
+bool SplitScriptLine(const ScriptContext& context, const std::wstring& line, Arguments& arguments) {
   arguments.clear();
   std::wstring current;
   bool inArgument = false;
   bool quoted = false;
   for (std::size_t i = 0; i < line.size(); ++i) {
     const wchar_t c = line[i];
+    // A variable's value is text, not script: its blanks and quotes stay in the argument it stands in.
+    if (c == L'$' && i + 1 < line.size() && line[i + 1] == L'{') {
+      const auto end = line.find(L'}', i + 2);
+      if (end != std::wstring::npos) {
+        current += VariableValue(context, line.substr(i + 2, end - i - 2));
+        inArgument = true;
+        i = end;
+        continue;
+      }
+    }
     if (quoted) {
       if (c == L'"' && i + 1 < line.size() && line[i + 1] == L'"') {
         current += L'"';
@@ -102,30 +176,6 @@ bool SplitScriptLine(const std::wstring& line, Arguments& arguments) {
   return !quoted;
 }
 
-std::wstring ExpandVariables(const ScriptContext& context, const std::wstring& text) {
-  std::wstring out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != L'$' || i + 1 >= text.size() || text[i + 1] != L'{') {
-      out += text[i];
-      continue;
-    }
-    const auto end = text.find(L'}', i + 2);
-    if (end == std::wstring::npos) {
-      out += text.substr(i);
-      break;
-    }
-    const std::wstring name = text.substr(i + 2, end - i - 2);
-    const auto found = context.variables.find(name);
-    if (found != context.variables.end()) {
-      out += found->second;
-    } else if (const char* value = std::getenv(ToUtf8(name).c_str())) {
-      out += FromUtf8(value);
-    }
-    i = end;
-  }
-  return out;
-}
-
 bool RunScript(ScriptContext& context, const std::wstring& text) {
   std::size_t start = 0;
   while (start < text.size()) {
@@ -147,8 +197,11 @@ bool RunScript(ScriptContext& context, const std::wstring& text) {
       continue;
     }
     Arguments arguments;
-    if (!SplitScriptLine(ExpandVariables(context, line), arguments)) {
+    if (!SplitScriptLine(context, line, arguments)) {
       context.Error(L"unbalanced quote in: " + line);
+      continue;
+    }
+    if (arguments.empty()) {
       continue;
     }
     const auto command = CommandTable().find(arguments.front());
@@ -166,6 +219,24 @@ bool RunScript(ScriptContext& context, const std::wstring& text) {
     }
   }
   return !context.failed;
+}
+
+std::wstring ResultText(const ScriptContext& context, int result) {
+  if (!context.plainWords) {
+    return std::to_wstring(result);
+  }
+  switch (result) {
+  case 0:
+    return L"succeeded";
+  case 1:
+    return L"failed";
+  case 2:
+    return L"timed out";
+  case 3:
+    return L"cancelled";
+  default:
+    return L"result " + std::to_wstring(result);
+  }
 }
 
 bool ParseNumber(ScriptContext& context, const std::wstring& text, unsigned long long& value,
@@ -201,9 +272,10 @@ bool CheckScriptBytes(const std::string& bytes, std::wstring& reason) {
       continue;
     }
     // The shortest form only, no surrogates, nothing above U+10FFFF.
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4                                 ? 4
-                                                                                              : 0;
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
     bool valid = length != 0 && i + length <= bytes.size();
     for (std::size_t k = 1; valid && k < length; ++k) {
       valid = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
@@ -214,7 +286,8 @@ bool CheckScriptBytes(const std::string& bytes, std::wstring& reason) {
               !(lead == 0xF0 && second < 0x90) && !(lead == 0xF4 && second > 0x8F);
     }
     if (!valid) {
-      reason = L"line " + std::to_wstring(line) + L" is not valid UTF-8 (byte " + std::to_wstring(i + 1) + L")";
+      reason =
+          L"line " + std::to_wstring(line) + L" is not valid UTF-8 (byte " + std::to_wstring(i + 1) + L")";
       return false;
     }
     i += length;
@@ -255,11 +328,12 @@ constexpr const wchar_t* OutputPrefixes[][2] = {
 } // namespace
 
 std::wstring HelpText() {
-  std::wstring text = L"usage: host-sim [<script file> | -]   (no file or - : the script comes from standard input)\n"
-                      L"Runs a script, one command a line, against a source-control plug-in library and prints\n"
-                      L"every host-visible effect as <prefix>: <text>. Exit code 0; 1 after any error: line; 2 when the\n"
-                      L"script cannot be read or is not UTF-8 text.\n\n"
-                      L"Commands:\n";
+  std::wstring text =
+      L"usage: host-sim [<script file> | -]   (no file or - : the script comes from standard input)\n"
+      L"Runs a script, one command a line, against a source-control plug-in library and prints\n"
+      L"every host-visible effect as <prefix>: <text>. Exit code 0; 1 after any error: line; 2 when the\n"
+      L"script cannot be read or is not UTF-8 text.\n\n"
+      L"Commands:\n";
   for (const auto& [name, info] : CommandTable()) {
     text += L"  " + name + L" " + info.usage + L"\n";
   }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HostUtilities.h"
@@ -24,7 +25,10 @@ struct ScriptContext {
   ScriptContext& operator=(const ScriptContext&) = delete;
 
   // Prints one line of output: the prefix, a colon, a blank and the text.
-  void Print(const std::wstring& prefix, const std::wstring& text);
+  void Print(const std::wstring& prefix, const std::wstring& given);
+  // Prints a text of several lines as one output line each, every one with the prefix, so that none
+  // reads as another kind of output.
+  void PrintLines(const std::wstring& prefix, const std::wstring& text);
   // Prints an error line and marks the run as failed.
   void Error(const std::wstring& text);
 
@@ -41,6 +45,15 @@ struct ScriptContext {
   // Every printed line, also kept for callers that run scripts in-process.
   std::vector<std::wstring> output;
   bool echoToStdout = true;
+  // plain-words: results and operations named in words rather than numbers.
+  bool plainWords = false;
+  // show-paths: a folder (with its final separator) and what printed lines show instead of it, the
+  // longest folder first.
+  std::vector<std::pair<std::wstring, std::wstring>> shownFolders;
+  // For the summary: the story's steps so far and the expectations that held.
+  unsigned int steps = 0;
+  unsigned int expectationsMet = 0;
+  unsigned int errors = 0;
 
   // The utilities of the host, made on first use.
   HostUtilities& Utilities();
@@ -62,10 +75,10 @@ struct CommandRegistrar {
   CommandRegistrar(const wchar_t* name, const wchar_t* usage, CommandHandler handler);
 };
 
-// Splits a script line into arguments; false when a quote is not closed.
-bool SplitScriptLine(const std::wstring& line, Arguments& arguments);
-// Replaces ${NAME} by the script variable NAME, or else the environment variable NAME.
-std::wstring ExpandVariables(const ScriptContext& context, const std::wstring& text);
+// Splits a script line into arguments; false when a quote is not closed. ${NAME} stands for the script
+// variable NAME, or else the environment variable NAME, and its value goes into the argument as it is:
+// its blanks and quotes do not split or quote.
+bool SplitScriptLine(const ScriptContext& context, const std::wstring& line, Arguments& arguments);
 // Runs every line of a script; false when any command failed.
 bool RunScript(ScriptContext& context, const std::wstring& text);
 
@@ -76,6 +89,13 @@ bool ParseNumber(ScriptContext& context, const std::wstring& text, unsigned long
 
 // Checks the script's bytes before it runs: false with a reason when they are not UTF-8 text.
 bool CheckScriptBytes(const std::string& bytes, std::wstring& reason);
+
+// Where the next picture of the run named `name` goes while `dialog-pictures` takes them
+// (<folder>/NN-<name>.png); empty when it does not.
+std::wstring NextScriptPicturePath(ScriptContext& context, const std::wstring& name);
+
+// The result of an interface slot as the script prints it: the number, or its name in plain words.
+std::wstring ResultText(const ScriptContext& context, int result);
 
 // Every command with its usage, and what each output prefix means, for --help and `help`.
 std::wstring HelpText();

@@ -50,7 +50,7 @@ void Client(ScriptContext& context, const Arguments& arguments) {
   trcsim::CollectingSink sink;
   const trcsim::Answer answer = trcsim::RunCommandLine(client, ToUtf8(line), sink);
   for (const std::string& output : sink.lines()) {
-    context.Print(L"client", FromUtf8(output));
+    context.PrintLines(L"client", FromUtf8(output));
   }
   context.Print(L"result", L"client " + std::to_wstring(answer.code));
   if (static_cast<unsigned long long>(answer.code) != expected) {

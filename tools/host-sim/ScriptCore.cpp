@@ -3,6 +3,8 @@
 #include "HostOs.h"
 #include "Script.h"
 #include "Utf8.h"
+#include "platform/environment.h"
+#include "platform/files.h"
 #include "platform/system_string.h"
 
 #include <algorithm>
@@ -14,7 +16,8 @@ namespace hostsim {
 
 namespace {
 
-const GUID PluginGuidForScripts = {0x5A3C9E21, 0x4B7D, 0x4F18, {0x9C, 0x62, 0xD0, 0xE4, 0xA7, 0xB3, 0x1F, 0x95}};
+const GUID PluginGuidForScripts = {
+    0x5A3C9E21, 0x4B7D, 0x4F18, {0x9C, 0x62, 0xD0, 0xE4, 0xA7, 0xB3, 0x1F, 0x95}};
 
 bool GuidArgument(ScriptContext& context, const Arguments& arguments, GUID& guid) {
   guid = PluginGuidForScripts;
@@ -196,7 +199,8 @@ void PrefRemove(ScriptContext& context, const Arguments& arguments) {
 
 void Prefs(ScriptContext& context, const Arguments&) {
   for (const auto& [key, value] : context.Utilities().Preferences().Values()) {
-    context.Print(L"pref", key + L" = " + (value.isInt ? std::to_wstring(value.number) : L"\"" + value.text + L"\""));
+    context.Print(L"pref",
+                  key + L" = " + (value.isInt ? std::to_wstring(value.number) : L"\"" + value.text + L"\""));
   }
 }
 
@@ -229,12 +233,12 @@ void SetEnv(ScriptContext& context, const Arguments& arguments) {
     context.Error(L"usage: setenv <name> <value>");
     return;
   }
-  SetEnvironment(arguments[0], arguments[1]);
+  platform::SetEnvironmentValue(arguments[0], arguments[1]);
 }
 
 void UnsetEnv(ScriptContext&, const Arguments& arguments) {
   for (const auto& name : arguments) {
-    UnsetEnvironment(name);
+    platform::SetEnvironmentValue(name, std::nullopt);
   }
 }
 
@@ -271,7 +275,7 @@ void Echo(ScriptContext& context, const Arguments& arguments) {
   for (const auto& argument : arguments) {
     text += (text.empty() ? L"" : L" ") + argument;
   }
-  context.Print(L"echo", text);
+  context.PrintLines(L"echo", text);
 }
 
 void Help(ScriptContext& context, const Arguments&) {
@@ -357,7 +361,7 @@ void CopyFileCommand(ScriptContext& context, const Arguments& arguments) {
 }
 
 void DeleteFileCommand(ScriptContext& context, const Arguments& arguments) {
-  if (arguments.size() != 1 || !RemoveFile(arguments[0])) {
+  if (arguments.size() != 1 || !platform::RemoveFile(arguments[0])) {
     context.Error(arguments.size() != 1 ? L"usage: delete-file <path>" : L"cannot delete " + arguments[0]);
   }
 }
@@ -371,6 +375,7 @@ void Step(ScriptContext& context, const Arguments& arguments) {
   if (context.echoToStdout) {
     WriteOut("\n");
   }
+  ++context.steps;
   context.Print(L"step", text);
 }
 
@@ -379,7 +384,7 @@ void Say(ScriptContext& context, const Arguments& arguments) {
   for (const auto& argument : arguments) {
     text += (text.empty() ? L"" : L" ") + argument;
   }
-  context.Print(L"say", text);
+  context.PrintLines(L"say", text);
 }
 
 // expect and expect-not look at the lines that the last other command printed.
@@ -395,7 +400,9 @@ void ExpectLines(ScriptContext& context, const Arguments& arguments, bool presen
   }
   if (found != present) {
     context.Error((present ? L"expected a line with: " : L"expected no line with: ") + arguments[0]);
+    return;
   }
+  ++context.expectationsMet;
 }
 
 void Expect(ScriptContext& context, const Arguments& arguments) {
@@ -404,6 +411,44 @@ void Expect(ScriptContext& context, const Arguments& arguments) {
 
 void ExpectNot(ScriptContext& context, const Arguments& arguments) {
   ExpectLines(context, arguments, false);
+}
+
+void PlainWords(ScriptContext& context, const Arguments& arguments) {
+  unsigned long long on = 0;
+  if (arguments.size() != 1 || !ParseNumber(context, arguments[0], on, 1)) {
+    context.Error(L"usage: plain-words 0|1");
+    return;
+  }
+  context.plainWords = on == 1;
+  context.Utilities().plainWords = on == 1;
+  context.Utilities().Log().plainWords = on == 1;
+}
+
+// show-paths <folder> [<shown as>]: printed paths below the folder lose it (or show the text instead).
+void ShowPaths(ScriptContext& context, const Arguments& arguments) {
+  if (arguments.empty() || arguments.size() > 2 || arguments[0].empty()) {
+    context.Error(L"usage: show-paths <folder> [<shown as>]");
+    return;
+  }
+  std::wstring folder = arguments[0];
+  const wchar_t separator = context.variables[L"/"].front();
+  if (folder.back() != separator) {
+    folder += separator;
+  }
+  auto& folders = context.shownFolders;
+  folders.emplace_back(folder, arguments.size() == 2 ? arguments[1] : std::wstring());
+  std::stable_sort(folders.begin(), folders.end(),
+                   [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+}
+
+// summary: how the story went, for its last line.
+void Summary(ScriptContext& context, const Arguments&) {
+  const auto count = [](unsigned int n, const wchar_t* one, const wchar_t* many) {
+    return std::to_wstring(n) + L" " + (n == 1 ? one : many);
+  };
+  context.Print(L"summary", count(context.steps, L"step", L"steps") + L" run, " +
+                                count(context.expectationsMet, L"expectation", L"expectations") + L" met, " +
+                                count(context.errors, L"error", L"errors"));
 }
 
 const CommandRegistrar registrars[] = {
@@ -437,6 +482,13 @@ const CommandRegistrar registrars[] = {
     {L"step", L"<text>... - print a heading of the story (step:), after a blank line", Step},
     {L"say", L"<text>... - print a sentence of the story (say:)", Say},
     {L"expect", L"<text> - an error unless a line that the last command printed holds the text", Expect},
+    {L"plain-words",
+     L"0|1 - name operations and results in words (perform Checkout, succeeded) rather than numbers",
+     PlainWords},
+    {L"show-paths",
+     L"<folder> [<shown as>] - print paths below the folder without it (or with the text instead)",
+     ShowPaths},
+    {L"summary", L"- print the steps run, the expectations met and the errors so far", Summary},
     {L"expect-not", L"<text> - an error when a line that the last command printed holds the text", ExpectNot},
 };
 

@@ -24,6 +24,14 @@ struct DialogScriptState {
   unsigned int pictures = 0;
 };
 
+// <folder>/NN-<name>.png, NN counting the pictures of the run from 01.
+std::wstring NextPicturePath(DialogScriptState& state, const std::wstring& name) {
+  wchar_t number[16];
+  std::swprintf(number, 16, L"%02u-", ++state.pictures);
+  const wchar_t separator = state.pictureFolder.find(L'\\') != std::wstring::npos ? L'\\' : L'/';
+  return state.pictureFolder + separator + number + name + L".png";
+}
+
 // The picture of a dialog run for real, taken right before the user's last click, which usually
 // closes it: what the user saw when deciding.
 void AddAutomaticPicture(DialogScriptState& state, unsigned int templateId, DialogPlan& plan) {
@@ -37,11 +45,9 @@ void AddAutomaticPicture(DialogScriptState& state, unsigned int templateId, Dial
       break;
     }
   }
-  wchar_t name[32];
-  std::swprintf(name, 32, L"%02u-%u.bmp", ++state.pictures, templateId);
-  const wchar_t separator = state.pictureFolder.find(L'\\') != std::wstring::npos ? L'\\' : L'/';
-  plan.insert(plan.begin() + static_cast<std::ptrdiff_t>(before),
-              UserAction{UserAction::Kind::Picture, {}, state.pictureFolder + separator + name, 0});
+  plan.insert(
+      plan.begin() + static_cast<std::ptrdiff_t>(before),
+      UserAction{UserAction::Kind::Picture, {}, NextPicturePath(state, std::to_wstring(templateId)), 0});
 }
 
 long long ShowPlannedDialog(ScriptContext& context, AK::Wwise::ISourceControlDialogBase& dialog);
@@ -60,6 +66,15 @@ DialogScriptState& StateOf(ScriptContext& context) {
   }
   return state;
 }
+
+} // namespace
+
+std::wstring NextScriptPicturePath(ScriptContext& context, const std::wstring& name) {
+  DialogScriptState& state = StateOf(context);
+  return state.pictureFolder.empty() ? std::wstring() : NextPicturePath(state, name);
+}
+
+namespace {
 
 long long AnswerFromQueue(ScriptContext& context, unsigned int templateId) {
   auto& utilities = context.Utilities();
@@ -108,17 +123,19 @@ long long ShowPlannedDialog(ScriptContext& context, AK::Wwise::ISourceControlDia
   }
   // File lists that the dialog asked for while it initialised go into their controls.
   const std::size_t listsBefore = context.Utilities().fileLists.size();
-  user.afterInit = [&context, listsBefore](DialogWindow& window) {
+  user.afterInit = [&context, &user, listsBefore](DialogWindow& window) {
     const auto& lists = context.Utilities().fileLists;
     for (std::size_t i = listsBefore; i < lists.size(); ++i) {
       window.ShowFileNames(lists[i].controlId, lists[i].names);
+      user.fileListControls.insert(lists[i].controlId);
     }
   };
   DialogView finalView;
   const long long result = RunModalDialog(dialog, dialogTemplate, user, finalView);
   if (state.brief) {
-    user.PrintBriefView(finalView, result == 1 ? L"closed with OK" : result == 2 ? L"closed with Cancel"
-                                                                                 : L"closed with " + std::to_wstring(result));
+    user.PrintBriefView(finalView, result == 1   ? L"closed with OK"
+                                   : result == 2 ? L"closed with Cancel"
+                                                 : L"closed with " + std::to_wstring(result));
     return result;
   }
   context.Print(L"dialog",
@@ -247,7 +264,7 @@ void Follow(ScriptContext& context, const Arguments& arguments) {
 
 void Picture(ScriptContext& context, const Arguments& arguments) {
   if (arguments.size() != 1) {
-    context.Error(L"usage: dialog-picture <bitmap file>");
+    context.Error(L"usage: dialog-picture <file.png|.bmp>");
     return;
   }
   AddAction(context, {UserAction::Kind::Picture, {}, arguments[0], 0});
@@ -367,9 +384,12 @@ const CommandRegistrar registrars[] = {
      L"is enabled",
      Follow},
     {L"dialog-show", L"- in the next dialog, print what it shows at this point", Show},
-    {L"dialog-picture", L"<bitmap file> - in the next dialog, save a picture of it (Windows build)", Picture},
+    {L"dialog-picture",
+     L"<file.png|.bmp> - in the next dialog, save a picture of it: PNG or a 24-bit bitmap (Windows build)",
+     Picture},
     {L"dialog-pictures",
-     L"<folder> - from now on, picture every dialog run for real before its last click, as <folder>/NN-<id>.bmp "
+     L"<folder> - from now on, picture every dialog run for real before its last click, as "
+     L"<folder>/NN-<id>.png "
      L"(Windows build)",
      Pictures},
     {L"dialog-run", L"- run the next dialog for real even without actions", Run},
@@ -381,7 +401,8 @@ const CommandRegistrar registrars[] = {
     {L"dialog-text-limit", L"<characters> - cut the texts of dialog lines after this many (0: whole)",
      TextLimit},
     {L"dialog-brief",
-     L"0|1 - print dialogs as a person reads them: title, each field after its label, check boxes, the buttons "
+     L"0|1 - print dialogs as a person reads them: title, each field after its label, check boxes, the "
+     L"buttons "
      L"(default 0: control by control)",
      Brief},
     {L"dialog-template", L"<template id> - print a dialog template as the host reads it from the plug-in",

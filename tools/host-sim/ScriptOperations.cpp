@@ -29,6 +29,14 @@ bool OperationIdArgument(ScriptContext& context, const std::wstring& text, unsig
     }
   }
   unsigned long long number = 0;
+  if (text.empty() || text.find_first_not_of(L"0123456789") != std::wstring::npos) {
+    std::wstring names;
+    for (const wchar_t* name : OperationNames) {
+      names += (names.empty() ? L"" : L", ") + std::wstring(name);
+    }
+    context.Error(L"unknown operation: " + text + L" (the operations: " + names + L"; or an id)");
+    return false;
+  }
   if (!ParseNumber(context, text, number, 0xFFFFFFFFull)) {
     return false;
   }
@@ -36,10 +44,22 @@ bool OperationIdArgument(ScriptContext& context, const std::wstring& text, unsig
   return true;
 }
 
+// The operation as the result line names it: its id, or in plain words the name the plug-in gives it.
+std::wstring OperationLabel(ScriptContext& context, unsigned int id) {
+  if (!context.plainWords) {
+    return L"perform " + std::to_wstring(id);
+  }
+  const wchar_t* name = context.plugin->GetOperationName(id);
+  if (name != nullptr && *name != L'\0') {
+    return L"perform " + std::wstring(name);
+  }
+  return L"perform " + (id < OperationNames.size() ? std::wstring(OperationNames[id]) : std::to_wstring(id));
+}
+
 void PrintResultObject(ScriptContext& context, unsigned int id, SourceControl::IOperationResult* result) {
-  const std::wstring label = L"perform " + std::to_wstring(id);
+  const std::wstring label = OperationLabel(context, id);
   if (result == nullptr) {
-    context.Print(L"result", label + L" null");
+    context.Print(L"result", label + (context.plainWords ? L": no result object" : L" null"));
     return;
   }
   // Only the moves, renames and deletes return an object, and theirs has the file pairs.
@@ -49,16 +69,24 @@ void PrintResultObject(ScriptContext& context, unsigned int id, SourceControl::I
     std::array<wchar_t, PathBufferSize> from{};
     std::array<wchar_t, PathBufferSize> to{};
     files->GetFilePair(i, from.data(), to.data(), PathBufferSize);
-    context.Print(L"pair", std::wstring(from.data()) + L" -> " + std::wstring(to.data()));
+    const bool removed = to[0] == L'\0' && context.plainWords;
+    context.Print(L"pair",
+                  std::wstring(from.data()) + L" -> " + (removed ? L"(deleted)" : std::wstring(to.data())));
     std::array<wchar_t, PathBufferSize> path{};
     files->GetFilePath(i, path.data(), PathBufferSize);
     if (std::wstring(path.data()) != std::wstring(from.data())) {
-      context.Error(L"GetFilePath " + std::to_wstring(i) + L" gives \"" + path.data() + L"\", not the pair's \"" +
-                    from.data() + L"\"");
+      context.Error(L"GetFilePath " + std::to_wstring(i) + L" gives \"" + path.data() +
+                    L"\", not the pair's \"" + from.data() + L"\"");
     }
   }
-  context.Print(L"result", label + L" count=" + std::to_wstring(count) + L" code=" +
-                               std::to_wstring(result->GetResultCode()));
+  if (context.plainWords) {
+    context.Print(L"result", label + L": " + std::to_wstring(count) +
+                                 (count == 1 ? L" file, " : L" files, ") +
+                                 ResultText(context, result->GetResultCode()));
+  } else {
+    context.Print(L"result", label + L" count=" + std::to_wstring(count) + L" code=" +
+                                 std::to_wstring(result->GetResultCode()));
+  }
   result->Destroy();
 }
 
@@ -119,6 +147,12 @@ void ModifyHook(ScriptContext& context, const Arguments& arguments, bool before)
   const auto changeKind = static_cast<unsigned int>(kind);
   const int result = before ? plugin->PreModificationHook(files, changeKind, proceed)
                             : plugin->PostModificationHook(files, changeKind, proceed);
+  if (context.plainWords) {
+    context.Print(L"result", std::wstring(before ? L"PreModificationHook " : L"PostModificationHook ") +
+                                 ResultText(context, result) +
+                                 (proceed ? L", the host goes on" : L", the host stops"));
+    return;
+  }
   context.Print(L"result", std::wstring(before ? L"PreModificationHook " : L"PostModificationHook ") +
                                std::to_wstring(result) + L" proceed=" + (proceed ? L"1" : L"0"));
 }

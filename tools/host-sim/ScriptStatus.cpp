@@ -1,6 +1,7 @@
 // Script commands for the status, menu and whole-project slots: each prints the entries the plug-in
 // put into the host's maps and lists, then the slot's result. The host owns the texts it receives, so
 // they are freed here once printed.
+#include "FileView.h"
 #include "HostContainers.h"
 #include "Script.h"
 #include "platform/icons.h"
@@ -28,7 +29,7 @@ std::wstring SystemText(BSTR text) {
 }
 
 void PrintResult(ScriptContext& context, const wchar_t* slot, int result) {
-  context.Print(L"result", std::wstring(slot) + L" " + std::to_wstring(result));
+  context.Print(L"result", std::wstring(slot) + L" " + ResultText(context, result));
 }
 
 void PrintStatus(ScriptContext& context, const std::wstring& file, const SourceControl::StatusEntry& entry) {
@@ -76,7 +77,8 @@ void PrintBooleans(ScriptContext& context, const wchar_t* prefix, const Argument
 }
 
 // The host's time limit of the status slots: `--time-limit <ms>` before the files, else 0.
-bool TimeLimitOption(ScriptContext& context, const Arguments& arguments, unsigned int& limit, Arguments& files) {
+bool TimeLimitOption(ScriptContext& context, const Arguments& arguments, unsigned int& limit,
+                     Arguments& files) {
   limit = 0;
   files = arguments;
   if (arguments.empty() || arguments[0] != L"--time-limit") {
@@ -94,7 +96,8 @@ bool TimeLimitOption(ScriptContext& context, const Arguments& arguments, unsigne
 
 // Runs a status command's slot call with the object, the files and the time limit, unless the line has
 // an error.
-template <typename Call> void WithStatusRequest(ScriptContext& context, const Arguments& arguments, Call&& call) {
+template <typename Call>
+void WithStatusRequest(ScriptContext& context, const Arguments& arguments, Call&& call) {
   auto* plugin = context.RequirePlugin();
   unsigned int limit = 0;
   Arguments names;
@@ -171,7 +174,8 @@ void Menu(ScriptContext& context, const Arguments& arguments) {
     return;
   }
   for (const auto& entry : entries) {
-    context.Print(L"menu", std::to_wstring(entry.id) + L" " + entry.name + (entry.enabled ? L" on" : L" off"));
+    context.Print(L"menu",
+                  std::to_wstring(entry.id) + L" " + entry.name + (entry.enabled ? L" on" : L" off"));
   }
   PrintResult(context, L"GetOperationList", result);
 }
@@ -255,15 +259,16 @@ void Controlled(ScriptContext& context, const Arguments& arguments) {
 // The colour that each status icon shows, by resource id (tools/icon-gen draws them).
 std::wstring IconColour(const std::wstring& id) {
   static const std::map<std::wstring, std::wstring> colours{
-      {L"2005", L"orange"}, {L"2007", L"red"},  {L"2008", L"grey"},
-      {L"2009", L"blue"},   {L"2011", L"green"}, {L"2014", L"purple"},
+      {L"2005", L"orange"}, {L"2007", L"red-orange"}, {L"2008", L"grey"},
+      {L"2009", L"blue"},   {L"2011", L"green"},      {L"2014", L"purple"},
   };
   const auto found = colours.find(id);
   return found == colours.end() ? id : found->second;
 }
 
 // Cells padded to the widest of their column, the last column left as it is.
-void PrintTable(ScriptContext& context, const wchar_t* prefix, const std::vector<std::vector<std::wstring>>& rows) {
+void PrintTable(ScriptContext& context, const wchar_t* prefix,
+                const std::vector<std::vector<std::wstring>>& rows) {
   std::vector<std::size_t> widths;
   for (const auto& row : rows) {
     widths.resize(std::max(widths.size(), row.size()));
@@ -294,13 +299,14 @@ void Table(ScriptContext& context, const Arguments& arguments) {
     return;
   }
   std::wstring root;
+  std::wstring picture;
   Arguments names = arguments;
-  if (!names.empty() && names[0] == L"--root") {
+  while (!names.empty() && (names[0] == L"--root" || names[0] == L"--picture")) {
     if (names.size() < 2) {
-      context.Error(L"usage: table [--root <folder>] <file>...");
+      context.Error(L"usage: table [--root <folder>] [--picture <file.png|.bmp>|<name>] <file>...");
       return;
     }
-    root = names[1];
+    (names[0] == L"--root" ? root : picture) = names[1];
     names.erase(names.begin(), names.begin() + 2);
   }
   // The file view's columns come from GetFileStatus, which also refreshes the lock owners; the
@@ -311,6 +317,7 @@ void Table(ScriptContext& context, const Arguments& arguments) {
   const int statusResult = plugin->GetFileStatus(files, statusMap, 0);
   const int iconResult = plugin->GetFileStatusIcons(files, iconMap, 0);
   std::vector<std::vector<std::wstring>> rows{{L"File", L"Status", L"Owner", L"Icon", L"Tooltip"}};
+  std::vector<FileViewRow> view;
   for (const auto& name : names) {
     std::wstring shown = name;
     if (!root.empty() && name.size() > root.size() + 1 && name.compare(0, root.size(), root) == 0) {
@@ -323,12 +330,15 @@ void Table(ScriptContext& context, const Arguments& arguments) {
         row[2] = entry.owner == nullptr ? L"" : SystemText(entry.owner);
       }
     }
+    HICON icon = nullptr;
     for (const auto& [file, entry] : iconMap.Entries()) {
       if (file == name) {
         row[3] = entry.icon == nullptr ? L"none" : IconColour(IconName(context, entry.icon));
         row[4] = entry.tooltip == nullptr ? L"" : SystemText(entry.tooltip);
+        icon = entry.icon;
       }
     }
+    view.push_back({row[0], row[1] == L"-" ? L"" : row[1], row[2], icon});
     rows.push_back(std::move(row));
   }
   FreeStatusMap(statusMap);
@@ -338,6 +348,14 @@ void Table(ScriptContext& context, const Arguments& arguments) {
   PrintTable(context, L"table", rows);
   PrintResult(context, L"GetFileStatus", statusResult);
   PrintResult(context, L"GetFileStatusIcons", iconResult);
+  // A bare name is a picture of the run's series, taken only while the run takes pictures.
+  if (picture.find_first_of(L"/\\") == std::wstring::npos && !picture.empty()) {
+    picture = NextScriptPicturePath(context, picture);
+  }
+  std::wstring error;
+  if (!picture.empty() && !SaveFileViewPicture(L"Project Explorer", view, picture, error)) {
+    context.Error(error);
+  }
 }
 
 // context-menu <type> <file>...: the menu as the user sees it, each entry enabled or greyed out.
@@ -358,15 +376,20 @@ void ContextMenu(ScriptContext& context, const Arguments& arguments) {
 const CommandRegistrar registrars[] = {
     {L"status", L"[--time-limit <ms>] <file>... - GetFileStatus: each status entry and the result", Status},
     {L"icons", L"[--time-limit <ms>] <file>... - GetFileStatusIcons: each icon entry and the result", Icons},
-    {L"status-icons", L"[--time-limit <ms>] <file>... - GetFileStatusAndIcons: both maps and the result", StatusIcons},
+    {L"status-icons", L"[--time-limit <ms>] <file>... - GetFileStatusAndIcons: both maps and the result",
+     StatusIcons},
     {L"menu", L"<type> <file>... - GetOperationList: each menu entry and the result", Menu},
     {L"availability", L"<operation id> <file>... - GetOperationAvailability: one answer per file",
      Availability},
     {L"missing", L"<directory>... - GetMissingFiles: each missing file and the result", Missing},
-    {L"changed", L"[--filter <n>] [<directory>...] - GetChangedFiles: each changed file, its status entry and the result",
+    {L"changed",
+     L"[--filter <n>] [<directory>...] - GetChangedFiles: each changed file, its status entry and the result",
      Changed},
-    {L"table", L"[--root <folder>] <file>... - GetFileStatus and GetFileStatusIcons as an aligned table: status, owner, "
-     L"icon colour, tooltip",
+    {L"table",
+     L"[--root <folder>] [--picture <file.png|.bmp>|<name>] <file>... - GetFileStatus and GetFileStatusIcons "
+     L"as an aligned "
+     L"table: status, owner, icon colour, tooltip; with --picture also as the authoring tool's list window, "
+     L"pictured (Windows build)",
      Table},
     {L"context-menu", L"<type> <file>... - GetOperationList as the user sees the menu: enabled or greyed out",
      ContextMenu},
