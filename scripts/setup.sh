@@ -9,7 +9,7 @@ set -euo pipefail
 kind=${1:-test}
 packages=(cmake ninja-build g++ googletest libgtest-dev)
 if [ "$kind" = test ]; then
-  packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine fonts-dejavu-core xvfb xauth clang libclang-rt-dev imagemagick)
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine fonts-dejavu-core xvfb xauth clang libclang-rt-dev clang-format clang-tidy imagemagick)
 elif [ "$kind" = demo-windows ]; then
   packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine fonts-dejavu-core xvfb xauth)
 elif [ "$kind" = render ]; then

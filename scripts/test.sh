@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds both targets and runs every test: natively, with AddressSanitizer and UndefinedBehaviorSanitizer,
-# the Windows build under wine (with a virtual display for the dialogs), and the fuzz targets briefly.
+# the Windows build under wine (with a virtual display for the dialogs), and the fuzz targets briefly. It also
+# checks the tree's format and runs clang-tidy over the product's folders.
 # Usage: scripts/test.sh [--verbose]   (--verbose: the builds' whole output here, not only in their logs)
 # One line per phase with its time; CTest's own lines and summaries as they come; the exit code is not 0
 # when any build or test failed.
@@ -35,6 +36,10 @@ for preset in linux linux-asan; do
   run_build "$preset"
   phase "test $preset"
   ctest --preset "$preset" -j "$jobs" || status=1
+  if [ "$preset" = linux ]; then
+    phase "style (format and clang-tidy)"
+    bash scripts/check-style.sh build/linux || status=1
+  fi
 done
 
 phase "build windows"
