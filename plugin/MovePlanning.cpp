@@ -18,6 +18,22 @@ MovePlan Refused(std::wstring line) {
 
 } // namespace
 
+std::wstring DestinationLengthRefusal(const std::wstring& destination) {
+  if (destination.size() <= MaxPathLength) {
+    return {};
+  }
+  return L"Error: The destination path is longer than 259 characters (" + destination + L").";
+}
+
+std::wstring DestinationLengthRefusal(const std::vector<std::wstring>& destinations) {
+  for (const std::wstring& destination : destinations) {
+    if (std::wstring line = DestinationLengthRefusal(destination); !line.empty()) {
+      return line;
+    }
+  }
+  return {};
+}
+
 MovePlan PlanDestinations(const std::vector<std::wstring>& files, const std::wstring& folder,
                           const std::function<bool(const std::wstring&)>& exists, PathStyle style) {
   const PathParts target = SplitPath(WithFinalSeparator(folder, style), style);
@@ -25,9 +41,8 @@ MovePlan PlanDestinations(const std::vector<std::wstring>& files, const std::wst
   std::set<std::wstring> taken;
   for (const std::wstring& file : files) {
     std::wstring destination = Destination(target, file, style);
-    // A destination that does not fit its buffer would have been cut into another path.
-    if (destination.size() > MaxPathLength) {
-      return Refused(L"Error: The destination path is longer than 259 characters (" + destination + L").");
+    if (std::wstring line = DestinationLengthRefusal(destination); !line.empty()) {
+      return Refused(std::move(line));
     }
     if (exists(destination)) {
       return Refused(L"Error: The following file already exist in the destination directory: " + destination);

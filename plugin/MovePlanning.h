@@ -7,8 +7,15 @@
 
 #include "plugin/PathParts.h"
 
-// Paths pass through buffers of 260 characters, so a destination holds at most this many.
+// Paths pass through the host's buffers of 260 characters, so a new path holds at most this many.
 inline constexpr std::size_t MaxPathLength = 259;
+
+// The log line that refuses a move or rename to `destination` when it would not fit the host's
+// buffers; empty when it fits. A path the host cannot read back whole would reach it empty, which it
+// takes for a delete, so every move path asks this before it moves anything.
+[[nodiscard]] std::wstring DestinationLengthRefusal(const std::wstring& destination);
+// The refusal of the first destination of the list that does not fit; empty when all fit.
+[[nodiscard]] std::wstring DestinationLengthRefusal(const std::vector<std::wstring>& destinations);
 
 struct MovePlan {
   bool ok = false;

@@ -171,7 +171,7 @@ TEST(OperationList, TheHostOnlyOperationsAreNeverEnabledBySelection) {
        {OperationId::Update, OperationId::MoveNoUi, OperationId::RenameNoUi, OperationId::DeleteNoUi}) {
     EXPECT_FALSE(table[id].enabled) << id;
   }
-  EXPECT_EQ(MultiSelectionOperations, 0x157u);
+  EXPECT_EQ(MultiSelectionOperations(), 0x157u);
 }
 
 TEST(OperationCatalogue, NamesAndEffects) {
