@@ -12,26 +12,27 @@ std::wstring Destination(const PathParts& folder, const std::wstring& file, Path
   return folder.drive + folder.directory + parts.name + parts.extension;
 }
 
+Outcome CheckDestinationLength(const std::wstring& destination) {
+  if (destination.size() <= MaxPathLength) {
+    return Outcome::Success();
+  }
+  return Outcome::Failure(L"Error: The destination path is longer than 259 characters (" + destination +
+                          L").");
+}
+
 MovePlan Refused(std::wstring line) {
-  return MovePlan{false, {}, std::move(line)};
+  return MovePlan{Outcome::Failure(std::move(line)), {}};
 }
 
 } // namespace
 
-std::wstring DestinationLengthRefusal(const std::wstring& destination) {
-  if (destination.size() <= MaxPathLength) {
-    return {};
-  }
-  return L"Error: The destination path is longer than 259 characters (" + destination + L").";
-}
-
-std::wstring DestinationLengthRefusal(const std::vector<std::wstring>& destinations) {
+Outcome CheckDestinationLengths(const std::vector<std::wstring>& destinations) {
   for (const std::wstring& destination : destinations) {
-    if (std::wstring line = DestinationLengthRefusal(destination); !line.empty()) {
-      return line;
+    if (Outcome fits = CheckDestinationLength(destination); !fits.ok) {
+      return fits;
     }
   }
-  return {};
+  return Outcome::Success();
 }
 
 MovePlan PlanDestinations(const std::vector<std::wstring>& files, const std::wstring& folder,
@@ -41,8 +42,8 @@ MovePlan PlanDestinations(const std::vector<std::wstring>& files, const std::wst
   std::set<std::wstring> taken;
   for (const std::wstring& file : files) {
     std::wstring destination = Destination(target, file, style);
-    if (std::wstring line = DestinationLengthRefusal(destination); !line.empty()) {
-      return Refused(std::move(line));
+    if (Outcome fits = CheckDestinationLength(destination); !fits.ok) {
+      return Refused(std::move(fits.message));
     }
     if (exists(destination)) {
       return Refused(L"Error: The following file already exist in the destination directory: " + destination);
@@ -53,6 +54,5 @@ MovePlan PlanDestinations(const std::vector<std::wstring>& files, const std::wst
     }
     plan.destinations.push_back(std::move(destination));
   }
-  plan.ok = true;
   return plan;
 }

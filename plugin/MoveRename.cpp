@@ -62,8 +62,8 @@ FileOperationResult* TrellicSourceControl::MoveFiles(const StringList& files) {
     return nullptr;
   }
   MovePlan plan = PlanDestinations(array, folder, PathExists);
-  if (!plan.ok) {
-    WriteLogBlock(plan.errorLine);
+  if (!plan.outcome.ok) {
+    WriteLogBlock(plan.outcome.message);
     return nullptr;
   }
   return MoveAll(array, plan.destinations);
@@ -97,8 +97,8 @@ FileOperationResult* TrellicSourceControl::MoveToTargets(const StringList& files
 FileOperationResult* TrellicSourceControl::MoveAll(const std::vector<std::wstring>& sources,
                                                    const std::vector<std::wstring>& destinations) {
   // Checked for the whole list first, so that a refused path leaves every file where it was.
-  if (const std::wstring refusal = DestinationLengthRefusal(destinations); !refusal.empty()) {
-    WriteLogBlock(refusal);
+  if (const Outcome fits = CheckDestinationLengths(destinations); !fits.ok) {
+    WriteLogBlock(fits.message);
     return nullptr;
   }
   BeginLog();

@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,13 +136,14 @@ private:
 
   // --- diff (Diff.cpp) ---
   void DiffFile(const StringList& files);
-  [[nodiscard]] bool LaunchCompareTool(const std::wstring& revisionFile, const std::wstring& workspaceFile,
-                                       std::wstring& errorText);
-  [[nodiscard]] bool LaunchWaveViewer(const std::wstring& revisionFile, const std::wstring& workspaceFile,
-                                      std::wstring& errorText);
+  // A failure carries the system's text for the launch step that failed.
+  Outcome LaunchCompareTool(const std::wstring& revisionFile, const std::wstring& workspaceFile);
+  Outcome LaunchWaveViewer(const std::wstring& revisionFile, const std::wstring& workspaceFile);
 
   // --- hooks (Hooks.cpp) ---
-  [[nodiscard]] bool FilesNeedingCheckout(const StringList& files, std::vector<std::wstring>& list);
+  // The files of the list that are not checked out, in list order; nothing when their status could not
+  // be collected (the collection has told the host's log why).
+  [[nodiscard]] std::optional<std::vector<std::wstring>> FilesNeedingCheckout(const StringList& files);
 
   // The limits of every client session this object makes.
   Timings timings_;
