@@ -101,6 +101,7 @@ struct OperationCatalogue {
          .effect = ChecksIn,
          .severalFiles = true,
          .allowedIn = AnyReportedState,
+         .privateNeedsFullWorkspace = true,
          .fullMenuPlace = 2,
          .shortMenuPlace = 2,
          .handler = [](TrellicSourceControl& self, const IStringList& files, const IStringList*) -> Result* {
@@ -324,7 +325,8 @@ bool IsEntryEnabled(std::uint32_t id, const SelectionStates& states, std::size_t
     return false;
   }
   for (const std::uint32_t state : states) {
-    if (partialWorkspace && id == OperationId::Checkin && HasAny(state, StatusFlags::Private)) {
+    if (partialWorkspace && operation != nullptr && operation->privateNeedsFullWorkspace &&
+        HasAny(state, StatusFlags::Private)) {
       return false;
     }
     if (!IsOperationAllowed(id, state)) {

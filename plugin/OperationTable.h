@@ -27,12 +27,13 @@ using OperationHandler =
 
 struct OperationDescriptor {
   std::uint32_t id = 0;
-  const wchar_t* name = L"";       // the menu text, a module constant; empty for the host's own actions
-  std::uint32_t effect = 0;        // what the host learns the operation does to the project's files
-  bool severalFiles = false;       // may be enabled for a selection of several files
-  std::uint32_t allowedIn = 0;     // one bit per rule row whose states allow it (OperationTable.cpp)
-  std::uint8_t fullMenuPlace = 0;  // 1-based place in menus 0 and 1; 0 when not offered there
-  std::uint8_t shortMenuPlace = 0; // 1-based place in menu 3; 0 when not offered there
+  const wchar_t* name = L"";   // the menu text, a module constant; empty for the host's own actions
+  std::uint32_t effect = 0;    // what the host learns the operation does to the project's files
+  bool severalFiles = false;   // may be enabled for a selection of several files
+  std::uint32_t allowedIn = 0; // one bit per rule row whose states allow it (OperationTable.cpp)
+  bool privateNeedsFullWorkspace = false; // off for a private file in a partial workspace
+  std::uint8_t fullMenuPlace = 0;         // 1-based place in menus 0 and 1; 0 when not offered there
+  std::uint8_t shortMenuPlace = 0;        // 1-based place in menu 3; 0 when not offered there
   OperationHandler handler = nullptr;
 };
 

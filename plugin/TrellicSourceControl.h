@@ -142,7 +142,7 @@ private:
 
   // --- hooks (Hooks.cpp) ---
   // The files of the list that are not checked out, in list order; nothing when their status could not
-  // be collected (the collection has told the host's log why).
+  // be collected.
   [[nodiscard]] std::optional<std::vector<std::wstring>> FilesNeedingCheckout(const StringList& files);
 
   // The limits of every client session this object makes.
