@@ -206,13 +206,13 @@ constexpr std::array<OperationDescriptor, OperationId::Count> Operations = Opera
 
 constexpr bool DescriptorsInIdOrder() {
   for (std::uint32_t i = 0; i < Operations.size(); ++i) {
-    if (Operations[i].id != i || Operations[i].handler == nullptr) {
+    if (Operations[i].id != i) {
       return false;
     }
   }
   return true;
 }
-static_assert(DescriptorsInIdOrder(), "descriptor i describes operation i and has a handler");
+static_assert(DescriptorsInIdOrder(), "descriptor i describes operation i");
 
 using MenuPlace = std::uint8_t OperationDescriptor::*;
 

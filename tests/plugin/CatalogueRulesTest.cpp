@@ -186,4 +186,14 @@ TEST(OperationCatalogue, NamesAndEffects) {
   EXPECT_EQ(OperationEffect(0xFFFFFFFFu), 0u);
 }
 
+TEST(OperationCatalogue, EachOperationHasItsDescriptorWithAHandler) {
+  for (std::uint32_t id = 0; id < OperationId::Count; ++id) {
+    const OperationDescriptor* operation = FindOperation(id);
+    ASSERT_NE(operation, nullptr) << id;
+    EXPECT_EQ(operation->id, id);
+    EXPECT_NE(operation->handler, nullptr) << id;
+  }
+  EXPECT_EQ(FindOperation(OperationId::Count), nullptr);
+}
+
 } // namespace
