@@ -380,10 +380,9 @@ void EndToEndBenchmark(const std::wstring& simulator, const std::wstring& direct
   (void)platform::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::to_wstring(lineCount));
   ShellSession session;
   session.Configure({simulator, directory, L""});
-  FailureText failure;
-  if (!session.Restart(failure)) {
+  if (const Outcome started = session.Restart(); !started.ok) {
     std::printf("end to end, %zu lines: the simulated client did not start: %s\n", lineCount,
-                platform::ToUtf8(failure.headline + L" " + failure.detail).c_str());
+                platform::ToUtf8(started.message).c_str());
     return;
   }
   const std::wstring root = directory + platform::PathSeparator + L"Project";

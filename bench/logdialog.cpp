@@ -108,9 +108,8 @@ DialogRun LogDialog(hostsim::ScriptContext& context, ShellSession& session, cons
 }
 
 void StartSession(ShellSession& session, const std::wstring& folder) {
-  FailureText failure;
   session.Configure({simPath, folder, L""});
-  Require(session.Restart(failure), "start");
+  Require(session.Restart().ok, "start");
 }
 
 void Report(const char* what, double reference, const std::vector<DialogRun>& runs, std::size_t bytes) {

@@ -135,9 +135,8 @@ void FreeEntries(const IconMap& map) {
 
 std::unique_ptr<ShellSession> StartReferenceSession(const World& world) {
   auto session = std::make_unique<ShellSession>();
-  FailureText failure;
   session->Configure({SimPath(), world.ws, L""});
-  Require(session->Restart(failure), "start the reference client");
+  Require(session->Restart().ok, "start the reference client");
   return session;
 }
 

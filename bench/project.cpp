@@ -130,9 +130,8 @@ int main(int argc, char** argv) {
   }
 
   ShellSession reference;
-  FailureText failure;
   reference.Configure({SimPath(), workspace, L""});
-  Require(reference.Restart(failure), "start the reference client");
+  Require(reference.Restart().ok, "start the reference client");
   const double query = MedianOf(Repetitions, [&] {
     std::vector<StatusFlags> values;
     return Timed(

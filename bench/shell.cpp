@@ -93,9 +93,8 @@ struct BareClient {
 struct Session {
   ShellSession session;
   explicit Session(Timings timings) : session(timings) {
-    FailureText failure;
     session.Configure({SimPath(), workingDirectory, L""});
-    Require(session.Restart(failure), "start");
+    Require(session.Restart().ok, "start");
   }
   ~Session() { (void)session.Stop(); }
 

@@ -162,11 +162,10 @@ void DlgConfiguration::TestConnection(HWND window) {
   PluginSettings tested;
   ReadControls(window, tested);
   session->Configure(ClientSetupOf(tested));
-  FailureText failure;
   restartedClient_ = true;
-  if (!session->Restart(failure)) {
+  if (const Outcome started = session->Restart(); !started.ok) {
     // Why, too (the program that was tried and the system's reason), on the field's one line.
-    ShowStatus(window, OneLine(failure.headline + L"\r\n" + failure.detail));
+    ShowStatus(window, OneLine(started.message));
     (void)session->TakeUnreportedStartFailure(); // the status line says it
     return;
   }

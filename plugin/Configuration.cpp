@@ -8,6 +8,15 @@ namespace {
 constexpr const wchar_t* MessageCaption = L"Trellic SCM Plugin";
 // An OK button with the error icon.
 constexpr unsigned int ErrorMessageStyle = 16;
+
+// The message box sets the start's headline, its first line, apart from the cause by an empty line.
+std::wstring MessageBoxText(const std::wstring& failure) {
+  const std::size_t end = failure.find(L"\r\n");
+  if (end == std::wstring::npos) {
+    return failure;
+  }
+  return failure.substr(0, end) + L"\r\n" + failure.substr(end);
+}
 } // namespace
 
 bool TrellicSourceControl::ShowConfiguration() {
@@ -29,11 +38,10 @@ bool TrellicSourceControl::ShowConfiguration() {
       return false;
     }
     session->Configure(ClientSetupOf(settings));
-    FailureText failure;
-    const bool started = session->Restart(failure);
+    const Outcome started = session->Restart();
     afterRestart();
-    if (!started) {
-      const std::wstring text = failure.headline + L"\r\n\r\n" + failure.detail;
+    if (!started.ok) {
+      const std::wstring text = MessageBoxText(started.message);
       (void)hostUtilities->ShowMessageBox(nullptr, text.c_str(), MessageCaption, ErrorMessageStyle);
       (void)session->TakeUnreportedStartFailure(); // the user has just read it
     }

@@ -10,10 +10,12 @@ namespace {
 
 // The tool runs in the host's current directory, and nothing of it is kept: not its pipes, not its
 // process, so a long session of diffs holds nothing.
-bool Launch(const std::wstring& commandLine, std::wstring& errorText) {
+Outcome Launch(const std::wstring& commandLine) {
   StepResult launched = platform::LaunchAndLetGo(commandLine, std::wstring());
-  errorText = std::move(launched.text);
-  return launched.ok;
+  if (!launched.ok) {
+    return Outcome::Failure(std::move(launched.text));
+  }
+  return Outcome::Success();
 }
 
 } // namespace
@@ -38,24 +40,23 @@ void TrellicSourceControl::DiffFile(const StringList& files) {
     WriteToHostLog(L"Failed to download latest revision of " + file);
     return;
   }
-  std::wstring errorText;
-  if (!LaunchCompareTool(revisionFile, file, errorText)) {
-    WriteToHostLog(L"Failed to launch merge tool: " + errorText);
+  if (const Outcome launched = LaunchCompareTool(revisionFile, file); !launched.ok) {
+    WriteToHostLog(L"Failed to launch merge tool: " + launched.message);
   }
 }
 
-bool TrellicSourceControl::LaunchCompareTool(const std::wstring& revisionFile,
-                                             const std::wstring& workspaceFile, std::wstring& errorText) {
+Outcome TrellicSourceControl::LaunchCompareTool(const std::wstring& revisionFile,
+                                                const std::wstring& workspaceFile) {
   if (UsesWaveViewer(settings.useWaveViewer, workspaceFile)) {
-    return LaunchWaveViewer(revisionFile, workspaceFile, errorText);
+    return LaunchWaveViewer(revisionFile, workspaceFile);
   }
   const std::wstring tool =
       settings.mergetoolPath.empty() ? std::wstring(DefaultMergeTool) : settings.mergetoolPath;
-  return Launch(CompareToolCommandLine(tool, revisionFile, workspaceFile), errorText);
+  return Launch(CompareToolCommandLine(tool, revisionFile, workspaceFile));
 }
 
-bool TrellicSourceControl::LaunchWaveViewer(const std::wstring& revisionFile,
-                                            const std::wstring& workspaceFile, std::wstring& errorText) {
+Outcome TrellicSourceControl::LaunchWaveViewer(const std::wstring& revisionFile,
+                                               const std::wstring& workspaceFile) {
   const std::wstring program = WaveViewerProgram(platform::ExecutablePath());
-  return Launch(WaveViewerCommandLine(program, revisionFile, workspaceFile), errorText);
+  return Launch(WaveViewerCommandLine(program, revisionFile, workspaceFile));
 }

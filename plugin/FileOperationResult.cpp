@@ -27,8 +27,16 @@ void FileOperationResult::GetFilePair(unsigned int index, wchar_t* fromBuffer, w
   if (index >= pairs.size()) {
     return;
   }
-  CopyWhole(pairs[index].from, fromBuffer, size);
-  CopyWhole(pairs[index].to, toBuffer, size);
+  const FilePair& pair = pairs[index];
+  // A pair goes whole or as two empty texts: a moved file whose new path did not fit must not reach
+  // the host with an empty new path, which it reads as a delete.
+  if (pair.from.size() >= size || pair.to.size() >= size) {
+    CopyWhole(std::wstring(), fromBuffer, size);
+    CopyWhole(std::wstring(), toBuffer, size);
+    return;
+  }
+  CopyWhole(pair.from, fromBuffer, size);
+  CopyWhole(pair.to, toBuffer, size);
 }
 
 void FileOperationResult::GetFilePath(unsigned int index, wchar_t* buffer, unsigned int size) const {

@@ -55,9 +55,7 @@ bool TrellicSourceControl::CheckoutList(const std::vector<std::wstring>& files) 
     InvalidateCaches();
     return true;
   }
-  BeginLog();
-  WriteToHostLog(checkedOut.message);
-  EndLog();
+  WriteLogBlock(checkedOut.message);
   return false;
 }
 

@@ -44,7 +44,7 @@ bool TrellicSourceControl::SessionStarted() {
   }
   // The first request after a start that failed says why; the later ones fail quietly.
   if (const auto failure = session->TakeUnreportedStartFailure()) {
-    WriteNotice(failure->headline + L"\r\n" + failure->detail);
+    WriteNotice(failure->message);
   }
   return false;
 }

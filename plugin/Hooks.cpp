@@ -11,11 +11,12 @@ constexpr unsigned int ModifiesFiles = 2;
 
 } // namespace
 
-bool TrellicSourceControl::FilesNeedingCheckout(const StringList& files, std::vector<std::wstring>& list) {
+std::optional<std::vector<std::wstring>> TrellicSourceControl::FilesNeedingCheckout(const StringList& files) {
   std::vector<StatusFlags> flags;
   if (CollectFileStatus(files, nullptr, &flags) != OperationResult_Succeed) {
-    return false;
+    return std::nullopt;
   }
+  std::vector<std::wstring> list;
   const unsigned int count = files.GetCount();
   for (unsigned int i = 0; i < count && i < flags.size(); ++i) {
     if (!HasAny(flags[i], StatusFlags::CheckedOut)) {
@@ -23,7 +24,7 @@ bool TrellicSourceControl::FilesNeedingCheckout(const StringList& files, std::ve
       list.emplace_back(file == nullptr ? L"" : file);
     }
   }
-  return true;
+  return list;
 }
 
 TrellicSourceControl::OperationResult
@@ -32,11 +33,12 @@ TrellicSourceControl::PreModificationHook(const StringList& files, unsigned int 
     if ((changeKind & ModifiesFiles) == 0) {
       return OperationResult_Succeed;
     }
-    std::vector<std::wstring> list;
-    if (!FilesNeedingCheckout(files, list)) {
+    const std::optional<std::vector<std::wstring>> needed = FilesNeedingCheckout(files);
+    if (!needed) {
       proceed = false;
       return OperationResult_Failed;
     }
+    const std::vector<std::wstring>& list = *needed;
     if (list.empty() || hostUtilities == nullptr) {
       return OperationResult_Succeed;
     }

@@ -37,6 +37,10 @@ void TrellicSourceControl::WriteNotice(const std::wstring& text) {
     WriteToHostLog(text);
     return;
   }
+  WriteLogBlock(text);
+}
+
+void TrellicSourceControl::WriteLogBlock(const std::wstring& text) {
   BeginLog();
   WriteToHostLog(text);
   EndLog();

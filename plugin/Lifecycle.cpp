@@ -100,8 +100,7 @@ void TrellicSourceControl::Initialize(AK::Wwise::ISourceControlUtilities* utilit
     session->SetNoticeSink([this](const std::wstring& notice) { WriteNotice(notice); });
     session->Configure(ClientSetupOf(settings));
     // A client that cannot be started is not reported here: the first operation says why.
-    FailureText failure;
-    if (session->Restart(failure)) {
+    if (session->Restart().ok) {
       partialWorkspace = QueryPartialWorkspace(*session);
     }
   });

@@ -4,9 +4,7 @@
 
 void TrellicSourceControl::RunInLogDialog(const Outcome& sendOutcome) {
   if (!sendOutcome.ok) {
-    BeginLog();
-    WriteToHostLog(sendOutcome.message);
-    EndLog();
+    WriteLogBlock(sendOutcome.message);
     return;
   }
   // The command changes files: what the caches knew may be stale from here on.

@@ -12,11 +12,28 @@ std::wstring Destination(const PathParts& folder, const std::wstring& file, Path
   return folder.drive + folder.directory + parts.name + parts.extension;
 }
 
+Outcome CheckDestinationLength(const std::wstring& destination) {
+  if (destination.size() <= MaxPathLength) {
+    return Outcome::Success();
+  }
+  return Outcome::Failure(L"Error: The destination path is longer than 259 characters (" + destination +
+                          L").");
+}
+
 MovePlan Refused(std::wstring line) {
-  return MovePlan{false, {}, std::move(line)};
+  return MovePlan{Outcome::Failure(std::move(line)), {}};
 }
 
 } // namespace
+
+Outcome CheckDestinationLengths(const std::vector<std::wstring>& destinations) {
+  for (const std::wstring& destination : destinations) {
+    if (Outcome fits = CheckDestinationLength(destination); !fits.ok) {
+      return fits;
+    }
+  }
+  return Outcome::Success();
+}
 
 MovePlan PlanDestinations(const std::vector<std::wstring>& files, const std::wstring& folder,
                           const std::function<bool(const std::wstring&)>& exists, PathStyle style) {
@@ -25,9 +42,8 @@ MovePlan PlanDestinations(const std::vector<std::wstring>& files, const std::wst
   std::set<std::wstring> taken;
   for (const std::wstring& file : files) {
     std::wstring destination = Destination(target, file, style);
-    // A destination that does not fit its buffer would have been cut into another path.
-    if (destination.size() > MaxPathLength) {
-      return Refused(L"Error: The destination path is longer than 259 characters (" + destination + L").");
+    if (Outcome fits = CheckDestinationLength(destination); !fits.ok) {
+      return Refused(std::move(fits.message));
     }
     if (exists(destination)) {
       return Refused(L"Error: The following file already exist in the destination directory: " + destination);
@@ -38,6 +54,5 @@ MovePlan PlanDestinations(const std::vector<std::wstring>& files, const std::wst
     }
     plan.destinations.push_back(std::move(destination));
   }
-  plan.ok = true;
   return plan;
 }

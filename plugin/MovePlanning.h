@@ -6,14 +6,19 @@
 #include <vector>
 
 #include "plugin/PathParts.h"
+#include "shell/Outcome.h"
 
-// Paths pass through buffers of 260 characters, so a destination holds at most this many.
+// Paths pass through the host's buffers of 260 characters, so a new path holds at most this many.
 inline constexpr std::size_t MaxPathLength = 259;
 
+// Whether every new path fits the host's buffers; a failure's message is the log line that refuses the
+// first one that does not. A path the host cannot read back whole would reach it empty, which it takes
+// for a delete, so every move path asks this before it moves anything.
+Outcome CheckDestinationLengths(const std::vector<std::wstring>& destinations);
+
 struct MovePlan {
-  bool ok = false;
-  std::vector<std::wstring> destinations; // one per file, in list order, when ok
-  std::wstring errorLine;                 // the one log line that stops the move, when not ok
+  Outcome outcome;                        // a failure's message is the one log line that stops the move
+  std::vector<std::wstring> destinations; // one per file, in list order, when it succeeded
 };
 
 // Each file goes into `folder` under its own name and extension. The plan fails at the first file

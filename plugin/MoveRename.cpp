@@ -55,37 +55,18 @@ std::wstring TrellicSourceControl::ChooseMoveDestination(const std::vector<std::
   return chosen;
 }
 
-bool TrellicSourceControl::PlanMoveDestinations(const std::vector<std::wstring>& files,
-                                                const std::wstring& folder,
-                                                std::vector<std::wstring>& destinations) {
-  MovePlan plan = PlanDestinations(files, folder, PathExists);
-  if (!plan.ok) {
-    AddLogLine(plan.errorLine);
-    return false;
-  }
-  destinations = std::move(plan.destinations);
-  return true;
-}
-
 FileOperationResult* TrellicSourceControl::MoveFiles(const StringList& files) {
   const std::vector<std::wstring> array = ToArray(files);
   const std::wstring folder = ChooseMoveDestination(array);
   if (folder.empty()) {
     return nullptr;
   }
-  BeginLog();
-  std::vector<std::wstring> destinations;
-  if (!PlanMoveDestinations(array, folder, destinations)) {
-    EndLog();
+  MovePlan plan = PlanDestinations(array, folder, PathExists);
+  if (!plan.outcome.ok) {
+    WriteLogBlock(plan.outcome.message);
     return nullptr;
   }
-  auto result = std::make_unique<FileOperationResult>();
-  for (std::size_t i = 0; i < array.size(); ++i) {
-    MoveOneFile(array[i], destinations[i], *result);
-  }
-  EndLog();
-  InvalidateCaches();
-  return result.release();
+  return MoveAll(array, plan.destinations);
 }
 
 FileOperationResult* TrellicSourceControl::RenameFile(const StringList& files) {
@@ -100,26 +81,26 @@ FileOperationResult* TrellicSourceControl::RenameFile(const StringList& files) {
     return nullptr;
   }
   if (EndsCommandLine(dialog.newName)) {
-    BeginLog();
-    AddLogLine(RefusedNameLine(dialog.newName));
-    EndLog();
+    WriteLogBlock(RefusedNameLine(dialog.newName));
     return nullptr;
   }
-  const std::wstring newPath = dialog.location + dialog.newName;
-  BeginLog();
-  auto result = std::make_unique<FileOperationResult>();
-  MoveOneFile(file, newPath, *result);
-  EndLog();
-  InvalidateCaches();
-  return result.release();
+  return MoveAll({file}, {dialog.location + dialog.newName});
 }
 
 FileOperationResult* TrellicSourceControl::MoveToTargets(const StringList& files, const StringList* targets) {
   if (targets == nullptr || targets->GetCount() != files.GetCount()) {
     return nullptr;
   }
-  const std::vector<std::wstring> sources = ToArray(files);
-  const std::vector<std::wstring> destinations = ToArray(*targets);
+  return MoveAll(ToArray(files), ToArray(*targets));
+}
+
+FileOperationResult* TrellicSourceControl::MoveAll(const std::vector<std::wstring>& sources,
+                                                   const std::vector<std::wstring>& destinations) {
+  // Checked for the whole list first, so that a refused path leaves every file where it was.
+  if (const Outcome fits = CheckDestinationLengths(destinations); !fits.ok) {
+    WriteLogBlock(fits.message);
+    return nullptr;
+  }
   BeginLog();
   auto result = std::make_unique<FileOperationResult>();
   for (std::size_t i = 0; i < sources.size() && i < destinations.size(); ++i) {

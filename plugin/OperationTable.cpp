@@ -1,80 +1,309 @@
-// The operation catalogue and the rule that enables its menu entries.
+// The operation catalogue and the rule that enables its menu entries: one descriptor per operation,
+// in id order.
 #include "plugin/OperationTable.h"
+
+#include <initializer_list>
+
+#include "plugin/FileOperationResult.h"
+#include "plugin/TrellicSourceControl.h"
 
 namespace {
 
-// Ids 10 to 12 serve only the host's own actions and so have no text.
-constexpr std::array<const wchar_t*, OperationId::Count> OperationNames{
-    L"Add",  L"Checkin", L"Checkout", L"Update", L"Move", L"Rename", L"Delete",
-    L"Diff", L"Undo",    L"History",  L"",       L"",     L""};
-
-constexpr std::uint32_t Bit(std::uint32_t id) {
-  return 1u << id;
-}
-
-struct AllowRow {
-  std::uint32_t test; // any of these flags set
-  std::uint32_t allowed;
+// The rows of the rule, in the order in which they are tried: the first whose test matches a state
+// decides; a state that none matches is controlled and unchanged.
+enum Row : std::uint32_t {
+  PrivateRow,
+  UnusualRow,
+  ContainsChangesRow,
+  AddedRow,
+  DeletedRow,
+  MovedRow,
+  LocallyMovedRow,
+  ChangedRow,
+  CheckedOutRow,
+  IgnoredRow,
+  UnchangedRow,
 };
 
-using namespace OperationId;
+struct RowTest {
+  Row row;
+  std::uint32_t anyOf; // the row matches when any of these flags is set
+};
 
-// In the order in which the rows are tried; a state that none matches is controlled and unchanged.
-// Update and ids 10 to 12 are allowed by no row.
-constexpr std::array<AllowRow, 10> AllowRows{{
-    {StatusFlags::Private, Bit(Add) | Bit(Checkin) | Bit(Move) | Bit(Rename) | Bit(Delete)},
-    {StatusFlags::Cloaked | StatusFlags::HiddenChanged | StatusFlags::Copied | StatusFlags::Replaced,
-     Bit(Checkin) | Bit(Checkout) | Bit(Move) | Bit(Rename) | Bit(Delete) | Bit(Diff) | Bit(Undo) |
-         Bit(History)},
-    {StatusFlags::ContainsChanges,
-     Bit(Checkin) | Bit(Checkout) | Bit(Move) | Bit(Rename) | Bit(Delete) | Bit(Undo) | Bit(History)},
-    {StatusFlags::Added, Bit(Checkin) | Bit(Move) | Bit(Rename) | Bit(Delete)},
-    {StatusFlags::Deleted | StatusFlags::LocallyDeleted, Bit(Checkin) | Bit(Checkout) | Bit(Undo)},
-    {StatusFlags::Moved,
-     Bit(Checkin) | Bit(Checkout) | Bit(Move) | Bit(Rename) | Bit(Delete) | Bit(Undo) | Bit(History)},
-    {StatusFlags::LocallyMoved, Bit(Checkin) | Bit(Checkout) | Bit(Undo)},
-    {StatusFlags::Changed, Bit(Checkin) | Bit(Checkout) | Bit(Move) | Bit(Rename) | Bit(Delete) | Bit(Diff) |
-                               Bit(Undo) | Bit(History)},
-    {StatusFlags::CheckedOut,
-     Bit(Checkin) | Bit(Move) | Bit(Rename) | Bit(Delete) | Bit(Diff) | Bit(Undo) | Bit(History)},
-    {StatusFlags::Ignored, Bit(Add) | Bit(Checkin) | Bit(Move) | Bit(Rename) | Bit(Delete)},
+constexpr std::array<RowTest, UnchangedRow> RowTests{{
+    {PrivateRow, StatusFlags::Private},
+    {UnusualRow,
+     StatusFlags::Cloaked | StatusFlags::HiddenChanged | StatusFlags::Copied | StatusFlags::Replaced},
+    {ContainsChangesRow, StatusFlags::ContainsChanges},
+    {AddedRow, StatusFlags::Added},
+    {DeletedRow, StatusFlags::Deleted | StatusFlags::LocallyDeleted},
+    {MovedRow, StatusFlags::Moved},
+    {LocallyMovedRow, StatusFlags::LocallyMoved},
+    {ChangedRow, StatusFlags::Changed},
+    {CheckedOutRow, StatusFlags::CheckedOut},
+    {IgnoredRow, StatusFlags::Ignored},
 }};
-constexpr std::uint32_t AllowedWhenUnchanged =
-    Bit(Checkout) | Bit(Move) | Bit(Rename) | Bit(Delete) | Bit(History);
 
-constexpr std::array<std::uint32_t, 9> FullMenu{Add,  Checkin, Checkout, Delete, Rename,
-                                                Move, Undo,    Diff,     History};
-constexpr std::array<std::uint32_t, 6> ShortMenu{Add, Checkin, Checkout, Undo, Diff, History};
+constexpr bool RowsInOrder() {
+  for (std::size_t i = 0; i < RowTests.size(); ++i) {
+    if (RowTests[i].row != i) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(RowsInOrder(), "the row tests are tried in the order of the rows");
+
+constexpr std::uint32_t In(std::initializer_list<Row> rows) {
+  std::uint32_t mask = 0;
+  for (const Row row : rows) {
+    mask |= 1u << row;
+  }
+  return mask;
+}
+
+constexpr std::uint32_t NoEffect = 0;
+constexpr std::uint32_t RewritesFiles = 1;
+constexpr std::uint32_t ChecksIn = 2;
+
+// Every row but the last: whatever the client reports about a file, it has something to check in.
+constexpr std::uint32_t AnyReportedState =
+    In({PrivateRow, UnusualRow, ContainsChangesRow, AddedRow, DeletedRow, MovedRow, LocallyMovedRow,
+        ChangedRow, CheckedOutRow, IgnoredRow});
+// A file that is still where the workspace has it can be moved, renamed and deleted.
+constexpr std::uint32_t FileInPlace = In({PrivateRow, UnusualRow, ContainsChangesRow, AddedRow, MovedRow,
+                                          ChangedRow, CheckedOutRow, IgnoredRow, UnchangedRow});
+
+using AK::Wwise::IStringList;
+using Result = AK::Wwise::ISourceControl::IOperationResult;
 
 } // namespace
+
+// Holds the catalogue; a friend of the source-control object so that the handlers reach its
+// operations.
+struct OperationCatalogue {
+  static constexpr std::array<OperationDescriptor, OperationId::Count> Descriptors() {
+    using namespace OperationId;
+    return {{
+        {.id = Add,
+         .name = L"Add",
+         .effect = NoEffect,
+         .severalFiles = true,
+         .allowedIn = In({PrivateRow, IgnoredRow}),
+         .fullMenuPlace = 1,
+         .shortMenuPlace = 1,
+         .handler = [](TrellicSourceControl& self, const IStringList& files, const IStringList*) -> Result* {
+           self.AddFiles(files);
+           return nullptr;
+         }},
+        {.id = Checkin,
+         .name = L"Checkin",
+         .effect = ChecksIn,
+         .severalFiles = true,
+         .allowedIn = AnyReportedState,
+         .privateNeedsFullWorkspace = true,
+         .fullMenuPlace = 2,
+         .shortMenuPlace = 2,
+         .handler = [](TrellicSourceControl& self, const IStringList& files, const IStringList*) -> Result* {
+           self.CheckinFiles(files);
+           return nullptr;
+         }},
+        {.id = Checkout,
+         .name = L"Checkout",
+         .effect = NoEffect,
+         .severalFiles = true,
+         .allowedIn = In({UnusualRow, ContainsChangesRow, DeletedRow, MovedRow, LocallyMovedRow, ChangedRow,
+                          UnchangedRow}),
+         .fullMenuPlace = 3,
+         .shortMenuPlace = 3,
+         .handler = [](TrellicSourceControl& self, const IStringList& files, const IStringList*) -> Result* {
+           (void)self.CheckoutFiles(files);
+           return nullptr;
+         }},
+        {.id = Update,
+         .name = L"Update",
+         .effect = RewritesFiles,
+         .handler = [](TrellicSourceControl& self, const IStringList&, const IStringList*) -> Result* {
+           self.UpdateWorkspace();
+           return nullptr;
+         }},
+        {.id = Move,
+         .name = L"Move",
+         .effect = RewritesFiles,
+         .severalFiles = true,
+         .allowedIn = FileInPlace,
+         .fullMenuPlace = 6,
+         .handler = [](TrellicSourceControl& self, const IStringList& files, const IStringList*) -> Result* {
+           return self.MoveFiles(files);
+         }},
+        {.id = Rename,
+         .name = L"Rename",
+         .effect = RewritesFiles,
+         .allowedIn = FileInPlace,
+         .fullMenuPlace = 5,
+         .handler = [](TrellicSourceControl& self, const IStringList& files, const IStringList*) -> Result* {
+           return self.RenameFile(files);
+         }},
+        {.id = Delete,
+         .name = L"Delete",
+         .effect = RewritesFiles,
+         .severalFiles = true,
+         .allowedIn = FileInPlace,
+         .fullMenuPlace = 4,
+         .handler = [](TrellicSourceControl& self, const IStringList& files, const IStringList*) -> Result* {
+           return self.DeleteFiles(files, true);
+         }},
+        {.id = Diff,
+         .name = L"Diff",
+         .effect = NoEffect,
+         .allowedIn = In({UnusualRow, ChangedRow, CheckedOutRow}),
+         .fullMenuPlace = 8,
+         .shortMenuPlace = 5,
+         .handler = [](TrellicSourceControl& self, const IStringList& files, const IStringList*) -> Result* {
+           self.DiffFile(files);
+           return nullptr;
+         }},
+        {.id = Undo,
+         .name = L"Undo",
+         .effect = RewritesFiles,
+         .severalFiles = true,
+         .allowedIn = In({UnusualRow, ContainsChangesRow, DeletedRow, MovedRow, LocallyMovedRow, ChangedRow,
+                          CheckedOutRow}),
+         .fullMenuPlace = 7,
+         .shortMenuPlace = 4,
+         .handler = [](TrellicSourceControl& self, const IStringList& files, const IStringList*) -> Result* {
+           self.UndoFiles(files);
+           return nullptr;
+         }},
+        {.id = History,
+         .name = L"History",
+         .effect = NoEffect,
+         .allowedIn = In({UnusualRow, ContainsChangesRow, MovedRow, ChangedRow, CheckedOutRow, UnchangedRow}),
+         .fullMenuPlace = 9,
+         .shortMenuPlace = 6,
+         .handler = [](TrellicSourceControl& self, const IStringList& files, const IStringList*) -> Result* {
+           self.ShowHistory(files);
+           return nullptr;
+         }},
+        // The host's own actions: no menu text, no menu, never enabled by a selection.
+        {.id = MoveNoUi,
+         .handler = [](TrellicSourceControl& self, const IStringList& files,
+                       const IStringList* targets) -> Result* { return self.MoveToTargets(files, targets); }},
+        {.id = RenameNoUi,
+         .handler = [](TrellicSourceControl& self, const IStringList& files,
+                       const IStringList* targets) -> Result* { return self.MoveToTargets(files, targets); }},
+        {.id = DeleteNoUi,
+         .handler = [](TrellicSourceControl& self, const IStringList& files, const IStringList*) -> Result* {
+           return self.DeleteFiles(files, false);
+         }},
+    }};
+  }
+};
+
+namespace {
+
+constexpr std::array<OperationDescriptor, OperationId::Count> Operations = OperationCatalogue::Descriptors();
+
+constexpr bool DescriptorsInIdOrder() {
+  for (std::uint32_t i = 0; i < Operations.size(); ++i) {
+    if (Operations[i].id != i) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(DescriptorsInIdOrder(), "descriptor i describes operation i");
+
+using MenuPlace = std::uint8_t OperationDescriptor::*;
+
+constexpr std::size_t MenuLength(MenuPlace place) {
+  std::size_t length = 0;
+  for (const OperationDescriptor& operation : Operations) {
+    length += operation.*place != 0 ? 1 : 0;
+  }
+  return length;
+}
+
+// The ids of a menu in the order of their places.
+template <std::size_t Length> constexpr std::array<std::uint32_t, Length> MenuOf(MenuPlace place) {
+  std::array<std::uint32_t, Length> menu{};
+  for (const OperationDescriptor& operation : Operations) {
+    if (operation.*place != 0) {
+      menu[operation.*place - 1u] = operation.id;
+    }
+  }
+  return menu;
+}
+
+constexpr bool EachPlaceOnce(MenuPlace place) {
+  std::uint32_t taken = 0;
+  for (const OperationDescriptor& operation : Operations) {
+    const std::uint32_t value = operation.*place;
+    if (value == 0) {
+      continue;
+    }
+    if (value > MenuLength(place) || (taken & (1u << value)) != 0) {
+      return false;
+    }
+    taken |= 1u << value;
+  }
+  return true;
+}
+static_assert(EachPlaceOnce(&OperationDescriptor::fullMenuPlace) &&
+                  EachPlaceOnce(&OperationDescriptor::shortMenuPlace),
+              "the places of a menu run from 1 without gap or repeat");
+
+constexpr auto FullMenu =
+    MenuOf<MenuLength(&OperationDescriptor::fullMenuPlace)>(&OperationDescriptor::fullMenuPlace);
+constexpr auto ShortMenu =
+    MenuOf<MenuLength(&OperationDescriptor::shortMenuPlace)>(&OperationDescriptor::shortMenuPlace);
+
+constexpr std::uint32_t SeveralFilesMask() {
+  std::uint32_t mask = 0;
+  for (const OperationDescriptor& operation : Operations) {
+    mask |= operation.severalFiles ? 1u << operation.id : 0u;
+  }
+  return mask;
+}
+
+} // namespace
+
+const OperationDescriptor* FindOperation(std::uint32_t id) {
+  return id < Operations.size() ? &Operations[id] : nullptr;
+}
 
 OperationRecords& OperationTable() {
   static OperationRecords table{};
   return table;
 }
 
+std::uint32_t MultiSelectionOperations() {
+  return SeveralFilesMask();
+}
+
 const wchar_t* OperationName(std::uint32_t id) {
-  return id < OperationId::Count ? OperationNames[id] : L"";
+  const OperationDescriptor* operation = FindOperation(id);
+  return operation != nullptr ? operation->name : L"";
 }
 
 std::uint32_t OperationEffect(std::uint32_t id) {
-  if (id == Checkin) {
-    return 2;
-  }
-  constexpr std::uint32_t rewriting = Bit(Update) | Bit(Move) | Bit(Rename) | Bit(Delete) | Bit(Undo);
-  return id < OperationId::Count && (rewriting & Bit(id)) != 0 ? 1 : 0;
+  const OperationDescriptor* operation = FindOperation(id);
+  return operation != nullptr ? operation->effect : NoEffect;
 }
 
 bool IsOperationAllowed(std::uint32_t id, StatusFlags flags) {
-  if (id >= OperationId::Count) {
+  const OperationDescriptor* operation = FindOperation(id);
+  if (operation == nullptr) {
     return false;
   }
-  for (const AllowRow& row : AllowRows) {
-    if (HasAny(flags, row.test)) {
-      return (row.allowed & Bit(id)) != 0;
+  Row decides = UnchangedRow;
+  for (const RowTest& test : RowTests) {
+    if (HasAny(flags, test.anyOf)) {
+      decides = test.row;
+      break;
     }
   }
-  return (AllowedWhenUnchanged & Bit(id)) != 0;
+  return (operation->allowedIn & (1u << decides)) != 0;
 }
 
 std::span<const std::uint32_t> MenuOperations(std::uint32_t menuType) {
@@ -91,11 +320,13 @@ std::span<const std::uint32_t> MenuOperations(std::uint32_t menuType) {
 
 bool IsEntryEnabled(std::uint32_t id, const SelectionStates& states, std::size_t fileCount,
                     bool partialWorkspace) {
-  if (fileCount > 1 && (id >= OperationId::Count || (MultiSelectionOperations & Bit(id)) == 0)) {
+  const OperationDescriptor* operation = FindOperation(id);
+  if (fileCount > 1 && (operation == nullptr || !operation->severalFiles)) {
     return false;
   }
   for (const std::uint32_t state : states) {
-    if (partialWorkspace && id == Checkin && HasAny(state, StatusFlags::Private)) {
+    if (partialWorkspace && operation != nullptr && operation->privateNeedsFullWorkspace &&
+        HasAny(state, StatusFlags::Private)) {
       return false;
     }
     if (!IsOperationAllowed(id, state)) {

@@ -1,5 +1,6 @@
-// The operation catalogue: names, effects, the menus, and which operations the selected files' states
-// allow. Pure functions, apart from the process-wide table of menu entries.
+// The operation catalogue: one descriptor per operation (name, effect, the states that enable it, its
+// menu places, its handler), the menus, and which operations the selected files' states allow. Pure
+// functions, apart from the process-wide table of menu entries.
 #pragma once
 
 #include <array>
@@ -12,16 +13,39 @@
 #include "host/ISourceControl.h"
 #include "plugin/OperationIds.h"
 
+class TrellicSourceControl;
+
 using OperationEntry = AK::Wwise::ISourceControl::OperationEntry;
 using OperationRecords = std::array<OperationEntry, OperationId::Count>;
+
+// Carries an operation out: the files it applies to and, for the moves without a dialog, the new paths
+// (may be null). The result object for the operations that move, rename or delete files, else null.
+using OperationHandler =
+    AK::Wwise::ISourceControl::IOperationResult* (*)(TrellicSourceControl& object,
+                                                     const AK::Wwise::IStringList& files,
+                                                     const AK::Wwise::IStringList* targets);
+
+struct OperationDescriptor {
+  std::uint32_t id = 0;
+  const wchar_t* name = L"";   // the menu text, a module constant; empty for the host's own actions
+  std::uint32_t effect = 0;    // what the host learns the operation does to the project's files
+  bool severalFiles = false;   // may be enabled for a selection of several files
+  std::uint32_t allowedIn = 0; // one bit per rule row whose states allow it (OperationTable.cpp)
+  bool privateNeedsFullWorkspace = false; // off for a private file in a partial workspace
+  std::uint8_t fullMenuPlace = 0;         // 1-based place in menus 0 and 1; 0 when not offered there
+  std::uint8_t shortMenuPlace = 0;        // 1-based place in menu 3; 0 when not offered there
+  OperationHandler handler = nullptr;
+};
+
+// The descriptor of an operation; null for an id the catalogue does not name.
+[[nodiscard]] const OperationDescriptor* FindOperation(std::uint32_t id);
 
 // The menu entries handed to the host: one record per id, shared by every source-control object of
 // the module. The ids are written by the first menu built with a started client.
 [[nodiscard]] OperationRecords& OperationTable();
 
-// The ids that may be enabled for a selection of several files: Add, Checkin, Checkout, Move, Delete
-// and Undo.
-inline constexpr std::uint32_t MultiSelectionOperations = 0x157;
+// The ids that may be enabled for a selection of several files, as a bit mask over the ids.
+[[nodiscard]] std::uint32_t MultiSelectionOperations();
 
 // The distinct states of the selected files.
 using SelectionStates = std::set<std::uint32_t>;

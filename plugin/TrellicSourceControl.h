@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,9 @@ public:
                                        bool& proceed) override;
 
 private:
+  // The operation catalogue holds the handler of each operation.
+  friend struct OperationCatalogue;
+
   // --- status and caches (FileStatus.cpp) ---
   // One flags value per file into flags (when given) and one entry per file into statusMap (when given).
   OperationResult CollectFileStatus(const StringList& files, FilenameToStatusMap* statusMap,
@@ -94,6 +98,8 @@ private:
   void EndLog();
   // Every line of a multi-line text as its own log line, without opening or closing a block.
   void WriteToHostLog(const std::wstring& text);
+  // A block of its own holding every line of `text`.
+  void WriteLogBlock(const std::wstring& text);
   // What the session tells the user on its own (a client it had to start again, and why).
   void WriteNotice(const std::wstring& text);
 
@@ -123,18 +129,21 @@ private:
   void MovePrivateFile(const std::wstring& from, const std::wstring& to, FileOperationResult& result);
   void MoveControlledFile(const std::wstring& from, const std::wstring& to, FileOperationResult& result);
   [[nodiscard]] std::wstring ChooseMoveDestination(const std::vector<std::wstring>& files);
-  [[nodiscard]] bool PlanMoveDestinations(const std::vector<std::wstring>& files, const std::wstring& folder,
-                                          std::vector<std::wstring>& destinations);
+  // Moves each file to the destination at its position inside one log block; nothing moves when a
+  // destination does not fit the host's path buffers.
+  FileOperationResult* MoveAll(const std::vector<std::wstring>& sources,
+                               const std::vector<std::wstring>& destinations);
 
   // --- diff (Diff.cpp) ---
   void DiffFile(const StringList& files);
-  [[nodiscard]] bool LaunchCompareTool(const std::wstring& revisionFile, const std::wstring& workspaceFile,
-                                       std::wstring& errorText);
-  [[nodiscard]] bool LaunchWaveViewer(const std::wstring& revisionFile, const std::wstring& workspaceFile,
-                                      std::wstring& errorText);
+  // A failure carries the system's text for the launch step that failed.
+  Outcome LaunchCompareTool(const std::wstring& revisionFile, const std::wstring& workspaceFile);
+  Outcome LaunchWaveViewer(const std::wstring& revisionFile, const std::wstring& workspaceFile);
 
   // --- hooks (Hooks.cpp) ---
-  [[nodiscard]] bool FilesNeedingCheckout(const StringList& files, std::vector<std::wstring>& list);
+  // The files of the list that are not checked out, in list order; nothing when their status could not
+  // be collected.
+  [[nodiscard]] std::optional<std::vector<std::wstring>> FilesNeedingCheckout(const StringList& files);
 
   // The limits of every client session this object makes.
   Timings timings_;

@@ -62,38 +62,36 @@ StepResult ShellSession::ReadWaiting() {
   return StepResult::Success();
 }
 
-bool ShellSession::StartAgain(const std::wstring& reason, FailureText& failure) {
-  const FailureText before = lastStartFailure_;
-  if (!Start(failure)) {
+Outcome ShellSession::StartAgain(const std::wstring& reason) {
+  const Outcome before = lastStartFailure_;
+  if (Outcome failure = Start(); !failure.ok) {
     // A status request does not show its failure: a new reason is told by the next request that asks.
-    startFailureUnreported_ =
-        startFailureUnreported_ || failure.headline != before.headline || failure.detail != before.detail;
-    return false;
+    startFailureUnreported_ = startFailureUnreported_ || failure.message != before.message;
+    return failure;
   }
   startFailureUnreported_ = false;
   if (notices_) {
     notices_(Restarted + reason);
   }
-  return true;
+  return Outcome::Success();
 }
 
 // A client that ended, or whose answer was lost, is replaced here: one start per request, so that a
 // client that cannot start costs each request one attempt and no more.
-bool ShellSession::PrepareForCommand(FailureText& failure) {
+Outcome ShellSession::PrepareForCommand() {
   if (!wanted_) {
-    return true; // never started, or stopped: the write fails with the system's text
+    return Outcome::Success(); // never started, or stopped: the write fails with the system's text
   }
   if (!IsRunning()) {
     if (startTimedOut_) {
-      failure = lastStartFailure_;
-      return false;
+      return lastStartFailure_;
     }
-    return StartAgain(started_ ? EndedText() : StartFailedReason, failure);
+    return StartAgain(started_ ? EndedText() : StartFailedReason);
   }
   switch (state_) {
   case AnswerState::None:
     if (commandWritten_) {
-      return true;
+      return Outcome::Success();
     }
     break; // what it printed before it was ready belongs to no command
   case AnswerState::Reading:
@@ -104,16 +102,16 @@ bool ShellSession::PrepareForCommand(FailureText& failure) {
   case AnswerState::Lost:
     break;
   case AnswerState::Broken:
-    return StartAgain(brokenReason_.empty() ? std::wstring(ReadInterruptedReason) : brokenReason_, failure);
+    return StartAgain(brokenReason_.empty() ? std::wstring(ReadInterruptedReason) : brokenReason_);
   }
   const bool lost = state_ == AnswerState::Lost;
   if (auto read = ReadWaiting(); !read.ok) {
-    return StartAgain(ReadBrokenReason, failure);
+    return StartAgain(ReadBrokenReason);
   }
   // A lost answer whose marker line has not come by now may never come: only a new client helps.
   // An answer its reader gave up is still being worked on; the command waits behind it.
   if (lost && stream_.owed() > 0) {
-    return StartAgain(LostReason, failure);
+    return StartAgain(LostReason);
   }
   if (!commandWritten_ && !heldText_.empty()) {
     earlyOutput_ = heldText_.substr(0, EarlyOutputKeep); // a banner or warning before the first command
@@ -121,7 +119,7 @@ bool ShellSession::PrepareForCommand(FailureText& failure) {
   heldText_.clear();
   heldEnd_.reset();
   state_ = AnswerState::None;
-  return true;
+  return Outcome::Success();
 }
 
 StepResult ShellSession::WriteLine(std::wstring_view command) {
@@ -156,9 +154,8 @@ StepResult ShellSession::WriteLine(std::wstring_view command) {
 }
 
 Outcome ShellSession::SendCommand(std::wstring_view command) {
-  FailureText failure;
-  if (!PrepareForCommand(failure)) {
-    return Outcome::Failure(failure.headline, failure.detail);
+  if (Outcome prepared = PrepareForCommand(); !prepared.ok) {
+    return prepared;
   }
   if (auto written = WriteLine(command); !written.ok) {
     return Outcome::Failure(WriteFailed, written.text);

@@ -15,9 +15,3 @@ struct [[nodiscard]] Outcome {
     return {false, headline + L"\r\n" + cause};
   }
 };
-
-// What a failing start reports: a fixed headline and the cause.
-struct FailureText {
-  std::wstring headline;
-  std::wstring detail;
-};

@@ -88,15 +88,15 @@ void ShellSession::ReleaseClient() {
   earlyOutput_.clear();
 }
 
-bool ShellSession::Restart(FailureText& failure) {
+Outcome ShellSession::Restart() {
   wanted_ = true;
   startTimedOut_ = false;
-  const bool started = Start(failure);
-  startFailureUnreported_ = !started;
+  Outcome started = Start();
+  startFailureUnreported_ = !started.ok;
   return started;
 }
 
-std::optional<FailureText> ShellSession::TakeUnreportedStartFailure() {
+std::optional<Outcome> ShellSession::TakeUnreportedStartFailure() {
   if (!startFailureUnreported_ || started_) {
     return std::nullopt;
   }
@@ -104,13 +104,12 @@ std::optional<FailureText> ShellSession::TakeUnreportedStartFailure() {
   return lastStartFailure_;
 }
 
-bool ShellSession::Start(FailureText& failure) {
+Outcome ShellSession::Start() {
   started_ = false;
   if (IsRunning()) {
     if (auto stopped = EndClient(); !stopped.ok) {
-      failure = {StopFailed, stopped.text};
-      lastStartFailure_ = failure;
-      return false;
+      lastStartFailure_ = Outcome::Failure(StopFailed, stopped.text);
+      return lastStartFailure_;
     }
   }
   ReleaseClient();
@@ -119,9 +118,8 @@ bool ShellSession::Start(FailureText& failure) {
   std::wstring commFile;
   if (!platform::TemporaryDirectory(temporaryDirectory) ||
       !platform::CreateUniqueTemporaryFile(temporaryDirectory, L"scm", commFile)) {
-    failure = {NoCommFile, L""};
-    lastStartFailure_ = failure;
-    return false;
+    lastStartFailure_ = Outcome::Failure(NoCommFile, L"");
+    return lastStartFailure_;
   }
 
   platform::ChildProcess child;
@@ -130,21 +128,20 @@ bool ShellSession::Start(FailureText& failure) {
                                   setup_.workingDirectory, child);
       !launched.ok) {
     (void)platform::RemoveFile(commFile);
-    failure = {StartFailed, LaunchFailureText(setup_.programPath, launched.text)};
-    lastStartFailure_ = failure;
-    return false;
+    lastStartFailure_ = Outcome::Failure(StartFailed, LaunchFailureText(setup_.programPath, launched.text));
+    return lastStartFailure_;
   }
   process = std::move(child.process);
   outputRead = std::move(child.output);
   inputWrite = std::move(child.input);
 
-  if (!WaitForCommFileDeletion(commFile, failure)) {
-    lastStartFailure_ = failure;
-    return false;
+  if (Outcome ready = WaitForCommFileDeletion(commFile); !ready.ok) {
+    lastStartFailure_ = ready;
+    return ready;
   }
   started_ = true;
-  lastStartFailure_ = {};
-  return true;
+  lastStartFailure_ = Outcome::Success();
+  return lastStartFailure_;
 }
 
 std::wstring ShellSession::EndedText() {
@@ -165,10 +162,10 @@ std::wstring ShellSession::WithEarlyOutput(std::wstring text) const {
 
 // The client is watched while it gets ready: one that ends is noticed at once, and what it printed
 // before it ended is kept to say why.
-bool ShellSession::WaitForCommFileDeletion(const std::wstring& path, FailureText& failure) {
+Outcome ShellSession::WaitForCommFileDeletion(const std::wstring& path) {
   for (int check = 0; check < timings_.commFileChecks; ++check) {
     if (platform::QueryPath(path) == platform::PathState::Missing) {
-      return true;
+      return Outcome::Success();
     }
     if (!IsRunning()) {
       (void)ReadWaiting();
@@ -177,18 +174,18 @@ bool ShellSession::WaitForCommFileDeletion(const std::wstring& path, FailureText
       if (const auto code = process.ExitCode()) {
         ended += L" Its exit code was " + std::to_wstring(*code) + L".";
       }
-      failure = {StartFailed, WithEarlyOutput(ended)};
+      Outcome failure = Outcome::Failure(StartFailed, WithEarlyOutput(ended));
       ReleaseClient();
       (void)platform::RemoveFile(path);
-      return false;
+      return failure;
     }
     platform::SleepMilliseconds(timings_.pollIntervalMs);
   }
   (void)ReadWaiting();
   earlyOutput_.append(heldText_, 0, EarlyOutputKeep);
-  failure = {StartFailed, WithEarlyOutput(CommFileKept)};
+  Outcome failure = Outcome::Failure(StartFailed, WithEarlyOutput(CommFileKept));
   (void)EndClient();
   (void)platform::RemoveFile(path);
   startTimedOut_ = true;
-  return false;
+  return failure;
 }

@@ -46,7 +46,8 @@ public:
   [[nodiscard]] const ClientSetup& setup() const { return setup_; }
   // Stops a running client and starts one with the configured values, waiting until it has deleted the
   // comm file. From then on a request starts a new client when this one ended or its answer was lost.
-  [[nodiscard]] bool Restart(FailureText& failure);
+  // A failure's message is the start's headline and its cause.
+  Outcome Restart();
   // Ends the client; later commands fail until the next Restart.
   StepResult Stop();
   [[nodiscard]] bool IsRunning() const;
@@ -54,7 +55,7 @@ public:
   [[nodiscard]] bool started() const { return started_; }
   // Why the last start failed, once, when nobody was told yet: a request that finds the client not
   // started says so instead of failing without a word.
-  [[nodiscard]] std::optional<FailureText> TakeUnreportedStartFailure();
+  [[nodiscard]] std::optional<Outcome> TakeUnreportedStartFailure();
   [[nodiscard]] AnswerState answerState() const { return state_; }
   [[nodiscard]] const Timings& timings() const { return timings_; }
   // Receives a line for the host's operation log when a request had to start a new client, and why.
@@ -70,15 +71,15 @@ public:
   void AbandonAnswer();
 
 private:
-  [[nodiscard]] bool Start(FailureText& failure);
+  Outcome Start();
   // Stops the client without changing whether one should run.
   StepResult EndClient();
-  [[nodiscard]] bool WaitForCommFileDeletion(const std::wstring& path, FailureText& failure);
+  Outcome WaitForCommFileDeletion(const std::wstring& path);
   // Gives up the pipes and process of the last client (one that ended by itself too) and everything the
   // exchange knew about it.
   void ReleaseClient();
-  [[nodiscard]] bool PrepareForCommand(FailureText& failure);
-  [[nodiscard]] bool StartAgain(const std::wstring& reason, FailureText& failure);
+  Outcome PrepareForCommand();
+  Outcome StartAgain(const std::wstring& reason);
   [[nodiscard]] std::wstring EndedText();
   // The client's output that no command asked for, kept to explain a failure that follows.
   [[nodiscard]] std::wstring WithEarlyOutput(std::wstring text) const;
@@ -99,7 +100,7 @@ private:
   bool wanted_ = false;        // a client should run: Restart was called and Stop was not
   bool started_ = false;       // the last start succeeded
   bool startTimedOut_ = false; // it ran out of its limit: requests do not wait for another start
-  FailureText lastStartFailure_;
+  Outcome lastStartFailure_;   // ok while the last start succeeded
   bool startFailureUnreported_ = false;
   AnswerState state_ = AnswerState::None;
   std::wstring brokenReason_;

@@ -134,10 +134,9 @@ bool ClientTest::RunSetup(const std::vector<std::wstring>& arguments, std::strin
 
 bool ClientTest::StartIn(ShellSession& shell, const fs::path& directory) {
   shell.Configure({buildpaths::TrcSimPath(), directory.wstring(), L""});
-  FailureText failure;
-  const bool started = shell.Restart(failure);
-  EXPECT_TRUE(started) << platform::ToUtf8(failure.headline + L" " + failure.detail);
-  return started;
+  const Outcome started = shell.Restart();
+  EXPECT_TRUE(started.ok) << platform::ToUtf8(started.message);
+  return started.ok;
 }
 
 std::wstring ClientTest::In(std::wstring_view relative) const {

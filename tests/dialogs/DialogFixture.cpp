@@ -217,8 +217,8 @@ std::vector<std::wstring> DialogTest::Show(AK::Wwise::ISourceControlDialogBase& 
 
 void DialogTest::StartSession(ShellSession& session) {
   session.Configure({buildpaths::TrcSimPath(), workspace, L""});
-  FailureText failure;
-  ASSERT_TRUE(session.Restart(failure)) << Narrow(failure.headline + L" " + failure.detail);
+  const Outcome started = session.Restart();
+  ASSERT_TRUE(started.ok) << Narrow(started.message);
 }
 
 void DialogTest::Initialize(const std::wstring& trcPath, const std::wstring& workspacePath,

@@ -71,14 +71,28 @@ TEST(FileOperationResult, BuffersGetTheWholeTextOrAnEmptyOneNeverMoreThanSize) {
   }
 }
 
-TEST(FileOperationResult, EachBufferOfAPairIsJudgedOnItsOwn) {
-  FileOperationResult result;
-  result.Add(L"C:\\a", L"C:\\Longer\\a");
-  GuardedBuffer from(8);
-  GuardedBuffer to(8);
-  result.GetFilePair(0, from.data(), to.data(), 8);
-  EXPECT_EQ(from.Text(), L"C:\\a");
-  EXPECT_EQ(to.Text(), L"");
+TEST(FileOperationResult, APairGoesWholeOrNotAtAllSoAMoveNeverReadsAsADelete) {
+  const struct {
+    const wchar_t* from;
+    const wchar_t* to;
+    const wchar_t* seenFrom;
+    const wchar_t* seenTo;
+  } cases[] = {
+      {L"C:\\a", L"C:\\Longer\\a", L"", L""}, // the new path would not fit
+      {L"C:\\Longer\\a", L"C:\\a", L"", L""}, // nor the old one
+      {L"C:\\a", L"", L"C:\\a", L""},         // a delete keeps its empty new path
+      {L"C:\\a", L"C:\\b", L"C:\\a", L"C:\\b"},
+  };
+  for (const auto& c : cases) {
+    FileOperationResult result;
+    result.Add(c.from, c.to);
+    GuardedBuffer from(8);
+    GuardedBuffer to(8);
+    result.GetFilePair(0, from.data(), to.data(), 8);
+    EXPECT_EQ(from.Text(), c.seenFrom) << c.from << " " << c.to;
+    EXPECT_EQ(to.Text(), c.seenTo) << c.from << " " << c.to;
+    EXPECT_TRUE(from.GuardIntact() && to.GuardIntact());
+  }
 }
 
 TEST(FileOperationResult, OutOfRangeIndexOrNoRoomTouchesNothing) {

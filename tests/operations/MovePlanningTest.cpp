@@ -25,9 +25,9 @@ void ExpectPlan(const PlanCase& c, PathStyle style) {
         return c.existing.count(path) != 0;
       },
       style);
-  EXPECT_EQ(plan.ok, c.errorLine.empty()) << c.what;
-  EXPECT_EQ(plan.errorLine, c.errorLine) << c.what;
-  if (plan.ok) {
+  EXPECT_EQ(plan.outcome.ok, c.errorLine.empty()) << c.what;
+  EXPECT_EQ(plan.outcome.message, c.errorLine) << c.what;
+  if (plan.outcome.ok) {
     EXPECT_EQ(plan.destinations, c.destinations) << c.what;
   }
 }
@@ -120,8 +120,31 @@ TEST(MovePlanning, AsksTheDiskOnlyForDestinationsThatFit) {
         return false;
       },
       WindowsPathStyle);
-  EXPECT_FALSE(plan.ok);
+  EXPECT_FALSE(plan.outcome.ok);
   EXPECT_EQ(asked, std::vector<std::wstring>{L"C:\\Dest\\a.wav"});
+}
+
+TEST(MovePlanning, EveryNewPathMustFitTheHostsBuffers) {
+  const std::wstring fits(259, L'f');
+  const std::wstring cut(260, L'c');
+  const std::wstring longer(261, L'l');
+  const struct {
+    std::vector<std::wstring> destinations;
+    std::wstring refused; // empty when all fit
+  } cases[] = {
+      {{}, L""},
+      {{fits, fits}, L""},
+      {{fits, cut, longer}, cut},
+      {{longer, cut}, longer},
+  };
+  for (const auto& c : cases) {
+    const Outcome checked = CheckDestinationLengths(c.destinations);
+    EXPECT_EQ(checked.ok, c.refused.empty()) << c.destinations.size();
+    EXPECT_EQ(checked.message,
+              c.refused.empty()
+                  ? L""
+                  : L"Error: The destination path is longer than 259 characters (" + c.refused + L").");
+  }
 }
 
 } // namespace

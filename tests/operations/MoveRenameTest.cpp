@@ -192,6 +192,29 @@ TEST_F(MoveRename, TargetsThatExistFailAloneAndTheOtherPairsStillMove) {
   EXPECT_EQ(OperationsWorld::Read(newQ), "private q\n");
 }
 
+TEST_F(MoveRename, TargetsTooLongForThePathBufferMoveNoFile) {
+  // A controlled and a private file; only the second target is too long, and still neither moves.
+  world.Commit({L"Audio/a.wav"});
+  const std::wstring a = world.In(L"Audio/a.wav");
+  const std::wstring p = world.In(L"Audio/p.wav");
+  OperationsWorld::Write(p, "private\n");
+  const std::wstring fits = world.In(L"Audio/b.wav");
+  std::wstring tooLong = world.In(L"Audio") + platform::PathSeparatorText;
+  tooLong += std::wstring(260 - tooLong.size() - 4, L'n') + L".wav";
+  ASSERT_EQ(tooLong.size(), 260u);
+  for (const wchar_t* id : {L"10", L"11"}) {
+    EXPECT_EQ(world.Host(L"perform " + std::wstring(id) + L" " + Q(a) + L" " + Q(p) + L" --targets " +
+                         Q(fits) + L" " + Q(tooLong)),
+              (Lines{L"log: begin",
+                     L"log: Error: The destination path is longer than 259 characters (" + tooLong + L").",
+                     L"log: end 1", L"result: perform " + std::wstring(id) + L" null"}));
+  }
+  EXPECT_EQ(world.TakeTranscript(), Lines{});
+  EXPECT_TRUE(OperationsWorld::Exists(a));
+  EXPECT_EQ(OperationsWorld::Read(p), "private\n");
+  EXPECT_FALSE(OperationsWorld::Exists(fits));
+}
+
 TEST_F(MoveRename, MoveWhoseStatusQueryFailsIsSentAsControlled) {
   const std::wstring outside = world.Scratch(L"outside.wav");
   OperationsWorld::Write(outside, "outside\n");
@@ -279,6 +302,24 @@ TEST_F(Rename, ANameWithALineBreakIsRefusedAndNothingIsSent) {
                    L"log: end 1", L"result: perform 5 null"}));
   EXPECT_EQ(world.TakeTranscript(), Lines{});
   EXPECT_TRUE(OperationsWorld::Exists(a));
+}
+
+TEST_F(Rename, ANewPathTooLongForThePathBufferIsRefusedBeforeTheFileMoves) {
+  std::wstring folder = world.In(L"Audio") + platform::PathSeparatorText;
+  folder += std::wstring(250 - folder.size(), L'd');
+  const std::wstring p = folder + platform::PathSeparatorText + L"p.wav";
+  OperationsWorld::MakeDirectory(folder);
+  OperationsWorld::Write(p, "private\n");
+  const std::wstring name = L"a name of twelve.wav";
+  const std::wstring renamed = folder + platform::PathSeparatorText + name;
+  ASSERT_GT(renamed.size(), 259u);
+  EXPECT_EQ(WithoutControlLines(RenameTo(p, name)),
+            (Lines{L"dialog: template=2012 showing", L"dialog: template=2012 result=1", L"log: begin",
+                   L"log: Error: The destination path is longer than 259 characters (" + renamed + L").",
+                   L"log: end 1", L"result: perform 5 null"}));
+  EXPECT_EQ(world.TakeTranscript(), Lines{});
+  EXPECT_EQ(OperationsWorld::Read(p), "private\n");
+  EXPECT_FALSE(OperationsWorld::Exists(renamed));
 }
 
 TEST_F(Rename, CancelledDialogOrSeveralFilesDoNothing) {

@@ -171,7 +171,7 @@ TEST(OperationList, TheHostOnlyOperationsAreNeverEnabledBySelection) {
        {OperationId::Update, OperationId::MoveNoUi, OperationId::RenameNoUi, OperationId::DeleteNoUi}) {
     EXPECT_FALSE(table[id].enabled) << id;
   }
-  EXPECT_EQ(MultiSelectionOperations, 0x157u);
+  EXPECT_EQ(MultiSelectionOperations(), 0x157u);
 }
 
 TEST(OperationCatalogue, NamesAndEffects) {
@@ -184,6 +184,16 @@ TEST(OperationCatalogue, NamesAndEffects) {
   }
   EXPECT_STREQ(OperationName(0xFFFFFFFFu), L"");
   EXPECT_EQ(OperationEffect(0xFFFFFFFFu), 0u);
+}
+
+TEST(OperationCatalogue, EachOperationHasItsDescriptorWithAHandler) {
+  for (std::uint32_t id = 0; id < OperationId::Count; ++id) {
+    const OperationDescriptor* operation = FindOperation(id);
+    ASSERT_NE(operation, nullptr) << id;
+    EXPECT_EQ(operation->id, id);
+    EXPECT_NE(operation->handler, nullptr) << id;
+  }
+  EXPECT_EQ(FindOperation(OperationId::Count), nullptr);
 }
 
 } // namespace

@@ -32,7 +32,7 @@ protected:
       (void)session->Stop();
     }
     session = std::make_unique<ShellSession>(timings);
-    FailureText failure;
+    StartFailure failure;
     ASSERT_TRUE(StartClient(*session, failure)) << Shown(failure.headline + L" " + failure.detail);
   }
   // Deleting a session does not stop its client; a client hanging on a command would outlive the test.

@@ -68,7 +68,7 @@ TEST_F(RawClient, GetsTheStartArgumentsAsTheSystemSplitsThem) {
       fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
       program = copy;
     }
-    FailureText failure;
+    StartFailure failure;
     ASSERT_TRUE(StartClient(session, failure, program.wstring(), c.extraArguments)) << Shown(failure.detail);
     const Exchange exchange = RunCommand(session, L"status");
     ASSERT_TRUE(exchange.read.ok) << Shown(exchange.read.message);

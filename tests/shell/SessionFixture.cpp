@@ -79,10 +79,23 @@ std::wstring SessionTest::SimPath() {
   return buildpaths::TrcSimPath();
 }
 
-bool SessionTest::StartClient(ShellSession& session, FailureText& failure, const std::wstring& program,
+StartFailure SplitStartFailure(const Outcome& started) {
+  if (started.ok) {
+    return {};
+  }
+  const std::size_t end = started.message.find(L"\r\n");
+  if (end == std::wstring::npos) {
+    return {started.message, L"(no line break after the headline)"};
+  }
+  return {started.message.substr(0, end), started.message.substr(end + 2)};
+}
+
+bool SessionTest::StartClient(ShellSession& session, StartFailure& failure, const std::wstring& program,
                               const std::wstring& extraArguments) {
   session.Configure({program, root.wstring(), extraArguments});
-  const bool started = session.Restart(failure);
+  const Outcome restarted = session.Restart();
+  failure = SplitStartFailure(restarted);
+  const bool started = restarted.ok;
   if (!started) {
     // Some tests expect the failure; for the others this line says why the start failed.
     std::fprintf(stderr, "start failed: %s | %s\n", platform::ToUtf8(failure.headline).c_str(),

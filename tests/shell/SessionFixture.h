@@ -19,6 +19,14 @@ struct Exchange {
   std::vector<std::wstring> lines;
 };
 
+// A failed start's message split at its first line break: the fixed headline and the cause. Both
+// empty after a start that succeeded.
+struct StartFailure {
+  std::wstring headline;
+  std::wstring detail;
+};
+StartFailure SplitStartFailure(const Outcome& started);
+
 class SessionTest : public ::testing::Test {
 protected:
   void SetUp() override;
@@ -31,7 +39,7 @@ protected:
   void SetVariable(const std::wstring& name, std::optional<std::wstring> value);
   void UseTemporaryDirectory(const std::filesystem::path& directory);
 
-  bool StartClient(ShellSession& session, FailureText& failure, const std::wstring& program = SimPath(),
+  bool StartClient(ShellSession& session, StartFailure& failure, const std::wstring& program = SimPath(),
                    const std::wstring& extraArguments = L"");
   static std::wstring SimPath();
 

@@ -79,7 +79,7 @@ TEST_F(SessionTest, StartsFromEveryKindOfProgramPathAndCommFileDirectory) {
       break;
     }
     ShellSession session(Fast());
-    FailureText failure;
+    StartFailure failure;
     ASSERT_TRUE(StartClient(session, failure, program)) << Shown(failure.detail);
     EXPECT_TRUE(session.IsRunning());
     EXPECT_EQ(CommFilesLeft(), 0u);
@@ -91,7 +91,7 @@ TEST_F(SessionTest, StartsFromEveryKindOfProgramPathAndCommFileDirectory) {
 
 TEST_F(SessionTest, RestartStopsTheRunningClientAndLeavesNothingOfIt) {
   ShellSession session(Fast());
-  FailureText failure;
+  StartFailure failure;
   ASSERT_TRUE(StartClient(session, failure));
   const std::size_t handles = platform::OpenHandleCount();
   for (int i = 0; i < 3; ++i) {
@@ -112,7 +112,7 @@ TEST_F(SessionTest, EachFailingLaunchCallFailsTheStartAndReleasesWhatItMade) {
     {
       ShellSession session(Fast());
       platform::seam::FailCall(step.call, AnError, step.ordinal);
-      FailureText failure;
+      StartFailure failure;
       EXPECT_FALSE(StartClient(session, failure));
       platform::seam::ClearFailures();
       EXPECT_EQ(failure.headline, StartFailed);
@@ -138,8 +138,9 @@ TEST_F(SessionTest, AProgramOrFolderThatCannotBeUsedIsALaunchFailureWithTheSyste
   for (const auto& c : cases) {
     ShellSession session(Fast());
     session.Configure({c.program.wstring(), c.workingDirectory.wstring(), L""});
-    FailureText failure;
-    EXPECT_FALSE(session.Restart(failure));
+    StartFailure failure;
+    failure = SplitStartFailure(session.Restart());
+    EXPECT_NE(failure.headline, L"");
     EXPECT_EQ(failure.headline, StartFailed);
     // The Windows build names CreateProcess, the POSIX build the call of the child that failed.
     EXPECT_TRUE(failure.detail.rfind(L"Method CreateProcess failed. ", 0) == 0 ||
@@ -159,7 +160,7 @@ TEST_F(SessionTest, NoCommFileWhenTheSystemGivesNoTemporaryDirectoryOrFile) {
   for (const Call call : {Call::TempDirectory, Call::TempFileCreate}) {
     ShellSession session(Fast());
     platform::seam::FailCall(call, AnError);
-    FailureText failure;
+    StartFailure failure;
     EXPECT_FALSE(StartClient(session, failure));
     EXPECT_EQ(failure.headline, NoCommFile);
     EXPECT_EQ(failure.detail, L"");
@@ -172,7 +173,7 @@ TEST_F(SessionTest, AClientGoneRightAfterTheLaunchIsTerminatedAfterStarting) {
   {
     ShellSession session(Fast());
     platform::seam::FailCall(Call::ExitCodeQuery, AnError); // the running check right after the launch
-    FailureText failure;
+    StartFailure failure;
     EXPECT_FALSE(StartClient(session, failure));
     EXPECT_EQ(failure.headline, StartFailed);
     EXPECT_TRUE(failure.detail.starts_with(EndedAfterStart)) << Shown(failure.detail);
@@ -202,7 +203,7 @@ TEST_F(SessionTest, ClientsThatNeverGetReadyFailTheStartAndAreCleanedUp) {
     {
       // Checks enough for a minute: the ending clients must not wait for them.
       ShellSession session(Fast(3000, c.detail == CommFileKept ? 40 : 6000));
-      FailureText failure;
+      StartFailure failure;
       EXPECT_FALSE(StartClient(session, failure));
       EXPECT_EQ(failure.headline, StartFailed);
       EXPECT_EQ(failure.detail, c.detail) << Shown(failure.detail);
@@ -220,7 +221,7 @@ TEST_F(SessionTest, AStopThatFailsBeforeARestartIsReportedAndTheSessionStaysUsab
   SetVariable(L"TRCSIM_HANG_ON", L"hang");
   for (const Call call : {Call::HandleClose, Call::ProcessTerminate}) {
     ShellSession session(Fast());
-    FailureText failure;
+    StartFailure failure;
     ASSERT_TRUE(StartClient(session, failure));
     ASSERT_TRUE(session.SendCommand(L"hang").ok);
     platform::seam::FailCall(call, AnError);
@@ -238,7 +239,7 @@ TEST_F(SessionTest, StopOfASessionWithoutARunningClientSucceeds) {
   EXPECT_FALSE(never.IsRunning());
 
   ShellSession ended(Fast());
-  FailureText failure;
+  StartFailure failure;
   ASSERT_TRUE(StartClient(ended, failure));
   ASSERT_TRUE(ended.SendCommand(L"_exit 0").ok);
   std::vector<std::wstring> lines;
@@ -252,7 +253,7 @@ TEST_F(SessionTest, StopOfASessionWithoutARunningClientSucceeds) {
 // A long session of restarts, some of clients that ended by themselves, holds nothing more at the end.
 TEST_F(SessionTest, TwoHundredStartsAndStopsLeakNothing) {
   ShellSession session(Fast());
-  FailureText failure;
+  StartFailure failure;
   // The session keeps the handle of its last client after a stop, so count with one client behind it.
   ASSERT_TRUE(StartClient(session, failure));
   ASSERT_TRUE(session.Stop().ok);
