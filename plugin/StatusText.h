@@ -37,14 +37,14 @@ struct StatusIconChoice {
 // The status icons by index, each named for what it shows.
 enum StatusIconIndex : std::size_t {
 #define TRELLIC_STATUS_ICON(name, resourceId, colourWord, red, green, blue) name##Icon,
-#include "resources/StatusIconList.h"
+#include "resources/StatusIconList.inc"
 #undef TRELLIC_STATUS_ICON
 };
 
 // The resource ids of the status icons, by icon index.
 inline constexpr std::array StatusIconResourceIds{
 #define TRELLIC_STATUS_ICON(name, resourceId, colourWord, red, green, blue) resourceId,
-#include "resources/StatusIconList.h"
+#include "resources/StatusIconList.inc"
 #undef TRELLIC_STATUS_ICON
 };
 

@@ -260,7 +260,7 @@ std::wstring IconColour(const std::wstring& id) {
   static const std::map<std::wstring, std::wstring> colours{
 #define TRELLIC_STATUS_ICON(name, resourceId, colourWord, red, green, blue) \
   {TRELLIC_WIDE_TEXT(resourceId), TRELLIC_WIDE_TEXT(colourWord)},
-#include "resources/StatusIconList.h"
+#include "resources/StatusIconList.inc"
 #undef TRELLIC_STATUS_ICON
   };
   const auto found = colours.find(id);

@@ -37,7 +37,7 @@ struct StatusIconSpec {
 inline constexpr std::array StatusIconSpecs{
 #define TRELLIC_STATUS_ICON(name, resourceId, colourWord, red, green, blue)                                  \
   StatusIconSpec{resourceId, {red, green, blue}},
-#include "resources/StatusIconList.h"
+#include "resources/StatusIconList.inc"
 #undef TRELLIC_STATUS_ICON
 };
 
