@@ -104,6 +104,12 @@ std::wstring_view CommentEscape(wchar_t c) {
   }
 }
 
+// True for the characters that need neither a check nor an escape: everything above the double quote
+// and below the surrogates, which is nearly every character of a name or a comment.
+bool PassesAsIs(std::uint32_t c) {
+  return c > static_cast<std::uint32_t>(Quote) && c < 0xD800;
+}
+
 } // namespace
 
 CommandText& CommandText::Add(CommandWord word) {
@@ -125,27 +131,33 @@ CommandText& CommandText::Add(const CommandText& part) {
   return *this;
 }
 
-// The check runs in the same pass as the quoting; only a refused value is looked at again, for its
-// message.
+// The check runs in the same pass as the quoting, and plain runs are appended whole; only a refused
+// value is looked at again, for its message.
 CommandText& CommandText::AddValue(std::wstring_view value) {
   if (Refused()) {
     return *this;
   }
   const std::wstring_view kept = WithoutTrailingBackslashes(value);
   text_ += Quote;
-  for (std::size_t i = 0; i < kept.size();) {
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
     const wchar_t c = kept[i];
+    if (PassesAsIs(static_cast<std::uint32_t>(c))) {
+      continue;
+    }
     const std::size_t units = IsRefused(c) ? 0 : EncodableUnits(kept, i);
     if (units == 0) {
       Refuse(ValueRefusal(value));
       return *this;
     }
     if (c == Quote) {
+      text_.append(kept.substr(run, i + 1 - run));
       text_ += Quote;
+      run = i + 1;
     }
-    text_.append(kept.substr(i, units));
-    i += units;
+    i += units - 1;
   }
+  text_.append(kept.substr(run));
   if (NamedARoot(value, kept)) {
     text_ += L"\\.";
   }
@@ -158,21 +170,26 @@ CommandText& CommandText::AddComment(std::wstring_view comment) {
     return *this;
   }
   text_ += Quote;
-  for (std::size_t i = 0; i < comment.size();) {
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < comment.size(); ++i) {
     const wchar_t c = comment[i];
+    if (c != Backslash && PassesAsIs(static_cast<std::uint32_t>(c))) {
+      continue;
+    }
     const std::size_t units = c == L'\0' ? 0 : EncodableUnits(comment, i);
     if (units == 0) {
       Refuse(CommentRefusal(comment));
       return *this;
     }
     const std::wstring_view escape = CommentEscape(c);
-    if (escape.empty()) {
-      text_.append(comment.substr(i, units));
-    } else {
+    if (!escape.empty()) {
+      text_.append(comment.substr(run, i - run));
       text_ += escape;
+      run = i + 1;
     }
-    i += units;
+    i += units - 1;
   }
+  text_.append(comment.substr(run));
   text_ += Quote;
   return *this;
 }
