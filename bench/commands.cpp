@@ -349,9 +349,9 @@ void FileListBenchmark() {
     }
     std::size_t length = 0;
     const double ns = bench::MedianNs(21, [&] {
-      const std::wstring text = AddCommandText(false, files);
-      length = text.size();
-      bench::Consume(text.data());
+      const CommandText text = AddCommandText(false, files);
+      length = text.Text().size();
+      bench::Consume(text.Text().data());
     });
     const double perFile = ns / static_cast<double>(count);
     if (count == 2000) {
@@ -392,7 +392,7 @@ void EndToEndBenchmark(const std::wstring& simulator, const std::wstring& direct
     std::printf("end to end, %zu lines: no status\n", lineCount);
     return;
   }
-  const std::wstring command = StatusCommandText(root);
+  const std::wstring command = StatusCommandText(root).Text();
   std::size_t answerCharacters = 0;
   {
     int code = -1;

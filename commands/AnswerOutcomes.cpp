@@ -1,4 +1,5 @@
 // How the answers of the commands read to completion become their outcomes. Pure functions.
+#include "commands/ClientQueries.h"
 #include "commands/Exchange.h"
 #include "commands/TextLines.h"
 

@@ -6,26 +6,25 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/Quoting.h"
 #include "commands/TextLines.h"
 #include "shell/Outcome.h"
 #include "shell/ShellSession.h"
 
 // A blank and the quoted name for every file, in order; so the text starts with a blank unless the
-// list is empty.
-[[nodiscard]] std::wstring BuildFileList(const std::vector<std::wstring>& files);
+// list is empty. Refused at the first file name that no command line can carry.
+[[nodiscard]] CommandText BuildFileList(const std::vector<std::wstring>& files);
 
-// "partial " before the command when the workspace is partial.
-[[nodiscard]] std::wstring AddPartialPrefix(std::wstring_view command, bool partial);
+// The command texts, or the refusal of the first file name (or the comment) that no command line can
+// carry.
+[[nodiscard]] CommandText AddCommandText(bool partial, const std::vector<std::wstring>& files);
+[[nodiscard]] CommandText CheckinCommandText(bool partial, const std::vector<std::wstring>& files,
+                                             std::wstring_view comment);
+[[nodiscard]] CommandText UndoCommandText(bool partial, const std::vector<std::wstring>& files);
+[[nodiscard]] CommandText CheckoutCommandText(bool partial, const std::vector<std::wstring>& files);
 
-// The command texts (values checked with CheckCommandValues / CheckComment by the caller).
-[[nodiscard]] std::wstring AddCommandText(bool partial, const std::vector<std::wstring>& files);
-[[nodiscard]] std::wstring CheckinCommandText(bool partial, const std::vector<std::wstring>& files,
-                                              std::wstring_view comment);
-[[nodiscard]] std::wstring UndoCommandText(bool partial, const std::vector<std::wstring>& files);
-[[nodiscard]] std::wstring CheckoutCommandText(bool partial, const std::vector<std::wstring>& files);
-
-// Send only: the answer belongs to the log dialog. A file name holding CR, LF or NUL (or a comment
-// holding NUL) is refused before anything is sent.
+// Send only: the answer belongs to the log dialog. A refused command text is returned as the failure,
+// and nothing is sent.
 [[nodiscard]] Outcome StartAdd(ShellSession& session, bool partial, const std::vector<std::wstring>& files);
 [[nodiscard]] Outcome StartCheckin(ShellSession& session, bool partial,
                                    const std::vector<std::wstring>& files, std::wstring_view comment);

@@ -3,12 +3,9 @@
 
 #include <utility>
 
-#include "commands/Exchange.h"
-#include "commands/Quoting.h"
-
 Outcome QueryClientVersion(ShellSession& session, ClientVersion& versionOut) {
   CommandAnswer answer;
-  Outcome ran = SendAndRead(session, L"version", answer);
+  Outcome ran = SendAndRead(session, CommandText(L"version"), answer);
   if (!ran.ok) {
     return ran;
   }
@@ -17,7 +14,7 @@ Outcome QueryClientVersion(ShellSession& session, ClientVersion& versionOut) {
 
 Outcome CheckConnection(ShellSession& session) {
   CommandAnswer answer;
-  Outcome ran = SendAndRead(session, L"checkconnection", answer);
+  Outcome ran = SendAndRead(session, CommandText(L"checkconnection"), answer);
   if (!ran.ok) {
     return ran;
   }
@@ -25,10 +22,6 @@ Outcome CheckConnection(ShellSession& session) {
 }
 
 WorkspaceLookup QueryWorkspaceFromPath(ShellSession& session, std::wstring_view path) {
-  Outcome checked = CheckCommandValue(path);
-  if (!checked.ok) {
-    return {std::move(checked), false};
-  }
   CommandAnswer answer;
   Outcome ran = SendAndRead(session, WorkspaceFromPathCommandText(path), answer);
   if (!ran.ok) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "commands/Exchange.h"
 #include "shell/Outcome.h"
 #include "shell/ShellSession.h"
 
@@ -20,14 +21,19 @@ struct ClientVersion {
 // `versionOut` is filled only then.
 [[nodiscard]] bool ParseVersionText(std::wstring_view text, ClientVersion& versionOut);
 
+// The answers of the configuration dialog's queries (the failure texts are theirs).
+[[nodiscard]] Outcome VersionOutcome(const CommandAnswer& answer, ClientVersion& versionOut);
+[[nodiscard]] Outcome ConnectionOutcome(CommandAnswer& answer);
+[[nodiscard]] Outcome WorkspaceOutcome(CommandAnswer& answer);
+
 // "version"; on success `versionOut` holds the client's version.
 [[nodiscard]] Outcome QueryClientVersion(ShellSession& session, ClientVersion& versionOut);
 
 // "checkconnection": ok with the client's first line, whatever the result code.
 [[nodiscard]] Outcome CheckConnection(ShellSession& session);
 
-// The getworkspacefrompath command for `path` (checked with CheckCommandValue by the caller).
-[[nodiscard]] std::wstring WorkspaceFromPathCommandText(std::wstring_view path);
+// The getworkspacefrompath command for `path`, or the refusal of a path no command line can carry.
+[[nodiscard]] CommandText WorkspaceFromPathCommandText(std::wstring_view path);
 
 // What the client said about the workspace of a path. `found` is ok with the path of the workspace, or
 // a failure when the client answered that none holds the path; `answered` is false when no answer came

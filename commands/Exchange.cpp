@@ -1,8 +1,15 @@
 // One command and its whole answer through the session.
 #include "commands/Exchange.h"
 
-Outcome SendAndRead(ShellSession& session, std::wstring_view command, CommandAnswer& answer) {
-  Outcome sent = session.SendCommand(command);
+Outcome Send(ShellSession& session, const CommandText& command) {
+  if (command.Refused()) {
+    return command.Refusal();
+  }
+  return session.SendCommand(command.Text());
+}
+
+Outcome SendAndRead(ShellSession& session, const CommandText& command, CommandAnswer& answer) {
+  Outcome sent = Send(session, command);
   if (!sent.ok) {
     return sent;
   }

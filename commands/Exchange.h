@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/ClientQueries.h"
+#include "commands/Quoting.h"
 #include "shell/Outcome.h"
 #include "shell/ShellSession.h"
 
@@ -28,10 +28,9 @@ struct CommandAnswer {
 // The answer of "status --cset": a partial workspace answers with a first line starting "cs:-1".
 [[nodiscard]] bool IsPartialWorkspaceAnswer(const CommandAnswer& answer);
 
-// The answers of the configuration dialog's queries (the failure texts are theirs).
-[[nodiscard]] Outcome VersionOutcome(const CommandAnswer& answer, ClientVersion& versionOut);
-[[nodiscard]] Outcome ConnectionOutcome(CommandAnswer& answer);
-[[nodiscard]] Outcome WorkspaceOutcome(CommandAnswer& answer);
+// Sends `command`; a refused command is not sent, and its refusal is the Outcome.
+[[nodiscard]] Outcome Send(ShellSession& session, const CommandText& command);
 
-// Sends `command` and reads its whole answer; the Outcome of the failing step otherwise, unchanged.
-[[nodiscard]] Outcome SendAndRead(ShellSession& session, std::wstring_view command, CommandAnswer& answer);
+// Sends `command` and reads its whole answer; the refusal or the Outcome of the failing step otherwise,
+// unchanged.
+[[nodiscard]] Outcome SendAndRead(ShellSession& session, const CommandText& command, CommandAnswer& answer);

@@ -3,14 +3,13 @@
 
 #include <algorithm>
 
-#include "commands/Quoting.h"
 #include "commands/TextLines.h"
 #include "path_style.h"
 
-const std::wstring& LockListCommandText() {
-  static const std::wstring text = [] {
-    std::wstring built = L"lock list --machinereadable --fieldseparator=";
-    AppendQuoted(built, FieldSeparator);
+const CommandText& LockListCommandText() {
+  static const CommandText text = [] {
+    CommandText built(L"lock list --machinereadable --fieldseparator=");
+    built.AddValue(FieldSeparator);
     return built;
   }();
   return text;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/Quoting.h"
 #include "shell/Outcome.h"
 #include "shell/ShellSession.h"
 
@@ -13,7 +14,7 @@
 using LockMap = std::map<std::wstring, std::wstring>;
 
 // The lock list command, built once.
-[[nodiscard]] const std::wstring& LockListCommandText();
+[[nodiscard]] const CommandText& LockListCommandText();
 
 // Adds the owner (field 1) of every line with at least four fields under field 3 with each "/" turned
 // into platform::PathSeparator; the first line for a path wins, and keys already in the map stay.

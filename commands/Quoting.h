@@ -10,29 +10,66 @@
 
 #include "shell/Outcome.h"
 
-// Appends `value` enclosed in double quotes, each double quote inside it doubled, so that it stays one
-// argument whatever it holds. The caller has checked it with CheckCommandValue. Where a backslash
-// separates names, trailing ones are dropped (a root is sent as "C:\." or "\."): a client that splits
-// its line by the usual Windows rules would read a backslash before the closing quote as an escaped
-// quote, and one that reads backslashes literally gets the same folder.
-void AppendQuoted(std::wstring& text, std::wstring_view value);
-[[nodiscard]] std::wstring Quoted(std::wstring_view value);
+// A part of a command that the plug-in writes itself (a command name, an option, a fixed format). It
+// can only be made from a constant, so no value from a file name or the user ever passes as one.
+class CommandWord {
+public:
+  consteval CommandWord(const wchar_t* text) : text_(text) {}
+  consteval CommandWord(std::wstring_view text) : text_(text) {}
 
-// Appends the checkin comment enclosed in double quotes, with backslash, LF and CR written as \\, \n
-// and \r and each double quote doubled, so that a comment of many lines travels as one argument of
-// one command line. The caller has checked it with CheckComment.
-void AppendQuotedComment(std::wstring& text, std::wstring_view comment);
+  [[nodiscard]] constexpr std::wstring_view Text() const { return text_; }
 
-// A file name, path or other value that a command line cannot carry: one holding CR, LF or NUL would
-// end the command line early, and one holding a character without a UTF-8 form (a lone surrogate)
-// would reach the client as another name. Ok for every other value; otherwise a failure whose message
-// names the value, with CR, LF and NUL shown as <CR>, <LF> and <NUL>.
-[[nodiscard]] Outcome CheckCommandValue(std::wstring_view value);
-// The first refused value of the list, as CheckCommandValue words it; ok when all can be sent.
-[[nodiscard]] Outcome CheckCommandValues(const std::vector<std::wstring>& values);
+private:
+  std::wstring_view text_;
+};
+
+// A command line for the client, made only of CommandWords and of values that are checked and quoted
+// in the one step that adds them. A value that no command line can carry turns the whole command into
+// its refusal: later parts are ignored, and the command is either complete or not sent at all.
+class CommandText {
+public:
+  CommandText() = default;
+  explicit CommandText(CommandWord head) : text_(head.Text()) {}
+
+  CommandText& Add(CommandWord word);
+  // Appends another checked text, or takes over its refusal.
+  CommandText& Add(const CommandText& part);
+
+  // Appends `value` enclosed in double quotes, each double quote inside it doubled, so that it stays
+  // one argument whatever it holds. Refused when it holds CR, LF or NUL (which would end the command
+  // line early) or a character without a UTF-8 form (a lone surrogate, which would reach the client as
+  // another name). Where a backslash separates names, trailing ones are dropped (a root is sent as
+  // "C:\." or "\."): a client that splits its line by the usual Windows rules would read a backslash
+  // before the closing quote as an escaped quote, and one that reads backslashes literally gets the
+  // same folder.
+  CommandText& AddValue(std::wstring_view value);
+
+  // Appends the checkin comment enclosed in double quotes, with backslash, LF and CR written as \\, \n
+  // and \r and each double quote doubled, so that a comment of many lines travels as one argument of
+  // one command line. Refused when it holds NUL or a character without a UTF-8 form.
+  CommandText& AddComment(std::wstring_view comment);
+
+  // A blank and the quoted value for each of `values`, in order; refused at the first refused value.
+  CommandText& AddValues(const std::vector<std::wstring>& values);
+
+  // "partial " before the command when the workspace is partial.
+  CommandText& AddPartialPrefix(bool partial);
+
+  [[nodiscard]] bool Refused() const { return !refusal_.ok; }
+  // Ok while nothing was refused; otherwise the failure that names the refused value, with CR, LF and
+  // NUL shown as <CR>, <LF> and <NUL>.
+  [[nodiscard]] const Outcome& Refusal() const { return refusal_; }
+  // The command line; empty once refused.
+  [[nodiscard]] const std::wstring& Text() const { return text_; }
+
+private:
+  void Refuse(Outcome refusal);
+
+  std::wstring text_;
+  Outcome refusal_;
+};
+
 // True when the value holds a character that would end a command line early: CR, LF or NUL.
 [[nodiscard]] bool EndsCommandLine(std::wstring_view value);
 // The value as one readable line: CR, LF and NUL spelled out as <CR>, <LF> and <NUL>.
 [[nodiscard]] std::wstring VisibleValue(std::wstring_view value);
-// The checkin comment keeps its line breaks through the escapes; only a NUL is refused.
-[[nodiscard]] Outcome CheckComment(std::wstring_view comment);

@@ -298,13 +298,9 @@ private:
 
 } // namespace
 
-std::wstring StatusCommandText(std::wstring_view path) {
-  std::wstring text;
-  text.reserve(StatusCommandHead.size() + FieldSeparator.size() + path.size() + 8);
-  text += StatusCommandHead;
-  AppendQuoted(text, FieldSeparator);
-  text += L' ';
-  AppendQuoted(text, path);
+CommandText StatusCommandText(std::wstring_view path) {
+  CommandText text(StatusCommandHead);
+  text.AddValue(FieldSeparator).Add(L" ").AddValue(path);
   return text;
 }
 

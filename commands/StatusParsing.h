@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/Quoting.h"
 #include "commands/StatusFlags.h"
 #include "commands/TextLines.h"
 
-// The status command for everything under `path` (the caller has checked `path` with
-// CheckCommandValue).
-[[nodiscard]] std::wstring StatusCommandText(std::wstring_view path);
+// The status command for everything under `path`, or the refusal of a path no command line can carry.
+[[nodiscard]] CommandText StatusCommandText(std::wstring_view path);
 
 // The flags of one status line: every code found anywhere in the text before the first FieldSeparator;
 // 0 when the line has no separator.

@@ -2,19 +2,14 @@
 #include "commands/StatusQuery.h"
 
 #include "commands/Exchange.h"
-#include "commands/Quoting.h"
 
 namespace {
 
-constexpr std::wstring_view PartialWorkspaceCommand = L"status --cset";
+constexpr CommandWord PartialWorkspaceCommand = L"status --cset";
 constexpr std::wstring_view NonZeroResult = L"status command returned non-zero result code";
 
 // The status command for `path`, read to completion; ok only with result code 0.
 Outcome RunStatus(ShellSession& session, std::wstring_view path, CommandAnswer& answer) {
-  Outcome checked = CheckCommandValue(path);
-  if (!checked.ok) {
-    return checked;
-  }
   Outcome ran = SendAndRead(session, StatusCommandText(path), answer);
   if (!ran.ok) {
     return ran;
@@ -29,7 +24,7 @@ Outcome RunStatus(ShellSession& session, std::wstring_view path, CommandAnswer& 
 
 bool QueryPartialWorkspace(ShellSession& session) {
   CommandAnswer answer;
-  if (!SendAndRead(session, PartialWorkspaceCommand, answer).ok) {
+  if (!SendAndRead(session, CommandText(PartialWorkspaceCommand), answer).ok) {
     return false;
   }
   return IsPartialWorkspaceAnswer(answer);

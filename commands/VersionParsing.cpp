@@ -59,9 +59,8 @@ bool ParseVersionText(std::wstring_view text, ClientVersion& versionOut) {
   return true;
 }
 
-std::wstring WorkspaceFromPathCommandText(std::wstring_view path) {
-  std::wstring text = L"getworkspacefrompath ";
-  AppendQuoted(text, path);
-  text += L" --format={1}";
+CommandText WorkspaceFromPathCommandText(std::wstring_view path) {
+  CommandText text(L"getworkspacefrompath ");
+  text.AddValue(path).Add(L" --format={1}");
   return text;
 }

@@ -21,8 +21,12 @@ bool EndsLine(std::wstring_view value) {
 }
 
 // A value reaches the client as itself only when it survives the trip through UTF-8.
+bool LostInUtf8(std::wstring_view value) {
+  return platform::FromUtf8(platform::ToUtf8(value)) != value;
+}
+
 bool Refused(std::wstring_view value) {
-  return EndsLine(value) || platform::FromUtf8(platform::ToUtf8(value)) != value;
+  return EndsLine(value) || LostInUtf8(value);
 }
 
 } // namespace
@@ -31,8 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using fuzzinput::Require;
   const std::wstring value = fuzzinput::WideText(data, size);
 
-  const Outcome checked = CheckCommandValue(value);
-  Require(checked.ok == !Refused(value), "CheckCommandValue");
+  CommandText move(L"move ");
+  move.AddValue(value).Add(L" --file=").AddValue(value);
+  const Outcome& checked = move.Refusal();
+  Require(checked.ok == !Refused(value), "the value check");
+  Require(checked.ok || move.Text().empty(), "refused as a whole");
   if (!checked.ok) {
     const std::vector<std::wstring> lines = SplitLines(checked.message);
     Require(lines.size() == 2, "the refusal is a headline and a cause");
@@ -42,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (checked.ok) {
     std::vector<std::wstring> arguments;
-    const std::wstring line = L"move " + Quoted(value) + L" --file=" + Quoted(value);
+    const std::wstring& line = move.Text();
     Require(SplitArguments(line, arguments), "balanced quotes");
     const std::wstring sent = SentValue(value);
     Require(arguments.size() == 3 && arguments[1] == sent && arguments[2] == L"--file=" + sent,
@@ -57,11 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(mayDiffer || ReadAlikeByBothRules(line), "no backslash before a closing quote");
   }
 
-  const Outcome comment = CheckComment(value);
-  Require(comment.ok == (value.find(L'\0') == std::wstring::npos), "CheckComment");
-  if (comment.ok) {
-    std::wstring line = L"checkin --all \"C:\\a\" -c=";
-    AppendQuotedComment(line, value);
+  CommandText checkin(L"checkin --all \"C:\\a\" -c=");
+  checkin.AddComment(value);
+  Require(checkin.Refused() == (value.find(L'\0') != std::wstring::npos || LostInUtf8(value)),
+          "the comment check");
+  if (!checkin.Refused()) {
+    const std::wstring& line = checkin.Text();
     Require(line.find_first_of(L"\r\n") == std::wstring::npos, "one line");
     std::vector<std::wstring> arguments;
     Require(SplitArguments(line, arguments), "balanced comment quotes");

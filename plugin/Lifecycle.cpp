@@ -78,6 +78,8 @@ void WritePreferences(AK::Wwise::ISourceControlUtilities& utilities, const Plugi
 } // namespace
 
 TrellicSourceControl::TrellicSourceControl(Timings timings) : timings_(timings) {
+  static_assert(std::tuple_size_v<decltype(statusIcons)> == StatusIconResourceIds.size(),
+                "one loaded icon for each icon of the list");
   for (std::size_t index = 0; index < statusIcons.size(); ++index) {
     statusIcons[index] = platform::LoadSharedIcon(StatusIconResourceIds[index]);
   }

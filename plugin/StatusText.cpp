@@ -30,13 +30,13 @@ struct IconRow {
 };
 
 constexpr std::array<IconRow, 6> IconRows{{
-    {StatusFlags::Added | StatusFlags::CheckedOut, L"Checked-out", 1},
+    {StatusFlags::Added | StatusFlags::CheckedOut, L"Checked-out", CheckedOutIcon},
     {StatusFlags::Changed | StatusFlags::Copied | StatusFlags::Replaced | StatusFlags::ContainsChanges,
-     L"Changed", 0},
-    {StatusFlags::Ignored, L"Ignored", 4},
-    {StatusFlags::Deleted | StatusFlags::LocallyDeleted, L"Deleted", 3},
-    {StatusFlags::LocallyMoved | StatusFlags::Moved, L"Moved", 5},
-    {0, L"Controlled", 2},
+     L"Changed", ChangedIcon},
+    {StatusFlags::Ignored, L"Ignored", IgnoredIcon},
+    {StatusFlags::Deleted | StatusFlags::LocallyDeleted, L"Deleted", DeletedIcon},
+    {StatusFlags::LocallyMoved | StatusFlags::Moved, L"Moved", MovedIcon},
+    {0, L"Controlled", ControlledIcon},
 }};
 
 } // namespace

@@ -34,8 +34,19 @@ struct StatusIconChoice {
 // host receives as an entry with neither icon nor tooltip.
 [[nodiscard]] std::optional<StatusIconChoice> StatusIcon(StatusFlags flags);
 
+// The status icons by index, each named for what it shows.
+enum StatusIconIndex : std::size_t {
+#define TRELLIC_STATUS_ICON(name, resourceId, colourWord, red, green, blue) name##Icon,
+#include "resources/StatusIconList.inc"
+#undef TRELLIC_STATUS_ICON
+};
+
 // The resource ids of the status icons, by icon index.
-inline constexpr std::array<int, 6> StatusIconResourceIds{2009, 2005, 2011, 2007, 2008, 2014};
+inline constexpr std::array StatusIconResourceIds{
+#define TRELLIC_STATUS_ICON(name, resourceId, colourWord, red, green, blue) resourceId,
+#include "resources/StatusIconList.inc"
+#undef TRELLIC_STATUS_ICON
+};
 
 // The owner text of a lock: "Locked by " and the owner as the client printed it.
 [[nodiscard]] std::wstring LockedByText(std::wstring_view owner);

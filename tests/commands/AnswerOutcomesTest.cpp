@@ -1,7 +1,7 @@
 // Answers of the commands read to completion: which are successes, and what their message is.
 #include <gtest/gtest.h>
 
-#include "commands/Exchange.h"
+#include "commands/ClientQueries.h"
 
 namespace {
 

@@ -49,7 +49,7 @@ TEST_F(ClientTest, PathStatusOfPrivateCleanAndChangedItems) {
             0u); // the client fails: no workspace
   const std::vector<std::wstring> sent = TakeTranscript();
   ASSERT_EQ(sent.size(), 4u);
-  EXPECT_EQ(sent[0], StatusCommandText(In(L"Audio/private.wav")));
+  EXPECT_EQ(sent[0], StatusCommandText(In(L"Audio/private.wav")).Text());
 }
 
 TEST_F(ClientTest, FilesStatusMatchesTheRealAnswerByLowerCasedPath) {
@@ -78,7 +78,7 @@ TEST_F(ClientTest, FilesStatusMatchesTheRealAnswerByLowerCasedPath) {
       StatusFlags::Private, 0, StatusFlags::Changed, StatusFlags::CheckedOut, StatusFlags::Moved, 0, 0,
   };
   EXPECT_EQ(flags, expected);
-  EXPECT_EQ(TakeTranscript().back(), StatusCommandText(workspace.wstring()));
+  EXPECT_EQ(TakeTranscript().back(), StatusCommandText(workspace.wstring()).Text());
 }
 
 TEST_F(ClientTest, FilesStatusFailsOnANonZeroCodeAndKeepsTheVector) {
@@ -222,7 +222,7 @@ TEST_F(ClientTest, AFolderEndingInASeparatorNamesThatFolder) {
   }
   const std::wstring drive = workspace.root_path().wstring();
   int code = 0;
-  EXPECT_EQ(Run(WorkspaceFromPathCommandText(drive), &code),
+  EXPECT_EQ(Run(WorkspaceFromPathCommandText(drive).Text(), &code),
             std::vector<std::wstring>{L"The path " + drive + L" is not in a workspace."});
   EXPECT_EQ(code, 1);
 
@@ -273,7 +273,7 @@ TEST_F(ClientTest, CheckinCommentArrivesAsOneArgumentOfOneLine) {
   EXPECT_EQ(code, 0);
   const std::vector<std::wstring> sent = TakeTranscript();
   ASSERT_EQ(sent.size(), 1u); // one command line, whatever the comment holds
-  EXPECT_EQ(sent[0], CheckinCommandText(false, {In(L"a.wav")}, comment));
+  EXPECT_EQ(sent[0], CheckinCommandText(false, {In(L"a.wav")}, comment).Text());
 
   ASSERT_TRUE(StartHistory(session, In(L"a.wav")).ok);
   const std::wstring history = JoinLines(ReadStarted(&code));
@@ -399,7 +399,7 @@ TEST_F(ClientTest, GetFileWritesTheRevisionOrFailsWithoutMessage) {
 }
 
 // Every value that goes into a command line is checked before anything is sent.
-TEST_F(ClientTest, AValueWithALineBreakOrNulSendsNothing) {
+TEST_F(ClientTest, AValueNoCommandLineCanCarrySendsNothing) {
   const std::wstring bad = In(L"Audio/bad") + L"\r\nremove private --verbose " + In(L"x");
   const std::wstring nul = std::wstring(In(L"Audio/a")) + L'\0' + L".wav";
   const std::wstring good = In(L"Audio/a.wav");
@@ -416,6 +416,8 @@ TEST_F(ClientTest, AValueWithALineBreakOrNulSendsNothing) {
       {"StartAdd", StartAdd(session, false, {good, bad})},
       {"StartCheckin", StartCheckin(session, false, {nul}, L"fine")},
       {"StartCheckin comment", StartCheckin(session, false, {good}, std::wstring(L"a\0b", 3))},
+      {"StartCheckin comment without UTF-8 form",
+       StartCheckin(session, false, {good}, L"a" + std::wstring(1, static_cast<wchar_t>(0xDC00)))},
       {"StartUndo", StartUndo(session, true, {bad})},
       {"RunCheckout", RunCheckout(session, false, {good, nul})},
       {"StartUpdate", StartUpdate(session, false, UpdateOptions{}, bad)},

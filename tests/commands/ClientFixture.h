@@ -11,7 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/Quoting.h"
 #include "shell/ShellSession.h"
+
+// A value as the command texts quote it.
+inline std::wstring Quoted(std::wstring_view value) {
+  return CommandText().AddValue(value).Text();
+}
 
 class ClientTest : public ::testing::Test {
 protected:

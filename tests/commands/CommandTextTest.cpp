@@ -3,6 +3,7 @@
 
 #include "commands/ChangeCommands.h"
 #include "commands/ClientQueries.h"
+#include "commands/StatusParsing.h"
 #include "commands/WorkspaceCommands.h"
 #include "path_style.h"
 
@@ -18,22 +19,16 @@ std::wstring QuotedFolder(std::wstring_view withoutBackslash) {
 const std::vector<std::wstring> TwoFiles = {L"C:\\WS\\Audio\\a.wav", L"C:\\WS\\My Audio\\b.wav"};
 
 TEST(FileListTest, BlankAndQuotedNameForEachFile) {
-  EXPECT_EQ(BuildFileList({}), L"");
-  EXPECT_EQ(BuildFileList({L"C:\\a"}), L" \"C:\\a\"");
-  EXPECT_EQ(BuildFileList(TwoFiles), L" \"C:\\WS\\Audio\\a.wav\" \"C:\\WS\\My Audio\\b.wav\"");
-  EXPECT_EQ(BuildFileList({L"C:\\say \"hi\".wav", L"C:\\dir\\"}),
+  EXPECT_EQ(BuildFileList({}).Text(), L"");
+  EXPECT_EQ(BuildFileList({L"C:\\a"}).Text(), L" \"C:\\a\"");
+  EXPECT_EQ(BuildFileList(TwoFiles).Text(), L" \"C:\\WS\\Audio\\a.wav\" \"C:\\WS\\My Audio\\b.wav\"");
+  EXPECT_EQ(BuildFileList({L"C:\\say \"hi\".wav", L"C:\\dir\\"}).Text(),
             L" \"C:\\say \"\"hi\"\".wav\" " + QuotedFolder(L"C:\\dir"));
-}
-
-TEST(AddPartialPrefixTest, PrefixOnlyWhenPartial) {
-  EXPECT_EQ(AddPartialPrefix(L"add \"a\"", true), L"partial add \"a\"");
-  EXPECT_EQ(AddPartialPrefix(L"add \"a\"", false), L"add \"a\"");
-  EXPECT_EQ(AddPartialPrefix(L"", true), L"partial ");
 }
 
 TEST(ChangeCommandTextTest, FullAndPartialForms) {
   const struct {
-    std::wstring actual;
+    CommandText actual;
     std::wstring_view expected;
   } cases[] = {
       {AddCommandText(false, TwoFiles), L"add \"C:\\WS\\Audio\\a.wav\" \"C:\\WS\\My Audio\\b.wav\""},
@@ -53,7 +48,7 @@ TEST(ChangeCommandTextTest, FullAndPartialForms) {
        L"checkin --all --private \"C:\\a\" -c=\"Two\\r\\nlines \"\"quoted\"\" C:\\\\dir\\\\\""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.actual, c.expected);
+    EXPECT_EQ(c.actual.Text(), c.expected);
   }
 }
 
@@ -75,13 +70,13 @@ TEST(UpdateCommandTextTest, OptionsInTheirCommandOrder) {
       {true, {false, false, false, false}, L"partial update \"C:\\WS\""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(UpdateCommandText(c.partial, c.options, ws), c.expected);
+    EXPECT_EQ(UpdateCommandText(c.partial, c.options, ws).Text(), c.expected);
   }
 }
 
 TEST(WorkspaceCommandTextTest, QuotedPathsInTheirPlaces) {
   const struct {
-    std::wstring actual;
+    CommandText actual;
     std::wstring expected;
   } cases[] = {
       {HistoryCommandText(L"C:\\WS\\a.wav"),
@@ -98,7 +93,39 @@ TEST(WorkspaceCommandTextTest, QuotedPathsInTheirPlaces) {
        L"move \"C:\\WS\\\"\"odd\"\".wav\" " + QuotedFolder(L"C:\\WS")},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.actual, c.expected);
+    EXPECT_EQ(c.actual.Text(), c.expected);
+  }
+}
+
+// Every value of every command passes the check: one refused value in any place refuses the command.
+TEST(CommandTextRefusalTest, ARefusedValueInAnyPlaceRefusesTheCommand) {
+  const std::wstring bad = L"C:\\WS\\a.wav\r\nremove controlled \"C:\\WS\"";
+  const std::wstring lone(1, static_cast<wchar_t>(0xDC00));
+  const std::vector<std::wstring> badLast = {L"C:\\a", bad};
+  const CommandText cases[] = {
+      AddCommandText(false, badLast),
+      CheckoutCommandText(true, badLast),
+      UndoCommandText(false, badLast),
+      CheckinCommandText(false, badLast, L"ok"),
+      CheckinCommandText(true, {L"C:\\a"}, L"bad " + lone),
+      UpdateCommandText(false, {}, bad),
+      UpdateCommandText(true, {}, bad),
+      HistoryCommandText(bad),
+      MoveCommandText(bad, L"C:\\b"),
+      MoveCommandText(L"C:\\a", bad),
+      RemoveControlledCommandText(bad),
+      RemovePrivateCommandText(bad),
+      GetFileCommandText(bad, L"C:\\Temp\\t"),
+      GetFileCommandText(L"C:\\a", bad),
+      WorkspaceFromPathCommandText(bad),
+      StatusCommandText(bad),
+  };
+  for (const CommandText& c : cases) {
+    EXPECT_TRUE(c.Refused());
+    EXPECT_EQ(c.Text(), L"");
+    EXPECT_TRUE(
+        c.Refusal().message.starts_with(L"Refused to send a command to Trellic SCM Shell Process.\r\n"))
+        << c.Refusal().message;
   }
 }
 

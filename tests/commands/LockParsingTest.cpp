@@ -15,7 +15,7 @@ std::wstring Key(std::wstring key) {
 }
 
 TEST(LockListCommandTextTest, IsMachineReadableWithTheSeparator) {
-  EXPECT_EQ(LockListCommandText(), L"lock list --machinereadable --fieldseparator=\"#~#~#\"");
+  EXPECT_EQ(LockListCommandText().Text(), L"lock list --machinereadable --fieldseparator=\"#~#~#\"");
   EXPECT_EQ(&LockListCommandText(), &LockListCommandText());
 }
 

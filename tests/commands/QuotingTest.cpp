@@ -17,6 +17,10 @@ using quoting_reference::SplitArguments;
 
 constexpr bool BackslashSeparates = platform::PathSeparator == L'\\';
 
+std::wstring Quoted(std::wstring_view value) {
+  return CommandText().AddValue(value).Text();
+}
+
 TEST(QuotedTest, AwkwardValuesStayOneArgument) {
   const struct {
     std::wstring_view value;
@@ -81,10 +85,10 @@ TEST(QuotedTest, AFolderEndingInABackslashArrivesAsTheSameFolderByBothRules) {
 }
 
 TEST(QuotedTest, JoinsTheTextBeforeIt) {
-  std::wstring text = L"getfile --file=";
-  AppendQuoted(text, L"C:\\Temp\\a \"b\".tmp");
+  CommandText text(L"getfile --file=");
+  text.AddValue(L"C:\\Temp\\a \"b\".tmp");
   std::vector<std::wstring> arguments;
-  ASSERT_TRUE(SplitArguments(text, arguments));
+  ASSERT_TRUE(SplitArguments(text.Text(), arguments));
   EXPECT_EQ(arguments, (std::vector<std::wstring>{L"getfile", L"--file=C:\\Temp\\a \"b\".tmp"}));
 }
 
@@ -105,8 +109,7 @@ TEST(QuotedCommentTest, LineBreaksBackslashesAndQuotesSurviveAsOneArgument) {
       {L"\u00e9t\u00e9 \u65e5\u672c\t\U0001F3B5", L"\"\u00e9t\u00e9 \u65e5\u672c\t\U0001F3B5\""},
   };
   for (const auto& c : cases) {
-    std::wstring text;
-    AppendQuotedComment(text, c.comment);
+    const std::wstring text = CommandText().AddComment(c.comment).Text();
     EXPECT_EQ(text, c.quoted) << std::wstring(c.comment);
     EXPECT_EQ(text.find_first_of(L"\r\n"), std::wstring::npos);
     std::vector<std::wstring> arguments;
@@ -118,11 +121,20 @@ TEST(QuotedCommentTest, LineBreaksBackslashesAndQuotesSurviveAsOneArgument) {
   }
 }
 
-TEST(CheckCommandValueTest, RefusesLineBreaksAndNulNamingTheValue) {
+// A refused value turns the whole command into its refusal: nothing of it may be sent.
+Outcome RefusalOf(const CommandText& text) {
+  EXPECT_EQ(text.Refused(), !text.Refusal().ok);
+  if (text.Refused()) {
+    EXPECT_EQ(text.Text(), L"");
+  }
+  return text.Refusal();
+}
+
+TEST(CommandValueCheckTest, RefusesLineBreaksAndNulNamingTheValue) {
   const struct {
     std::wstring value;
     bool ok;
-    std::wstring_view shown;
+    std::wstring shown;
   } cases[] = {
       {L"C:\\WS\\a.wav", true, L""},
       {L"C:\\WS\\say \"hi\"\\", true, L""},
@@ -132,58 +144,90 @@ TEST(CheckCommandValueTest, RefusesLineBreaksAndNulNamingTheValue) {
       {L"C:\\WS\\bad\rname.wav", false, L"\"C:\\WS\\bad<CR>name.wav\""},
       {L"C:\\WS\\a.wav\r\nstatus", false, L"\"C:\\WS\\a.wav<CR><LF>status\""},
       {std::wstring(L"C:\\WS\\nul\0x.wav", 15), false, L"\"C:\\WS\\nul<NUL>x.wav\""},
+      {L"C:\\WS\\" + std::wstring(1, static_cast<wchar_t>(0xD800)) + L"\n.wav", false,
+       L"\"C:\\WS\\" + std::wstring(1, static_cast<wchar_t>(0xD800)) + L"<LF>.wav\""},
   };
   for (const auto& c : cases) {
-    const Outcome outcome = CheckCommandValue(c.value);
+    const Outcome outcome = RefusalOf(CommandText(L"move ").AddValue(c.value).Add(L" \"C:\\b\""));
     EXPECT_EQ(outcome.ok, c.ok) << c.value;
     if (c.ok) {
       EXPECT_EQ(outcome.message, L"");
       continue;
     }
     EXPECT_EQ(outcome.message, L"Refused to send a command to Trellic SCM Shell Process.\r\nThe name " +
-                                   std::wstring(c.shown) +
+                                   c.shown +
                                    L" holds a line break or NUL character, which no command line can carry.");
   }
 }
 
-TEST(CheckCommandValueTest, RefusesCharactersWithoutUtf8Form) {
-  // Surrogate halves written as two units: a pair in UTF-16, two lone halves where wchar_t is 32 bits.
-  const std::wstring halves{static_cast<wchar_t>(0xD83C), static_cast<wchar_t>(0xDFB5)};
-  const struct {
-    std::wstring value;
-    bool ok;
-  } cases[] = {
-      {L"C:\\WS\\" + std::wstring(1, static_cast<wchar_t>(0xD800)) + L".wav", false},
-      {L"C:\\WS\\" + std::wstring(1, static_cast<wchar_t>(0xDC00)) + L"x.wav", false},
-      {L"C:\\WS\\" + halves + L".wav", sizeof(wchar_t) == 2},
-      {L"C:\\WS\\" + std::wstring(halves.rbegin(), halves.rend()) + L".wav", false},
-      {L"C:\\WS\\\U0001F3B5.wav", true},
-  };
-  for (const auto& c : cases) {
-    const Outcome outcome = CheckCommandValue(c.value);
+// Surrogate halves written as two units: a pair in UTF-16, two lone halves where wchar_t is 32 bits.
+const std::wstring Halves{static_cast<wchar_t>(0xD83C), static_cast<wchar_t>(0xDFB5)};
+
+struct Utf8Case {
+  std::wstring value;
+  bool ok;
+};
+
+const Utf8Case Utf8Cases[] = {
+    {L"C:\\WS\\" + std::wstring(1, static_cast<wchar_t>(0xD800)) + L".wav", false},
+    {L"C:\\WS\\" + std::wstring(1, static_cast<wchar_t>(0xDC00)) + L"x.wav", false},
+    {L"C:\\WS\\" + std::wstring(1, static_cast<wchar_t>(0xD800)), false},
+    {L"C:\\WS\\" + std::wstring(1, static_cast<wchar_t>(0xD800)) + L"\\", false},
+    {L"C:\\WS\\" + Halves + L".wav", sizeof(wchar_t) == 2},
+    {L"C:\\WS\\" + std::wstring(Halves.rbegin(), Halves.rend()) + L".wav", false},
+    {L"C:\\WS\\\U0001F3B5.wav", true},
+};
+
+TEST(CommandValueCheckTest, RefusesCharactersWithoutUtf8Form) {
+  for (const auto& c : Utf8Cases) {
+    const Outcome outcome = RefusalOf(CommandText(L"move ").AddValue(c.value));
     EXPECT_EQ(outcome.ok, c.ok) << c.value.size();
     if (!c.ok) {
-      EXPECT_NE(outcome.message.find(L"without a UTF-8 form"), std::wstring::npos);
+      EXPECT_NE(outcome.message.find(L"The name \"" + c.value + L"\" holds a character without a UTF-8 form"),
+                std::wstring::npos);
     }
   }
 }
 
-TEST(CheckCommandValueTest, ListNamesItsFirstRefusedValue) {
-  EXPECT_TRUE(CheckCommandValues({}).ok);
-  EXPECT_TRUE(CheckCommandValues({L"C:\\a", L"C:\\b c"}).ok);
-  const Outcome refused = CheckCommandValues({L"C:\\a", L"C:\\b\n", L"C:\\c\r"});
+TEST(CommandValueCheckTest, ListNamesItsFirstRefusedValue) {
+  EXPECT_EQ(CommandText(L"add").AddValues({}).Text(), L"add");
+  EXPECT_EQ(CommandText(L"add").AddValues({L"C:\\a", L"C:\\b c"}).Text(), L"add \"C:\\a\" \"C:\\b c\"");
+  const Outcome refused = RefusalOf(CommandText(L"add").AddValues({L"C:\\a", L"C:\\b\n", L"C:\\c\r"}));
   EXPECT_FALSE(refused.ok);
   EXPECT_NE(refused.message.find(L"\"C:\\b<LF>\""), std::wstring::npos) << refused.message;
   EXPECT_EQ(refused.message.find(L"C:\\c"), std::wstring::npos) << refused.message;
 }
 
-TEST(CheckCommentTest, KeepsLineBreaksAndRefusesNul) {
-  EXPECT_TRUE(CheckComment(L"").ok);
-  EXPECT_TRUE(CheckComment(L"two\r\nlines \\ \"quoted\"").ok);
-  const Outcome refused = CheckComment(std::wstring(L"a\0b\nc", 5));
+TEST(CommandValueCheckTest, ARefusedPartRefusesTheWhole) {
+  CommandText part;
+  part.AddValue(L"C:\\bad\r");
+  CommandText text(L"move \"C:\\a\"");
+  text.Add(L" ").Add(part).AddValue(L"C:\\fine").AddPartialPrefix(true);
+  EXPECT_EQ(RefusalOf(text).message, part.Refusal().message);
+  EXPECT_EQ(CommandText(L"add").AddPartialPrefix(true).Text(), L"partial add");
+  EXPECT_EQ(CommandText(L"add").AddPartialPrefix(false).Text(), L"add");
+}
+
+// The comment keeps its line breaks through the escapes; it refuses NUL and, like every other value,
+// a character without a UTF-8 form.
+TEST(CommentCheckTest, KeepsLineBreaksAndRefusesNulAndCharactersWithoutUtf8Form) {
+  EXPECT_EQ(CommandText().AddComment(L"").Text(), L"\"\"");
+  EXPECT_FALSE(CommandText().AddComment(L"two\r\nlines \\ \"quoted\"").Refused());
+  const Outcome refused = RefusalOf(CommandText(L"checkin -c=").AddComment(std::wstring(L"a\0b\nc", 5)));
   EXPECT_FALSE(refused.ok);
   EXPECT_EQ(refused.message, L"Refused to send a command to Trellic SCM Shell Process.\r\n"
                              L"The checkin comment \"a<NUL>b<LF>c\" holds a NUL character.");
+  for (const auto& c : Utf8Cases) {
+    const Outcome outcome = RefusalOf(CommandText(L"checkin -c=").AddComment(L"Louder\r\n" + c.value));
+    EXPECT_EQ(outcome.ok, c.ok) << c.value.size();
+    if (!c.ok) {
+      EXPECT_EQ(outcome.message,
+                L"Refused to send a command to Trellic SCM Shell Process.\r\n"
+                L"The checkin comment \"Louder<CR><LF>" +
+                    c.value +
+                    L"\" holds a character without a UTF-8 form; the client would be given another text.");
+    }
+  }
 }
 
 } // namespace

@@ -102,7 +102,7 @@ TEST(SplitFieldsTest, EmptyFieldsWhereSeparatorsMeet) {
 }
 
 TEST(StatusCommandTextTest, AsksForEveryKindWithTheSeparator) {
-  EXPECT_EQ(StatusCommandText(L"C:\\WS\\Project"),
+  EXPECT_EQ(StatusCommandText(L"C:\\WS\\Project").Text(),
             L"status --noheader --machinereadable --controlledchanged --changed --private --ignored "
             L"--hiddenchanged --dirwithchanges --cloaked --fieldseparator=\"#~#~#\" \"C:\\WS\\Project\"");
 }

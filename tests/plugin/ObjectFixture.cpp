@@ -207,11 +207,11 @@ std::vector<std::wstring> ObjectTest::Sent() {
 }
 
 std::wstring ObjectTest::StatusOf(const std::wstring& path) {
-  return StatusCommandText(path);
+  return StatusCommandText(path).Text();
 }
 
 std::wstring ObjectTest::LockList() {
-  return LockListCommandText();
+  return LockListCommandText().Text();
 }
 
 std::vector<StatusRow> ObjectTest::Rows(const StatusMap& map) {

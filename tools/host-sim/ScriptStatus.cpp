@@ -256,11 +256,16 @@ void Controlled(ScriptContext& context, const Arguments& arguments) {
   PrintResult(context, L"GetControlledStates", result);
 }
 
-// The colour that each status icon shows, by resource id (tools/icon-gen draws them).
+#define TRELLIC_WIDE(text) L##text
+#define TRELLIC_WIDE_TEXT(word) TRELLIC_WIDE(#word)
+
+// The colour that each status icon shows, by resource id (tools/icon-gen draws them from the same list).
 std::wstring IconColour(const std::wstring& id) {
   static const std::map<std::wstring, std::wstring> colours{
-      {L"2005", L"orange"}, {L"2007", L"red-orange"}, {L"2008", L"grey"},
-      {L"2009", L"blue"},   {L"2011", L"green"},      {L"2014", L"purple"},
+#define TRELLIC_STATUS_ICON(name, resourceId, colourWord, red, green, blue) \
+  {TRELLIC_WIDE_TEXT(resourceId), TRELLIC_WIDE_TEXT(colourWord)},
+#include "resources/StatusIconList.inc"
+#undef TRELLIC_STATUS_ICON
   };
   const auto found = colours.find(id);
   return found == colours.end() ? id : found->second;

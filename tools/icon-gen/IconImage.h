@@ -33,15 +33,13 @@ struct StatusIconSpec {
   Rgb colour;
 };
 
-// The six status icons: blue, orange, green, red-orange, grey and purple.
-inline constexpr std::array<StatusIconSpec, 6> StatusIconSpecs{{
-    {2009, {0x06, 0x85, 0xB9}},
-    {2005, {0xF6, 0x80, 0x0E}},
-    {2011, {0x79, 0xBD, 0x0C}},
-    {2007, {0xDD, 0x58, 0x1D}},
-    {2008, {0x82, 0x82, 0x82}},
-    {2014, {0x9A, 0x6B, 0xFC}},
-}};
+// The status icons of the plug-in's icon list, in its order.
+inline constexpr std::array StatusIconSpecs{
+#define TRELLIC_STATUS_ICON(name, resourceId, colourWord, red, green, blue)                                  \
+  StatusIconSpec{resourceId, {red, green, blue}},
+#include "resources/StatusIconList.inc"
+#undef TRELLIC_STATUS_ICON
+};
 
 // The colour of the ring around every dot.
 inline constexpr Rgb RingColour{0xF4, 0xF4, 0xF4};
