@@ -52,7 +52,7 @@ constexpr Word CharMask = sizeof(wchar_t) == 2 ? 0xFFFFull : 0xFFFFFFFFull;
 constexpr Word NonAscii = (CharMask & ~Word{0x7F}) * EveryChar;
 static_assert(sizeof(wchar_t) == 2 || sizeof(wchar_t) == 4);
 
-Word FoldedCharsOf(const wchar_t* chars) {
+[[gnu::noinline]] Word FoldedCharsOf(const wchar_t* chars) {
   Word word = 0;
   wchar_t folded[CharsPerWord];
   for (std::size_t i = 0; i < CharsPerWord; ++i) {
@@ -63,7 +63,7 @@ Word FoldedCharsOf(const wchar_t* chars) {
 }
 
 // The word of CharsPerWord characters at `chars`, folded.
-Word FoldedWord(const wchar_t* chars) {
+inline Word FoldedWord(const wchar_t* chars) {
   Word word = 0;
   std::memcpy(&word, chars, sizeof(word));
   if ((word & NonAscii) != 0) {
@@ -86,26 +86,58 @@ Word FoldedTail(const wchar_t* chars, std::size_t count) {
   return FoldedCharsOf(padded);
 }
 
+bool SameWordFolded(const wchar_t* a, const wchar_t* b) {
+  return FoldedWord(a) == FoldedWord(b);
+}
+
 bool EqualFolded(std::wstring_view a, std::wstring_view b) {
   if (a.size() != b.size()) {
     return false;
   }
+  const wchar_t* left = a.data();
+  const wchar_t* right = b.data();
   const std::size_t whole = a.size() - a.size() % CharsPerWord;
-  for (std::size_t i = 0; i < whole; i += CharsPerWord) {
-    if (std::memcmp(a.data() + i, b.data() + i, sizeof(Word)) != 0 &&
-        FoldedWord(a.data() + i) != FoldedWord(b.data() + i)) {
+  std::size_t i = 0;
+  // Two words a step, where most are equal as they stand.
+  for (; i + 2 * CharsPerWord <= whole; i += 2 * CharsPerWord) {
+    Word words[4];
+    std::memcpy(&words[0], left + i, 2 * sizeof(Word));
+    std::memcpy(&words[2], right + i, 2 * sizeof(Word));
+    if (((words[0] ^ words[2]) | (words[1] ^ words[3])) == 0) {
+      continue;
+    }
+    if (!SameWordFolded(left + i, right + i) ||
+        !SameWordFolded(left + i + CharsPerWord, right + i + CharsPerWord)) {
       return false;
     }
   }
+  if (i < whole && std::memcmp(left + i, right + i, sizeof(Word)) != 0 &&
+      !SameWordFolded(left + i, right + i)) {
+    return false;
+  }
   return whole == a.size() ||
-         FoldedTail(a.data() + whole, a.size() - whole) == FoldedTail(b.data() + whole, b.size() - whole);
+         FoldedTail(left + whole, a.size() - whole) == FoldedTail(right + whole, b.size() - whole);
+}
+
+// How many first characters of `a` and `b`, at most `limit`, fold alike.
+std::size_t CommonFoldedPrefix(std::wstring_view a, std::wstring_view b, std::size_t limit) {
+  limit = std::min({limit, a.size(), b.size()});
+  std::size_t i = 0;
+  while (i + CharsPerWord <= limit && (std::memcmp(a.data() + i, b.data() + i, sizeof(Word)) == 0 ||
+                                       SameWordFolded(a.data() + i, b.data() + i))) {
+    i += CharsPerWord;
+  }
+  while (i < limit && FoldLetterCase(a[i]) == FoldLetterCase(b[i])) {
+    ++i;
+  }
+  return i;
 }
 
 // The hash needs less than the folded text: any folding under which texts that fold alike stay alike
 // will do. Setting bit 5 of every character is one such folding for ASCII, done for a whole word in one
 // operation: it takes 'A' to 'a', and the few other pairs it merges ('[' and '{', say) cost at most a
 // comparison more, never a wrong answer. A word with other characters sets it after folding each one.
-Word HashCharsOf(const wchar_t* chars) {
+[[gnu::noinline]] Word HashCharsOf(const wchar_t* chars) {
   Word word = 0;
   wchar_t folded[CharsPerWord];
   for (std::size_t i = 0; i < CharsPerWord; ++i) {
@@ -115,7 +147,7 @@ Word HashCharsOf(const wchar_t* chars) {
   return word;
 }
 
-Word HashWord(const wchar_t* chars) {
+inline Word HashWord(const wchar_t* chars) {
   Word word = 0;
   std::memcpy(&word, chars, sizeof(word));
   if ((word & NonAscii) != 0) {
@@ -124,28 +156,45 @@ Word HashWord(const wchar_t* chars) {
   return word | (EveryChar * 0x20);
 }
 
-std::uint64_t HashFolded(std::wstring_view text) {
+// One step of the hash: a word of folded text where wchar_t has 16 bits. Where it has 32, the
+// characters of two words go into one value, so that a step takes as many characters either way; bits
+// 16 and up of a character then overlap the next one's, which costs at most a comparison more.
+constexpr std::size_t CharsPerStep = 8 / 2;
+static_assert(CharsPerStep % CharsPerWord == 0);
+
+inline Word HashStep(const wchar_t* chars) {
+  if constexpr (CharsPerStep == CharsPerWord) {
+    return HashWord(chars);
+  } else {
+    return HashWord(chars) ^ (HashWord(chars + CharsPerWord) << 16);
+  }
+}
+
+// The hash of `text` without its first `skip` characters: texts that fold alike still hash alike, and
+// a prefix that every key shares tells no key from another.
+std::uint64_t HashFolded(std::wstring_view text, std::size_t skip) {
   constexpr std::uint64_t k1 = 0x9E3779B97F4A7C15ull;
   constexpr std::uint64_t k2 = 0xC2B2AE3D27D4EB4Full;
   std::uint64_t h1 = 0x243F6A8885A308D3ull ^ text.size();
   std::uint64_t h2 = 0x13198A2E03707344ull;
   const wchar_t* chars = text.data();
-  const std::size_t whole = text.size() - text.size() % CharsPerWord;
-  std::size_t i = 0;
+  const std::size_t size = text.size();
+  std::size_t i = std::min(skip, size);
   // Two independent chains, so that their multiplications overlap.
-  for (; i + 2 * CharsPerWord <= whole; i += 2 * CharsPerWord) {
-    h1 = (h1 ^ HashWord(chars + i)) * k1;
-    h2 = (h2 ^ HashWord(chars + i + CharsPerWord)) * k2;
+  for (; i + 2 * CharsPerStep <= size; i += 2 * CharsPerStep) {
+    h1 = (h1 ^ HashStep(chars + i)) * k1;
+    h2 = (h2 ^ HashStep(chars + i + CharsPerStep)) * k2;
   }
-  if (i < whole) {
-    h1 = (h1 ^ HashWord(chars + i)) * k1;
+  if (i + CharsPerStep <= size) {
+    h1 = (h1 ^ HashStep(chars + i)) * k1;
+    i += CharsPerStep;
   }
-  if (whole < text.size()) {
-    wchar_t padded[CharsPerWord] = {};
-    for (std::size_t j = whole; j < text.size(); ++j) {
-      padded[j - whole] = chars[j];
+  if (i < size) {
+    wchar_t padded[CharsPerStep] = {};
+    for (std::size_t j = i; j < size; ++j) {
+      padded[j - i] = chars[j];
     }
-    h2 = (h2 ^ HashCharsOf(padded)) * k2;
+    h2 = (h2 ^ HashStep(padded)) * k2;
   }
   // The final mix spreads the high bits that the multiplications filled into the low bits of the index.
   std::uint64_t hash = h1 ^ ((h2 << 35) | (h2 >> 29));
@@ -322,10 +371,17 @@ struct FilesStatusMatch::Map : FileNameMap {
 
 FilesStatusMatch::FilesStatusMatch(const std::vector<std::wstring>& files)
     : map_(std::make_unique<Map>(files.size())), slotOf_(files.size(), NoSlot) {
+  // The requests mostly share a long prefix (the project's folder), which the hashes need not read.
+  if (!files.empty()) {
+    sharedPrefix_ = files[0].size();
+    for (const std::wstring& file : files) {
+      sharedPrefix_ = CommonFoldedPrefix(files[0], file, sharedPrefix_);
+    }
+  }
   // A name's length fits the map's 32 bits, and its slot number too: no request comes near them.
   hashes_.resize(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
-    hashes_[i] = HashFolded(files[i]);
+    hashes_[i] = HashFolded(files[i], sharedPrefix_);
   }
   InBatches(*map_, hashes_.data(), files.size(), [&](std::size_t i) {
     if (!files[i].empty()) {
@@ -348,7 +404,7 @@ void FilesStatusMatch::TakeLines(const std::wstring_view* lines, std::size_t cou
     if (!path.empty()) {
       keys_.push_back(path);
       flags_.push_back(flags);
-      hashes_.push_back(HashFolded(path));
+      hashes_.push_back(HashFolded(path, sharedPrefix_));
     }
   }
   // In line order, so that the first line for a name wins.
