@@ -170,16 +170,14 @@ inline Word HashStep(const wchar_t* chars) {
   }
 }
 
-// The hash of `text` without its first `skip` characters: texts that fold alike still hash alike, and
-// a prefix that every key shares tells no key from another.
-std::uint64_t HashFolded(std::wstring_view text, std::size_t skip) {
+std::uint64_t HashFolded(std::wstring_view text) {
   constexpr std::uint64_t k1 = 0x9E3779B97F4A7C15ull;
   constexpr std::uint64_t k2 = 0xC2B2AE3D27D4EB4Full;
   std::uint64_t h1 = 0x243F6A8885A308D3ull ^ text.size();
   std::uint64_t h2 = 0x13198A2E03707344ull;
   const wchar_t* chars = text.data();
   const std::size_t size = text.size();
-  std::size_t i = std::min(skip, size);
+  std::size_t i = 0;
   // Two independent chains, so that their multiplications overlap.
   for (; i + 2 * CharsPerStep <= size; i += 2 * CharsPerStep) {
     h1 = (h1 ^ HashStep(chars + i)) * k1;
@@ -210,11 +208,11 @@ std::uint64_t HashFolded(std::wstring_view text, std::size_t skip) {
 constexpr std::size_t BatchSize = 16;
 constexpr std::size_t CharsPerCacheLine = 64 / sizeof(wchar_t);
 
-// The requested names, folded, with unique keys: the slot of each name holds the flags of the first
-// line that names it. Keys are compared as folded texts without being copied (they stay views into
-// the requested names), so the map costs a few words per name, and the answer need not be kept: each
-// line is looked up as it arrives. An ordered structure would give the same answers: the match only
-// ever asks for exact keys.
+// The requested names, folded, with unique keys (without the prefix that all of them share): the
+// slot of each name holds the flags of the first line that names it. Keys are compared as folded texts
+// without being copied (they stay views into the requested names), so the map costs a few words per name, and
+// the answer need not be kept: each line is looked up as it arrives. An ordered structure would give the same
+// answers: the match only ever asks for exact keys.
 class FileNameMap {
 public:
   static constexpr std::uint16_t Named = 0x8000; // a line named the key; its flags are the rest
@@ -296,7 +294,7 @@ private:
 
   // Everything a probe needs in 16 bytes, four to a cache line. The status bits fit in 15 bits.
   struct Slot {
-    const wchar_t* key = nullptr; // empty slot; an empty name is never a key
+    const wchar_t* key = nullptr; // empty slot; a key views a requested name
     std::uint32_t length = 0;
     std::uint16_t tag = 0;
     std::uint16_t flags = 0;
@@ -371,21 +369,26 @@ struct FilesStatusMatch::Map : FileNameMap {
 
 FilesStatusMatch::FilesStatusMatch(const std::vector<std::wstring>& files)
     : map_(std::make_unique<Map>(files.size())), slotOf_(files.size(), NoSlot) {
-  // The requests mostly share a long prefix (the project's folder), which the hashes need not read.
+  // The requests mostly share a long prefix (the project's folder). The map holds what follows it, so
+  // that neither the hashes nor the comparisons read it again: a line's path is compared with the
+  // prefix once, in the cache, and only a path that starts with it can name a requested file.
   if (!files.empty()) {
-    sharedPrefix_ = files[0].size();
+    std::size_t shared = files[0].size();
     for (const std::wstring& file : files) {
-      sharedPrefix_ = CommonFoldedPrefix(files[0], file, sharedPrefix_);
+      shared = CommonFoldedPrefix(files[0], file, shared);
     }
+    sharedPrefix_ = std::wstring_view(files[0]).substr(0, shared);
   }
   // A name's length fits the map's 32 bits, and its slot number too: no request comes near them.
+  const std::size_t skip = sharedPrefix_.size();
   hashes_.resize(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
-    hashes_[i] = HashFolded(files[i], sharedPrefix_);
+    hashes_[i] = HashFolded(std::wstring_view(files[i]).substr(skip));
   }
   InBatches(*map_, hashes_.data(), files.size(), [&](std::size_t i) {
     if (!files[i].empty()) {
-      slotOf_[i] = static_cast<std::uint32_t>(map_->Insert(files[i], hashes_[i]));
+      slotOf_[i] =
+          static_cast<std::uint32_t>(map_->Insert(std::wstring_view(files[i]).substr(skip), hashes_[i]));
     }
   });
   hashes_.clear();
@@ -398,14 +401,16 @@ void FilesStatusMatch::TakeLines(const std::wstring_view* lines, std::size_t cou
   keys_.clear();
   flags_.clear();
   hashes_.clear();
+  const std::size_t skip = sharedPrefix_.size();
   for (std::size_t i = 0; i < count; ++i) {
     std::wstring_view path;
     const StatusFlags flags = ParseLine(lines[i], path);
-    if (!path.empty()) {
-      keys_.push_back(path);
-      flags_.push_back(flags);
-      hashes_.push_back(HashFolded(path, sharedPrefix_));
+    if (path.empty() || path.size() < skip || !EqualFolded(path.substr(0, skip), sharedPrefix_)) {
+      continue;
     }
+    keys_.push_back(path.substr(skip));
+    flags_.push_back(flags);
+    hashes_.push_back(HashFolded(keys_.back()));
   }
   // In line order, so that the first line for a name wins.
   InBatches(*map_, hashes_.data(), hashes_.size(),
