@@ -152,6 +152,22 @@ TEST(MatchFilesStatusTest, ReplacesWhatTheVectorHeldAndSizesItToTheRequest) {
   EXPECT_TRUE(flags.empty());
 }
 
+// The requests share a folder; lines in and around it, in other letter cases.
+TEST(MatchFilesStatusTest, LinesAroundTheFolderThatAllRequestsShare) {
+  const std::vector<std::wstring> files = {L"C:\\WS\\Audio\\a.wav", L"C:\\WS\\Audio\\B.wav",
+                                           L"c:\\ws\\audio\\\u00c4.wav"};
+  const std::vector<std::wstring> lines = {
+      L"CO#~#~#C:\\WS\\Audi",         // shorter than the folder
+      L"LD#~#~#C:\\WS\\Audio\\",      // the folder itself
+      L"PR#~#~#C:\\WS\\Other\\a.wav", // beside it
+      L"CH#~#~#c:\\ws\\AUDIO\\A.WAV", // the folder in another case
+      L"DE#~#~#C:\\WS\\Audio\\b.wav", L"AD#~#~#C:\\WS\\Audio\\\u00e4.WAV",
+  };
+  EXPECT_EQ(Match(lines, files),
+            (std::vector<StatusFlags>{StatusFlags::Changed, StatusFlags::Deleted, StatusFlags::Added}));
+  EXPECT_EQ(Match(lines, {L"C:\\WS\\Audio\\"}), std::vector<StatusFlags>{StatusFlags::LocallyDeleted});
+}
+
 // The lines as the session hands them over: a few at a time, each piece's views gone after it.
 TEST(MatchFilesStatusTest, LinesHandedOverInPiecesMatchAsOneList) {
   const std::vector<std::wstring> lines = {
