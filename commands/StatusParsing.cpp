@@ -137,6 +137,7 @@ std::size_t CommonFoldedPrefix(std::wstring_view a, std::wstring_view b, std::si
 // will do. Setting bit 5 of every character is one such folding for ASCII, done for a whole word in one
 // operation: it takes 'A' to 'a', and the few other pairs it merges ('[' and '{', say) cost at most a
 // comparison more, never a wrong answer. A word with other characters sets it after folding each one.
+// Out of line, like FoldedCharsOf, so that the loops over ASCII words stay small.
 [[gnu::noinline]] Word HashCharsOf(const wchar_t* chars) {
   Word word = 0;
   wchar_t folded[CharsPerWord];
@@ -159,7 +160,7 @@ inline Word HashWord(const wchar_t* chars) {
 // One step of the hash: a word of folded text where wchar_t has 16 bits. Where it has 32, the
 // characters of two words go into one value, so that a step takes as many characters either way; bits
 // 16 and up of a character then overlap the next one's, which costs at most a comparison more.
-constexpr std::size_t CharsPerStep = 8 / 2;
+constexpr std::size_t CharsPerStep = sizeof(Word) / 2;
 static_assert(CharsPerStep % CharsPerWord == 0);
 
 inline Word HashStep(const wchar_t* chars) {
@@ -209,10 +210,10 @@ constexpr std::size_t BatchSize = 16;
 constexpr std::size_t CharsPerCacheLine = 64 / sizeof(wchar_t);
 
 // The requested names, folded, with unique keys (without the prefix that all of them share): the
-// slot of each name holds the flags of the first line that names it. Keys are compared as folded texts
-// without being copied (they stay views into the requested names), so the map costs a few words per name, and
-// the answer need not be kept: each line is looked up as it arrives. An ordered structure would give the same
-// answers: the match only ever asks for exact keys.
+// slot of each name holds the flags of the first line that names it. Keys are compared as folded
+// texts without being copied (they stay views into the requested names), so the map costs a few words
+// per name, and the answer need not be kept: each line is looked up as it arrives. An ordered
+// structure would give the same answers: the match only ever asks for exact keys.
 class FileNameMap {
 public:
   static constexpr std::uint16_t Named = 0x8000; // a line named the key; its flags are the rest
