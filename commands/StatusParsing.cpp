@@ -204,9 +204,10 @@ std::uint64_t HashFolded(std::wstring_view text) {
   return hash ^ (hash >> 33);
 }
 
-// The requests and the lines go through the map in small batches, whose memory is read a step ahead
-// of their probes (FileNameMap::TouchSlots and TouchKeys).
-constexpr std::size_t BatchSize = 16;
+// The requests and the lines go through the map in batches, whose memory is read a step ahead of
+// their probes (FileNameMap::TouchSlots and TouchKeys). A piece of the answer as the session reads it
+// holds a few dozen lines: a batch takes all of them, so that their cache misses overlap.
+constexpr std::size_t BatchSize = 64;
 constexpr std::size_t CharsPerCacheLine = 64 / sizeof(wchar_t);
 
 // The requested names, folded, with unique keys (without the prefix that all of them share): the
