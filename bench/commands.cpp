@@ -2,9 +2,9 @@
 // run; and the command text of large selections.
 //
 // The answer is built as the client sends it (UTF-8, CR LF, the marker line). The measured pipeline is
-// what the plug-in does with those bytes: decode, cut into lines as the session does, then parse every
-// line and match the same number of requested files. The floor only decodes and cuts into lines and
-// fields, without keeping anything.
+// what the plug-in does with those bytes: decode, cut into lines as the session does, and parse and
+// match each line as it is cut, against the same number of requested files. The floor only decodes and
+// cuts into lines and fields, without keeping anything.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -213,12 +213,12 @@ std::size_t Floor(const std::string& bytes) {
   return fields;
 }
 
-// The answer's lines as the session hands them over: read in pieces of 4096 bytes, decoded and cut into
-// lines as they come, without the marker line.
-std::vector<std::wstring> AnswerLinesOf(const std::string& bytes) {
+// Reads `bytes` as the session does: pieces of 4096 bytes, decoded and framed as they come, their lines
+// cut and handed to `receiver`, without the marker line. Gives what the cutter kept (nothing when it
+// hands its lines over).
+std::vector<std::wstring> ReadAnswer(const std::string& bytes, AnswerLineCutter& cutter) {
   platform::Utf8Decoder decoder;
   AnswerStream stream;
-  AnswerLineCutter cutter;
   std::wstring text;
   for (std::size_t at = 0; at < bytes.size(); at += 4096) {
     text.clear();
@@ -231,6 +231,21 @@ std::vector<std::wstring> AnswerLinesOf(const std::string& bytes) {
     }
   }
   return {};
+}
+
+// The answer's lines as the session keeps them for a command whose reader asks for them all.
+std::vector<std::wstring> AnswerLinesOf(const std::string& bytes) {
+  AnswerLineCutter cutter;
+  return ReadAnswer(bytes, cutter);
+}
+
+// The whole row of QueryFilesStatus: each line goes into the match as it is cut.
+void MatchAnswer(const std::string& bytes, const std::vector<std::wstring>& requests,
+                 std::vector<StatusFlags>& flags) {
+  FilesStatusMatch match(requests);
+  AnswerLineCutter cutter(match);
+  (void)ReadAnswer(bytes, cutter);
+  match.Result(flags);
 }
 
 // The straightforward reading, for orientation: a node-based map of lower-cased copies.
@@ -286,8 +301,7 @@ PerLine StatusBenchmark(std::size_t lineCount, int repetitions, bool withPlain) 
       bench::Consume(&sink);
     }));
     pipelineSamples.push_back(bench::MedianNs(1, [&] {
-      const std::vector<std::wstring> freshLines = AnswerLinesOf(answer.bytes);
-      MatchFilesStatus(freshLines, answer.requests, flags);
+      MatchAnswer(answer.bytes, answer.requests, flags);
       bench::Consume(flags.data());
     }));
     matchSamples.push_back(bench::MedianNs(1, [&] {
@@ -304,10 +318,7 @@ PerLine StatusBenchmark(std::size_t lineCount, int repetitions, bool withPlain) 
   // Peak heap of one pipeline run, and of the match alone, above what was live before.
   std::size_t baseline = liveBytes.load();
   ResetPeak();
-  {
-    const std::vector<std::wstring> measuredLines = AnswerLinesOf(answer.bytes);
-    MatchFilesStatus(measuredLines, answer.requests, flags);
-  }
+  MatchAnswer(answer.bytes, answer.requests, flags);
   const std::size_t pipelinePeak = PeakAbove(baseline);
   baseline = liveBytes.load();
   ResetPeak();
@@ -316,7 +327,7 @@ PerLine StatusBenchmark(std::size_t lineCount, int repetitions, bool withPlain) 
 
   bench::Report("floor: decode + lines + fields, " + size + " lines", floorNs);
   bench::Report("QueryFilesStatus decode + lines + parse + match, " + size + " lines", pipelineNs, floorNs);
-  bench::Report("  of which parse + match of the lines, " + size + " lines", matchNs, floorNs);
+  bench::Report("  parse + match of lines already cut, " + size + " lines", matchNs, floorNs);
   if (withPlain) {
     const double plainNs = bench::MedianNs(std::max(1, repetitions / 4), [&] {
       PlainMatch(answerLines, answer.requests, flags);
@@ -458,7 +469,7 @@ int main(int /*argc*/, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500)) {
       bench::Consume(&warmUp);
-      MatchFilesStatus(AnswerLinesOf(warmUp.bytes), warmUp.requests, flags);
+      MatchAnswer(warmUp.bytes, warmUp.requests, flags);
       static std::size_t sink = 0;
       sink += Floor(warmUp.bytes);
     }

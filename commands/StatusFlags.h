@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -42,26 +43,61 @@ struct StatusFlags {
   return (flags.bits & mask) != 0;
 }
 
-// One status code of the client and the bit it sets.
+// One status code of the client: the bit it sets, and how a status text names that state.
 struct StatusCode {
   std::wstring_view code;
   std::uint32_t bit;
+  std::wstring_view name;
+  // Where the name stands among those that follow "Controlled" (codes with the same place share their
+  // name); 0 for the two states that lead the text instead (Private, Ignored).
+  std::size_t controlledPlace;
 };
 
-// Every status code that sets a bit; any other text in the status field sets none.
+// Every status code that sets a bit, in the order of their bits; any other text in the status field
+// sets none. The parser, the status texts and the tests all read this table.
 inline constexpr std::array<StatusCode, 14> StatusCodes{{
-    {L"PR", StatusFlags::Private},
-    {L"AD", StatusFlags::Added},
-    {L"DE", StatusFlags::Deleted},
-    {L"LD", StatusFlags::LocallyDeleted},
-    {L"CH", StatusFlags::Changed},
-    {L"CO", StatusFlags::CheckedOut},
-    {L"CP", StatusFlags::Copied},
-    {L"RP", StatusFlags::Replaced},
-    {L"LM", StatusFlags::LocallyMoved},
-    {L"MV", StatusFlags::Moved},
-    {L"IG", StatusFlags::Ignored},
-    {L"CL", StatusFlags::Cloaked},
-    {L"DC", StatusFlags::ContainsChanges},
-    {L"HC", StatusFlags::HiddenChanged},
+    {L"PR", StatusFlags::Private, L"Private", 0},
+    {L"AD", StatusFlags::Added, L"Checked-out", 4},
+    {L"DE", StatusFlags::Deleted, L"Deleted", 5},
+    {L"LD", StatusFlags::LocallyDeleted, L"Deleted", 5},
+    {L"CH", StatusFlags::Changed, L"Changed", 7},
+    {L"CO", StatusFlags::CheckedOut, L"Checked-out", 4},
+    {L"CP", StatusFlags::Copied, L"Copied", 1},
+    {L"RP", StatusFlags::Replaced, L"Replaced", 2},
+    {L"LM", StatusFlags::LocallyMoved, L"Moved", 6},
+    {L"MV", StatusFlags::Moved, L"Moved", 6},
+    {L"IG", StatusFlags::Ignored, L"Ignored", 0},
+    {L"CL", StatusFlags::Cloaked, L"Cloaked", 8},
+    {L"DC", StatusFlags::ContainsChanges, L"Contains changes", 3},
+    {L"HC", StatusFlags::HiddenChanged, L"Hidden changed", 9},
 }};
+
+// The code of the table whose bit is `bit`.
+[[nodiscard]] constexpr const StatusCode& StatusCodeOf(std::uint32_t bit) {
+  for (const StatusCode& code : StatusCodes) {
+    if (code.bit == bit) {
+      return code;
+    }
+  }
+  return StatusCodes[0]; // only for a bit that no code sets
+}
+
+// Every code is two capital letters: the bits of each pair, a table of 26 by 26 built from the codes.
+inline constexpr std::size_t CodeLetters = 26;
+static_assert([] {
+  for (const StatusCode& code : StatusCodes) {
+    if (code.code.size() != 2 || code.code[0] < L'A' || code.code[0] > L'Z' || code.code[1] < L'A' ||
+        code.code[1] > L'Z') {
+      return false;
+    }
+  }
+  return true;
+}());
+inline constexpr auto StatusCodePairBits = [] {
+  std::array<std::uint16_t, CodeLetters * CodeLetters> bits{};
+  for (const StatusCode& code : StatusCodes) {
+    bits[static_cast<std::size_t>(code.code[0] - L'A') * CodeLetters +
+         static_cast<std::size_t>(code.code[1] - L'A')] |= static_cast<std::uint16_t>(code.bit);
+  }
+  return bits;
+}();

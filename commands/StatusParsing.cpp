@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <cwctype>
+#include <iterator>
+#include <memory>
 
+#include "commands/LetterCase.h"
 #include "commands/Quoting.h"
 
 namespace {
@@ -14,83 +16,34 @@ constexpr std::wstring_view StatusCommandHead =
     L"status --noheader --machinereadable --controlledchanged --changed --private --ignored "
     L"--hiddenchanged --dirwithchanges --cloaked --fieldseparator=";
 
-// Field `index` of a line, without copying; false when the line has fewer separators than `index`.
-bool FindField(std::wstring_view line, std::size_t index, std::wstring_view& field) {
-  std::size_t begin = 0;
-  for (std::size_t i = 0; i < index; ++i) {
-    const std::size_t found = line.find(FieldSeparator, begin);
-    if (found == std::wstring_view::npos) {
-      return false;
+// The flags and the item path of one line in one walk over it: the status field's codes, then the
+// path field that the flags choose, as a view into the line (empty when the line names no item).
+StatusFlags ParseLine(std::wstring_view line, std::wstring_view& path) {
+  path = {};
+  const std::size_t statusEnd = line.find(FieldSeparator);
+  if (statusEnd == std::wstring_view::npos) {
+    return {};
+  }
+  StatusFlags flags;
+  for (std::size_t i = 0; i + 1 < statusEnd; ++i) {
+    const auto first = static_cast<std::uint32_t>(line[i]) - L'A';
+    const auto second = static_cast<std::uint32_t>(line[i + 1]) - L'A';
+    if (first < CodeLetters && second < CodeLetters) {
+      flags |= StatusCodePairBits[first * CodeLetters + second];
     }
-    begin = found + FieldSeparator.size();
   }
-  const std::size_t end = line.find(FieldSeparator, begin);
-  field = line.substr(begin, end == std::wstring_view::npos ? std::wstring_view::npos : end - begin);
-  return true;
+  const std::wstring_view rest = line.substr(statusEnd + FieldSeparator.size());
+  const std::size_t index = HasAny(flags, StatusFlags::Moved | StatusFlags::LocallyMoved) ? 2 : 0;
+  std::wstring_view field;
+  if (FieldAt(rest, FieldSeparator, index, field)) {
+    path = field;
+  }
+  return flags;
 }
 
-// The bit of the two-letter code that starts with `first`; one pass over the status field finds every
-// code that a substring search per code of the table would find.
-std::uint32_t CodeBit(wchar_t first, wchar_t second) {
-  switch (first) {
-  case L'P':
-    return second == L'R' ? StatusFlags::Private : 0;
-  case L'A':
-    return second == L'D' ? StatusFlags::Added : 0;
-  case L'D':
-    return second == L'E' ? StatusFlags::Deleted : second == L'C' ? StatusFlags::ContainsChanges : 0;
-  case L'L':
-    return second == L'D' ? StatusFlags::LocallyDeleted : second == L'M' ? StatusFlags::LocallyMoved : 0;
-  case L'C':
-    switch (second) {
-    case L'H':
-      return StatusFlags::Changed;
-    case L'O':
-      return StatusFlags::CheckedOut;
-    case L'P':
-      return StatusFlags::Copied;
-    case L'L':
-      return StatusFlags::Cloaked;
-    default:
-      return 0;
-    }
-  case L'R':
-    return second == L'P' ? StatusFlags::Replaced : 0;
-  case L'M':
-    return second == L'V' ? StatusFlags::Moved : 0;
-  case L'I':
-    return second == L'G' ? StatusFlags::Ignored : 0;
-  case L'H':
-    return second == L'C' ? StatusFlags::HiddenChanged : 0;
-  default:
-    return 0;
-  }
-}
-
-// The item path of a line as a view into it; empty when the line names no item.
-std::wstring_view LinePath(std::wstring_view line, StatusFlags flags) {
-  std::wstring_view path;
-  if (!HasAny(flags, StatusFlags::Moved | StatusFlags::LocallyMoved) && FindField(line, 1, path)) {
-    return path;
-  }
-  if (FindField(line, 3, path)) {
-    return path;
-  }
-  return {};
-}
-
-// Plain ASCII needs no library call; the rest goes through the C library's lower-casing, so both sides
-// of a match always fold the same way.
-wchar_t LowerChar(wchar_t c) {
-  if (c < 0x80) {
-    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + (L'a' - L'A')) : c;
-  }
-  return static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c)));
-}
-
-// Paths are hashed and compared a machine word at a time: a word of ASCII characters is lower-cased
-// with a few integer operations, any other word one character at a time. The words of two texts agree
-// exactly when their lower-cased characters do.
+// Paths are hashed and compared a machine word at a time: a word of ASCII characters is folded with a
+// few integer operations, any other word one character at a time through FoldLetterCase, which folds
+// ASCII the same way. The words of two texts agree exactly when their folded characters do.
 using Word = std::uint64_t;
 constexpr std::size_t CharsPerWord = sizeof(Word) / sizeof(wchar_t);
 constexpr Word EveryByte = 0x0101010101010101ull;
@@ -99,22 +52,22 @@ constexpr Word CharMask = sizeof(wchar_t) == 2 ? 0xFFFFull : 0xFFFFFFFFull;
 constexpr Word NonAscii = (CharMask & ~Word{0x7F}) * EveryChar;
 static_assert(sizeof(wchar_t) == 2 || sizeof(wchar_t) == 4);
 
-Word LowerCharsOf(const wchar_t* chars) {
+[[gnu::noinline]] Word FoldedCharsOf(const wchar_t* chars) {
   Word word = 0;
-  wchar_t lowered[CharsPerWord];
+  wchar_t folded[CharsPerWord];
   for (std::size_t i = 0; i < CharsPerWord; ++i) {
-    lowered[i] = LowerChar(chars[i]);
+    folded[i] = FoldLetterCase(chars[i]);
   }
-  std::memcpy(&word, lowered, sizeof(word));
+  std::memcpy(&word, folded, sizeof(word));
   return word;
 }
 
-// The word of CharsPerWord characters at `chars`, lower-cased.
-Word LowerWord(const wchar_t* chars) {
+// The word of CharsPerWord characters at `chars`, folded.
+inline Word FoldedWord(const wchar_t* chars) {
   Word word = 0;
   std::memcpy(&word, chars, sizeof(word));
   if ((word & NonAscii) != 0) {
-    return LowerCharsOf(chars);
+    return FoldedCharsOf(chars);
   }
   // Every byte is below 0x80 here, so the sums carry into no other byte: bit 7 of a byte tells
   // "at least 'A'" and "beyond 'Z'".
@@ -125,51 +78,97 @@ Word LowerWord(const wchar_t* chars) {
 }
 
 // The last, shorter word of a text, padded with NUL characters.
-Word LowerTail(const wchar_t* chars, std::size_t count) {
+Word FoldedTail(const wchar_t* chars, std::size_t count) {
   wchar_t padded[CharsPerWord] = {};
   for (std::size_t i = 0; i < count; ++i) {
     padded[i] = chars[i];
   }
-  return LowerCharsOf(padded);
+  return FoldedCharsOf(padded);
 }
 
-bool EqualLowered(std::wstring_view a, std::wstring_view b) {
+bool SameWordFolded(const wchar_t* a, const wchar_t* b) {
+  return FoldedWord(a) == FoldedWord(b);
+}
+
+bool EqualFolded(std::wstring_view a, std::wstring_view b) {
   if (a.size() != b.size()) {
     return false;
   }
+  const wchar_t* left = a.data();
+  const wchar_t* right = b.data();
   const std::size_t whole = a.size() - a.size() % CharsPerWord;
-  for (std::size_t i = 0; i < whole; i += CharsPerWord) {
-    if (std::memcmp(a.data() + i, b.data() + i, sizeof(Word)) != 0 &&
-        LowerWord(a.data() + i) != LowerWord(b.data() + i)) {
+  std::size_t i = 0;
+  // Two words a step, where most are equal as they stand.
+  for (; i + 2 * CharsPerWord <= whole; i += 2 * CharsPerWord) {
+    Word words[4];
+    std::memcpy(&words[0], left + i, 2 * sizeof(Word));
+    std::memcpy(&words[2], right + i, 2 * sizeof(Word));
+    if (((words[0] ^ words[2]) | (words[1] ^ words[3])) == 0) {
+      continue;
+    }
+    if (!SameWordFolded(left + i, right + i) ||
+        !SameWordFolded(left + i + CharsPerWord, right + i + CharsPerWord)) {
       return false;
     }
   }
+  if (i < whole && std::memcmp(left + i, right + i, sizeof(Word)) != 0 &&
+      !SameWordFolded(left + i, right + i)) {
+    return false;
+  }
   return whole == a.size() ||
-         LowerTail(a.data() + whole, a.size() - whole) == LowerTail(b.data() + whole, b.size() - whole);
+         FoldedTail(left + whole, a.size() - whole) == FoldedTail(right + whole, b.size() - whole);
 }
 
-// The hash needs less than the lower-cased text: any folding under which texts that lower-case alike
-// stay alike will do. Setting bit 5 of every character is one such folding for ASCII, done for a whole
-// word in one operation: it takes 'A' to 'a', and the few other pairs it merges ('[' and '{', say) cost
-// at most a comparison more, never a wrong answer. A word with other characters folds each one after
-// lower-casing it.
-Word FoldCharsOf(const wchar_t* chars) {
+// How many first characters of `a` and `b`, at most `limit`, fold alike.
+std::size_t CommonFoldedPrefix(std::wstring_view a, std::wstring_view b, std::size_t limit) {
+  limit = std::min({limit, a.size(), b.size()});
+  std::size_t i = 0;
+  while (i + CharsPerWord <= limit && (std::memcmp(a.data() + i, b.data() + i, sizeof(Word)) == 0 ||
+                                       SameWordFolded(a.data() + i, b.data() + i))) {
+    i += CharsPerWord;
+  }
+  while (i < limit && FoldLetterCase(a[i]) == FoldLetterCase(b[i])) {
+    ++i;
+  }
+  return i;
+}
+
+// The hash needs less than the folded text: any folding under which texts that fold alike stay alike
+// will do. Setting bit 5 of every character is one such folding for ASCII, done for a whole word in one
+// operation: it takes 'A' to 'a', and the few other pairs it merges ('[' and '{', say) cost at most a
+// comparison more, never a wrong answer. A word with other characters sets it after folding each one.
+// Out of line, like FoldedCharsOf, so that the loops over ASCII words stay small.
+[[gnu::noinline]] Word HashCharsOf(const wchar_t* chars) {
   Word word = 0;
   wchar_t folded[CharsPerWord];
   for (std::size_t i = 0; i < CharsPerWord; ++i) {
-    folded[i] = static_cast<wchar_t>(LowerChar(chars[i]) | 0x20);
+    folded[i] = static_cast<wchar_t>(FoldLetterCase(chars[i]) | 0x20);
   }
   std::memcpy(&word, folded, sizeof(word));
   return word;
 }
 
-Word FoldWord(const wchar_t* chars) {
+inline Word HashWord(const wchar_t* chars) {
   Word word = 0;
   std::memcpy(&word, chars, sizeof(word));
   if ((word & NonAscii) != 0) {
-    return FoldCharsOf(chars);
+    return HashCharsOf(chars);
   }
   return word | (EveryChar * 0x20);
+}
+
+// One step of the hash: a word of folded text where wchar_t has 16 bits. Where it has 32, the
+// characters of two words go into one value, so that a step takes as many characters either way; bits
+// 16 and up of a character then overlap the next one's, which costs at most a comparison more.
+constexpr std::size_t CharsPerStep = sizeof(Word) / 2;
+static_assert(CharsPerStep % CharsPerWord == 0);
+
+inline Word HashStep(const wchar_t* chars) {
+  if constexpr (CharsPerStep == CharsPerWord) {
+    return HashWord(chars);
+  } else {
+    return HashWord(chars) ^ (HashWord(chars + CharsPerWord) << 16);
+  }
 }
 
 std::uint64_t HashFolded(std::wstring_view text) {
@@ -178,22 +177,23 @@ std::uint64_t HashFolded(std::wstring_view text) {
   std::uint64_t h1 = 0x243F6A8885A308D3ull ^ text.size();
   std::uint64_t h2 = 0x13198A2E03707344ull;
   const wchar_t* chars = text.data();
-  const std::size_t whole = text.size() - text.size() % CharsPerWord;
+  const std::size_t size = text.size();
   std::size_t i = 0;
   // Two independent chains, so that their multiplications overlap.
-  for (; i + 2 * CharsPerWord <= whole; i += 2 * CharsPerWord) {
-    h1 = (h1 ^ FoldWord(chars + i)) * k1;
-    h2 = (h2 ^ FoldWord(chars + i + CharsPerWord)) * k2;
+  for (; i + 2 * CharsPerStep <= size; i += 2 * CharsPerStep) {
+    h1 = (h1 ^ HashStep(chars + i)) * k1;
+    h2 = (h2 ^ HashStep(chars + i + CharsPerStep)) * k2;
   }
-  if (i < whole) {
-    h1 = (h1 ^ FoldWord(chars + i)) * k1;
+  if (i + CharsPerStep <= size) {
+    h1 = (h1 ^ HashStep(chars + i)) * k1;
+    i += CharsPerStep;
   }
-  if (whole < text.size()) {
-    wchar_t padded[CharsPerWord] = {};
-    for (std::size_t j = whole; j < text.size(); ++j) {
-      padded[j - whole] = chars[j];
+  if (i < size) {
+    wchar_t padded[CharsPerStep] = {};
+    for (std::size_t j = i; j < size; ++j) {
+      padded[j - i] = chars[j];
     }
-    h2 = (h2 ^ FoldCharsOf(padded)) * k2;
+    h2 = (h2 ^ HashStep(padded)) * k2;
   }
   // The final mix spreads the high bits that the multiplications filled into the low bits of the index.
   std::uint64_t hash = h1 ^ ((h2 << 35) | (h2 >> 29));
@@ -204,18 +204,23 @@ std::uint64_t HashFolded(std::wstring_view text) {
   return hash ^ (hash >> 33);
 }
 
-// Lines and requests go through the map in small batches, whose memory is read a step ahead of their
-// probes (FirstLineMap::TouchSlots and TouchKeys).
-constexpr std::size_t BatchSize = 16;
+// The requests and the lines go through the map in batches, whose memory is read a step ahead of
+// their probes (FileNameMap::TouchSlots and TouchKeys). A piece of the answer as the session reads it
+// holds a few dozen lines: a batch takes all of them, so that their cache misses overlap.
+constexpr std::size_t BatchSize = 64;
 constexpr std::size_t CharsPerCacheLine = 64 / sizeof(wchar_t);
 
-// The map of QueryFilesStatus: lower-cased item path to the flags of its first line, with unique keys.
-// Keys are compared as lower-cased texts without being copied (they stay views into the answer's
-// lines), so the map costs a few words per line and never a second copy of the answer. An ordered
+// The requested names, folded, with unique keys (without the prefix that all of them share): the
+// slot of each name holds the flags of the first line that names it. Keys are compared as folded
+// texts without being copied (they stay views into the requested names), so the map costs a few words
+// per name, and the answer need not be kept: each line is looked up as it arrives. An ordered
 // structure would give the same answers: the match only ever asks for exact keys.
-class FirstLineMap {
+class FileNameMap {
 public:
-  explicit FirstLineMap(std::size_t expected) {
+  static constexpr std::uint16_t Named = 0x8000; // a line named the key; its flags are the rest
+  static_assert(StatusFlags::HiddenChanged < Named);
+
+  explicit FileNameMap(std::size_t expected) {
     std::size_t capacity = 16;
     while (capacity < expected * 2) {
       capacity *= 2;
@@ -250,51 +255,82 @@ public:
     touched_ = static_cast<std::uint16_t>(seen);
   }
 
-  void InsertFirst(std::wstring_view key, std::uint64_t hash, StatusFlags flags) {
+  // The slot of `key`, entered unless it is there already.
+  std::size_t Insert(std::wstring_view key, std::uint64_t hash) {
     const std::uint16_t tag = Tag(hash);
     for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
       Slot& slot = slots_[at];
       if (slot.key == nullptr) {
-        slot = Slot{key.data(), static_cast<std::uint32_t>(key.size()), tag,
-                    static_cast<std::uint16_t>(flags.bits)};
+        slot = Slot{key.data(), static_cast<std::uint32_t>(key.size()), tag, 0};
+        return at;
+      }
+      if (slot.tag == tag && EqualFolded(slot.Key(), key)) {
+        return at;
+      }
+    }
+  }
+
+  // The first line for a key wins.
+  void Name(std::wstring_view key, std::uint64_t hash, StatusFlags flags) {
+    const std::uint16_t tag = Tag(hash);
+    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+      Slot& slot = slots_[at];
+      if (slot.key == nullptr) {
         return;
       }
-      if (slot.tag == tag && EqualLowered(slot.Key(), key)) {
+      if (slot.tag == tag && EqualFolded(slot.Key(), key)) {
+        if ((slot.flags & Named) == 0) {
+          slot.flags = static_cast<std::uint16_t>(flags.bits | Named);
+        }
         return;
       }
     }
   }
 
-  [[nodiscard]] StatusFlags Find(std::wstring_view key, std::uint64_t hash) const {
-    const std::uint16_t tag = Tag(hash);
-    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
-      const Slot& slot = slots_[at];
-      if (slot.key == nullptr) {
-        return {};
-      }
-      if (slot.tag == tag && EqualLowered(slot.Key(), key)) {
-        return slot.flags;
-      }
-    }
+  [[nodiscard]] StatusFlags FlagsAt(std::size_t slot) const {
+    return StatusFlags{static_cast<std::uint32_t>(slots_[slot].flags & ~Named)};
   }
 
 private:
   static std::uint16_t Tag(std::uint64_t hash) { return static_cast<std::uint16_t>(hash >> 48); }
 
-  // Everything a probe needs in 16 bytes, four to a cache line. The status bits fit in 16 bits.
+  // Everything a probe needs in 16 bytes, four to a cache line. The status bits fit in 15 bits.
   struct Slot {
-    const wchar_t* key = nullptr; // empty slot; an empty path is never a key
+    const wchar_t* key = nullptr; // empty slot; a key views a requested name
     std::uint32_t length = 0;
     std::uint16_t tag = 0;
     std::uint16_t flags = 0;
     [[nodiscard]] std::wstring_view Key() const { return {key, length}; }
   };
-  static_assert(StatusFlags::HiddenChanged <= 0xFFFF);
 
   std::vector<Slot> slots_; // at most half full, so every probe ends at an empty slot
   std::size_t mask_ = 0;
   mutable volatile std::uint16_t touched_ = 0;
 };
+
+// Runs `visit(i)` for each of `count` hashes in order, three steps a batch apart: read the slots, read
+// the keys, visit.
+template <typename Visit>
+void InBatches(const FileNameMap& map, const std::uint64_t* hashes, std::size_t count, Visit visit) {
+  const std::size_t batchCount = (count + BatchSize - 1) / BatchSize;
+  auto batchSize = [&](std::size_t batch) { return std::min(BatchSize, count - batch * BatchSize); };
+  for (std::size_t step = 0; step < batchCount + 2; ++step) {
+    if (step < batchCount) {
+      map.TouchSlots(hashes + step * BatchSize, batchSize(step));
+    }
+    if (step >= 1 && step - 1 < batchCount) {
+      map.TouchKeys(hashes + (step - 1) * BatchSize, batchSize(step - 1));
+    }
+    if (step >= 2) {
+      const std::size_t batch = step - 2;
+      for (std::size_t i = batch * BatchSize; i < batch * BatchSize + batchSize(batch); ++i) {
+        visit(i);
+      }
+    }
+  }
+}
+
+constexpr std::uint32_t NoSlot = 0xFFFFFFFFu;
 
 } // namespace
 
@@ -305,113 +341,125 @@ CommandText StatusCommandText(std::wstring_view path) {
 }
 
 StatusFlags ParseStatusCodes(std::wstring_view line) {
-  const std::size_t end = line.find(FieldSeparator);
-  if (end == std::wstring_view::npos) {
-    return {};
-  }
-  StatusFlags flags;
-  for (std::size_t i = 0; i + 1 < end; ++i) {
-    flags |= CodeBit(line[i], line[i + 1]);
-  }
-  return flags;
+  std::wstring_view path;
+  return ParseLine(line, path);
 }
 
 std::wstring StatusLinePath(std::wstring_view line, StatusFlags flags) {
-  return std::wstring(LinePath(line, flags));
+  std::wstring_view path;
+  if (!HasAny(flags, StatusFlags::Moved | StatusFlags::LocallyMoved) &&
+      FieldAt(line, FieldSeparator, 1, path)) {
+    return std::wstring(path);
+  }
+  if (FieldAt(line, FieldSeparator, 3, path)) {
+    return std::wstring(path);
+  }
+  return {};
 }
 
 std::wstring LowerCasePath(std::wstring_view path) {
-  std::wstring lowered(path);
-  for (wchar_t& c : lowered) {
-    c = LowerChar(c);
+  return FoldedLetterCase(path);
+}
+
+struct FilesStatusMatch::Map : FileNameMap {
+  using FileNameMap::FileNameMap;
+};
+
+FilesStatusMatch::FilesStatusMatch(const std::vector<std::wstring>& files)
+    : map_(std::make_unique<Map>(files.size())), slotOf_(files.size(), NoSlot) {
+  // The requests mostly share a long prefix (the project's folder). The map holds what follows it, so
+  // that neither the hashes nor the comparisons read it again: a line's path is compared with the
+  // prefix once, in the cache, and only a path that starts with it can name a requested file.
+  if (!files.empty()) {
+    std::size_t shared = files[0].size();
+    for (const std::wstring& file : files) {
+      shared = CommonFoldedPrefix(files[0], file, shared);
+    }
+    sharedPrefix_ = std::wstring_view(files[0]).substr(0, shared);
   }
-  return lowered;
+  // A name's length fits the map's 32 bits, and its slot number too: no request comes near them.
+  const std::size_t skip = sharedPrefix_.size();
+  hashes_.resize(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    hashes_[i] = HashFolded(std::wstring_view(files[i]).substr(skip));
+  }
+  InBatches(*map_, hashes_.data(), files.size(), [&](std::size_t i) {
+    if (!files[i].empty()) {
+      slotOf_[i] =
+          static_cast<std::uint32_t>(map_->Insert(std::wstring_view(files[i]).substr(skip), hashes_[i]));
+    }
+  });
+  hashes_.clear();
+  hashes_.shrink_to_fit();
+}
+
+FilesStatusMatch::~FilesStatusMatch() = default;
+
+void FilesStatusMatch::TakeLines(const std::wstring_view* lines, std::size_t count) {
+  keys_.clear();
+  flags_.clear();
+  hashes_.clear();
+  const std::size_t skip = sharedPrefix_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    std::wstring_view path;
+    const StatusFlags flags = ParseLine(lines[i], path);
+    if (path.empty() || path.size() < skip || !EqualFolded(path.substr(0, skip), sharedPrefix_)) {
+      continue;
+    }
+    keys_.push_back(path.substr(skip));
+    flags_.push_back(flags);
+    hashes_.push_back(HashFolded(keys_.back()));
+  }
+  // In line order, so that the first line for a name wins.
+  InBatches(*map_, hashes_.data(), hashes_.size(),
+            [&](std::size_t i) { map_->Name(keys_[i], hashes_[i], flags_[i]); });
+}
+
+void FilesStatusMatch::Result(std::vector<StatusFlags>& flagsOut) const {
+  flagsOut.resize(slotOf_.size());
+  for (std::size_t i = 0; i < slotOf_.size(); ++i) {
+    flagsOut[i] = slotOf_[i] == NoSlot ? StatusFlags{} : map_->FlagsAt(slotOf_[i]);
+  }
 }
 
 void MatchFilesStatus(const std::vector<std::wstring>& lines, const std::vector<std::wstring>& files,
                       std::vector<StatusFlags>& flagsOut) {
-  flagsOut.resize(files.size());
-  if (files.empty()) {
-    return;
-  }
-  // A key's length fits the map's 32 bits: the answer is cut into lines of far fewer characters.
-  FirstLineMap map(lines.size());
+  FilesStatusMatch match(files);
+  const std::vector<std::wstring_view> views(lines.begin(), lines.end());
+  match.TakeLines(views.data(), views.size());
+  match.Result(flagsOut);
+}
 
-  // The lines: parse and hash one batch while the slots of the batch before it are on their way.
-  struct LineBatch {
-    std::wstring_view keys[BatchSize];
-    StatusFlags flags[BatchSize];
-    std::uint64_t hashes[BatchSize] = {};
-    std::size_t count = 0;
-  };
-  LineBatch lineBatches[2];
-  std::size_t nextLine = 0;
-  auto fill = [&](LineBatch& batch) {
-    batch.count = 0;
-    const std::size_t end = std::min(lines.size(), nextLine + BatchSize);
-    for (; nextLine < end; ++nextLine) {
-      const StatusFlags flags = ParseStatusCodes(lines[nextLine]);
-      const std::wstring_view path = LinePath(lines[nextLine], flags);
-      if (!path.empty()) {
-        batch.keys[batch.count] = path;
-        batch.flags[batch.count] = flags;
-        batch.hashes[batch.count++] = HashFolded(path);
-      }
-    }
-    map.TouchSlots(batch.hashes, batch.count);
-  };
-  fill(lineBatches[0]);
-  for (std::size_t current = 0;; current ^= 1) {
-    const bool more = nextLine < lines.size();
-    if (more) {
-      fill(lineBatches[current ^ 1]);
-    }
-    // In line order, so the first line for a path wins.
-    const LineBatch& batch = lineBatches[current];
-    for (std::size_t i = 0; i < batch.count; ++i) {
-      map.InsertFirst(batch.keys[i], batch.hashes[i], batch.flags[i]);
-    }
-    if (!more) {
-      break;
+void ChangedItemsList::TakeLines(const std::wstring_view* lines, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    std::wstring_view path;
+    const StatusFlags flags = ParseLine(lines[i], path);
+    if (!path.empty()) {
+      paths_.emplace_back(path);
+      flags_.push_back(flags);
     }
   }
+}
 
-  // The requests, in three steps a batch apart: hash and read the slots, read the keys, probe.
-  const std::size_t batchCount = (files.size() + BatchSize - 1) / BatchSize;
-  std::uint64_t hashes[3][BatchSize];
-  auto batchFiles = [&](std::size_t batch) { return std::min(BatchSize, files.size() - batch * BatchSize); };
-  for (std::size_t step = 0; step < batchCount + 2; ++step) {
-    if (step < batchCount) {
-      std::uint64_t* batchHashes = hashes[step % 3];
-      const std::size_t count = batchFiles(step);
-      for (std::size_t i = 0; i < count; ++i) {
-        batchHashes[i] = HashFolded(files[step * BatchSize + i]);
-      }
-      map.TouchSlots(batchHashes, count);
-    }
-    if (step >= 1 && step - 1 < batchCount) {
-      map.TouchKeys(hashes[(step - 1) % 3], batchFiles(step - 1));
-    }
-    if (step >= 2) {
-      const std::size_t batch = step - 2;
-      const std::uint64_t* batchHashes = hashes[batch % 3];
-      for (std::size_t i = 0; i < batchFiles(batch); ++i) {
-        const std::size_t file = batch * BatchSize + i;
-        flagsOut[file] = map.Find(files[file], batchHashes[i]);
-      }
-    }
+void ChangedItemsList::AppendTo(std::vector<std::wstring>& pathsOut, std::vector<StatusFlags>& flagsOut) {
+  pathsOut.insert(pathsOut.end(), std::make_move_iterator(paths_.begin()),
+                  std::make_move_iterator(paths_.end()));
+  flagsOut.insert(flagsOut.end(), flags_.begin(), flags_.end());
+  paths_.clear();
+  flags_.clear();
+}
+
+void LastLineStatus::TakeLines(const std::wstring_view* lines, std::size_t count) {
+  if (count > 0) {
+    flags_ = ParseStatusCodes(lines[count - 1]);
+    any_ = true;
   }
 }
 
 void CollectChangedItems(const std::vector<std::wstring>& lines, std::vector<std::wstring>& pathsOut,
                          std::vector<StatusFlags>& flagsOut) {
-  for (const std::wstring& line : lines) {
-    const StatusFlags flags = ParseStatusCodes(line);
-    const std::wstring_view path = LinePath(line, flags);
-    if (path.empty()) {
-      continue;
-    }
-    pathsOut.emplace_back(path);
-    flagsOut.push_back(flags);
-  }
+  ChangedItemsList list;
+  const std::vector<std::wstring_view> views(lines.begin(), lines.end());
+  list.TakeLines(views.data(), views.size());
+  list.AppendTo(pathsOut, flagsOut);
 }

@@ -1,7 +1,9 @@
-// The machine-readable status answer: its command text, one line's flags and item path, and the two
-// views built from all lines. Pure functions over text; the queries in StatusQuery.h run them.
+// The machine-readable status answer: its command text, one line's flags and item path, and the views
+// built from the lines as they arrive. Pure functions over text; the queries in StatusQuery.h run them.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "commands/Quoting.h"
 #include "commands/StatusFlags.h"
 #include "commands/TextLines.h"
+#include "shell/Protocol.h"
 
 // The status command for everything under `path`, or the refusal of a path no command line can carry.
 [[nodiscard]] CommandText StatusCommandText(std::wstring_view path);
@@ -21,16 +24,65 @@
 // empty when the line has too few fields for its kind and so names no item.
 [[nodiscard]] std::wstring StatusLinePath(std::wstring_view line, StatusFlags flags);
 
-// A path lower-cased for matching: ASCII letters directly, every other character through
-// std::towlower, so the length never changes.
+// A path in the letter case that names are compared in (FoldLetterCase): two names are the same file
+// exactly when these agree. The length never changes.
 [[nodiscard]] std::wstring LowerCasePath(std::wstring_view path);
 
-// The match of QueryFilesStatus: `flagsOut` gets one entry per requested file, the flags of the first
-// line whose item path equals the file's name after lower-casing both, else 0.
+// The match of QueryFilesStatus, fed the answer's lines as they arrive: each requested file gets the
+// flags of the first line whose item path equals the file's name in the compared letter case, else 0.
+// The requested names are the map's keys, so no line is kept once it was looked up. `files` must
+// outlive the match.
+class FilesStatusMatch : public AnswerLineReceiver {
+public:
+  explicit FilesStatusMatch(const std::vector<std::wstring>& files);
+  ~FilesStatusMatch() override;
+  FilesStatusMatch(const FilesStatusMatch&) = delete;
+  FilesStatusMatch& operator=(const FilesStatusMatch&) = delete;
+
+  void TakeLines(const std::wstring_view* lines, std::size_t count) override;
+  // One entry per requested file, in their order, for the lines taken so far.
+  void Result(std::vector<StatusFlags>& flagsOut) const;
+
+private:
+  struct Map;
+  std::unique_ptr<Map> map_;
+  std::vector<std::uint32_t> slotOf_; // each file's slot in the map
+  std::wstring_view sharedPrefix_;    // what all requested names start with, folded alike
+  // The named lines of one piece, while they go through the map.
+  std::vector<std::wstring_view> keys_;
+  std::vector<StatusFlags> flags_;
+  std::vector<std::uint64_t> hashes_;
+};
+
+// The same match over a whole answer's lines.
 void MatchFilesStatus(const std::vector<std::wstring>& lines, const std::vector<std::wstring>& files,
                       std::vector<StatusFlags>& flagsOut);
 
-// The list of QueryChangedItems: appends the path (as printed) and flags of every line that names an
-// item, duplicates included.
+// The list of QueryChangedItems, fed the answer's lines as they arrive: the path (as printed) and flags
+// of every line that names an item, duplicates included.
+class ChangedItemsList : public AnswerLineReceiver {
+public:
+  void TakeLines(const std::wstring_view* lines, std::size_t count) override;
+  // Moves the items taken so far to the end of the two lists.
+  void AppendTo(std::vector<std::wstring>& pathsOut, std::vector<StatusFlags>& flagsOut);
+
+private:
+  std::vector<std::wstring> paths_;
+  std::vector<StatusFlags> flags_;
+};
+
+// The same list over a whole answer's lines, appended.
 void CollectChangedItems(const std::vector<std::wstring>& lines, std::vector<std::wstring>& pathsOut,
                          std::vector<StatusFlags>& flagsOut);
+
+// The flags of the last line taken (for QueryPathStatus), and whether there was one.
+class LastLineStatus : public AnswerLineReceiver {
+public:
+  void TakeLines(const std::wstring_view* lines, std::size_t count) override;
+  [[nodiscard]] bool any() const { return any_; }
+  [[nodiscard]] StatusFlags flags() const { return flags_; }
+
+private:
+  bool any_ = false;
+  StatusFlags flags_;
+};

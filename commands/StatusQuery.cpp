@@ -8,13 +8,19 @@ namespace {
 constexpr CommandWord PartialWorkspaceCommand = L"status --cset";
 constexpr std::wstring_view NonZeroResult = L"status command returned non-zero result code";
 
-// The status command for `path`, read to completion; ok only with result code 0.
-Outcome RunStatus(ShellSession& session, std::wstring_view path, CommandAnswer& answer) {
-  Outcome ran = SendAndRead(session, StatusCommandText(path), answer);
-  if (!ran.ok) {
-    return ran;
+// The status command for `path`, its lines handed to `receiver` as they arrive; ok only with result
+// code 0. The receiver's view counts only then: the caller takes its results after success alone.
+Outcome RunStatus(ShellSession& session, std::wstring_view path, AnswerLineReceiver& receiver) {
+  Outcome sent = Send(session, StatusCommandText(path));
+  if (!sent.ok) {
+    return sent;
   }
-  if (answer.resultCode != 0) {
+  int resultCode = -1;
+  Outcome read = session.ReadResponse(resultCode, receiver);
+  if (!read.ok) {
+    return read;
+  }
+  if (resultCode != 0) {
     return Outcome::Failure(std::wstring(NonZeroResult));
   }
   return Outcome::Success();
@@ -31,32 +37,34 @@ bool QueryPartialWorkspace(ShellSession& session) {
 }
 
 StatusFlags QueryPathStatus(ShellSession& session, std::wstring_view path) {
-  CommandAnswer answer;
-  if (!RunStatus(session, path, answer).ok || answer.lines.empty()) {
+  LastLineStatus last;
+  if (!RunStatus(session, path, last).ok || !last.any()) {
     return {};
   }
   // No path is compared: for a file its own line is the last, for a directory whatever came last.
-  return ParseStatusCodes(answer.lines.back());
+  return last.flags();
 }
 
+// The requests are the map's keys, so each line is looked up while its piece of the answer is in the
+// cache and nothing of the answer is kept.
 Outcome QueryFilesStatus(ShellSession& session, std::wstring_view rootPath,
                          const std::vector<std::wstring>& files, std::vector<StatusFlags>& flagsOut) {
-  CommandAnswer answer;
-  Outcome ran = RunStatus(session, rootPath, answer);
+  FilesStatusMatch match(files);
+  Outcome ran = RunStatus(session, rootPath, match);
   if (!ran.ok) {
     return ran;
   }
-  MatchFilesStatus(answer.lines, files, flagsOut);
+  match.Result(flagsOut);
   return Outcome::Success();
 }
 
 Outcome QueryChangedItems(ShellSession& session, std::wstring_view rootPath,
                           std::vector<std::wstring>& pathsOut, std::vector<StatusFlags>& flagsOut) {
-  CommandAnswer answer;
-  Outcome ran = RunStatus(session, rootPath, answer);
+  ChangedItemsList list;
+  Outcome ran = RunStatus(session, rootPath, list);
   if (!ran.ok) {
     return ran;
   }
-  CollectChangedItems(answer.lines, pathsOut, flagsOut);
+  list.AppendTo(pathsOut, flagsOut);
   return Outcome::Success();
 }

@@ -27,6 +27,20 @@ std::vector<std::wstring> SplitFields(std::wstring_view text, std::wstring_view 
   return fields;
 }
 
+bool FieldAt(std::wstring_view text, std::wstring_view separator, std::size_t index,
+             std::wstring_view& field) {
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i < index; ++i) {
+    const std::size_t found = text.find(separator, begin);
+    if (found == std::wstring_view::npos) {
+      return false;
+    }
+    begin = found + separator.size();
+  }
+  field = text.substr(begin, text.find(separator, begin) - begin);
+  return true;
+}
+
 std::vector<std::wstring> SplitLines(std::wstring_view text) {
   std::vector<std::wstring> lines;
   std::size_t position = 0;

@@ -13,6 +13,11 @@ inline constexpr std::wstring_view FieldSeparator = L"#~#~#";
 // separator gives the whole text as the one field; a trailing separator gives an empty last field.
 [[nodiscard]] std::vector<std::wstring> SplitFields(std::wstring_view text, std::wstring_view separator);
 
+// Field `index` of `text` between occurrences of `separator`, as a view; false when the text has fewer
+// than `index` separators. The separator is not empty.
+[[nodiscard]] bool FieldAt(std::wstring_view text, std::wstring_view separator, std::size_t index,
+                           std::wstring_view& field);
+
 // The lines of `text`, cut at CR LF. An empty text has no lines and a final CR LF adds no empty line;
 // a lone CR or LF stays inside its line.
 [[nodiscard]] std::vector<std::wstring> SplitLines(std::wstring_view text);

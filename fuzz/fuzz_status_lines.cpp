@@ -1,5 +1,8 @@
 // Status answers: every line's flags and path, and both views, against the plain reading of the
-// format (split into fields, search each code, an ordered map of lower-cased copies).
+// format (split into fields, search each code, an ordered map of copies in the C library's uppercase).
+// The lines also go to the match in pieces, as the session hands them over.
+#include <algorithm>
+#include <clocale>
 #include <cwctype>
 #include <map>
 #include <vector>
@@ -31,26 +34,35 @@ std::wstring ReferencePath(const std::wstring& line, StatusFlags flags) {
   return fields.size() >= 4 ? fields[3] : std::wstring();
 }
 
-std::wstring ReferenceLower(std::wstring text) {
+// The file system's letter case, read from the C library of a UTF-8 locale: the simple uppercase of
+// each unit of 16 bits; nothing beyond them, nor a surrogate, changes.
+std::wstring ReferenceFold(std::wstring text) {
   for (wchar_t& c : text) {
-    c = static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c)));
+    const auto unit = static_cast<std::uint32_t>(c);
+    if (unit > 0xFFFF || (unit >= 0xD800 && unit <= 0xDFFF)) {
+      continue;
+    }
+    const auto upper = static_cast<std::uint32_t>(std::towupper(static_cast<std::wint_t>(unit)));
+    c = upper > 0xFFFF ? c : static_cast<wchar_t>(upper);
   }
   return text;
 }
 
 // The request as a user's selection might write it: the same name in another letter case.
-std::wstring FlipAsciiCase(std::wstring text) {
+std::wstring FlipCase(std::wstring text) {
   for (wchar_t& c : text) {
-    if (c >= L'a' && c <= L'z') {
-      c = static_cast<wchar_t>(c - 32);
-    } else if (c >= L'A' && c <= L'Z') {
-      c = static_cast<wchar_t>(c + 32);
-    }
+    const auto lower = static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c)));
+    c = lower != c ? lower : static_cast<wchar_t>(std::towupper(static_cast<std::wint_t>(c)));
   }
   return text;
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  fuzzinput::Require(std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr, "a C.UTF-8 locale");
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using fuzzinput::Require;
@@ -69,20 +81,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (path.empty()) {
       continue;
     }
-    reference.try_emplace(ReferenceLower(path), flags);
+    reference.try_emplace(ReferenceFold(path), flags);
     referencePaths.push_back(path);
     referenceFlags.push_back(flags);
     files.push_back(path);
-    files.push_back(FlipAsciiCase(path));
+    files.push_back(FlipCase(path));
   }
 
   std::vector<StatusFlags> matched(3, StatusFlags{1});
   MatchFilesStatus(lines, files, matched);
   Require(matched.size() == files.size(), "MatchFilesStatus size");
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const auto entry = reference.find(ReferenceLower(files[i]));
+    const auto entry = reference.find(ReferenceFold(files[i]));
     Require(matched[i] == (entry == reference.end() ? StatusFlags{} : entry->second), "MatchFilesStatus");
   }
+
+  FilesStatusMatch pieces(files);
+  const std::size_t pieceSize = size == 0 ? 1 : 1 + data[size - 1] % 5;
+  for (std::size_t at = 0; at < lines.size(); at += pieceSize) {
+    std::vector<std::wstring_view> views(
+        lines.begin() + static_cast<std::ptrdiff_t>(at),
+        lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), at + pieceSize)));
+    pieces.TakeLines(views.data(), views.size());
+  }
+  std::vector<StatusFlags> matchedInPieces;
+  pieces.Result(matchedInPieces);
+  Require(matchedInPieces == matched, "FilesStatusMatch in pieces");
 
   std::vector<std::wstring> paths;
   std::vector<StatusFlags> flags;

@@ -1,6 +1,8 @@
 // Status texts and overlay icons of state bits. Pure functions, apart from the text cache.
 #include "plugin/StatusText.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::wstring_view Separator = L" / ";
@@ -10,18 +12,26 @@ struct NamedState {
   std::wstring_view name;
 };
 
-// The order in which the names follow "Controlled".
-constexpr std::array<NamedState, 9> ControlledStateNames{{
-    {StatusFlags::Copied, L"Copied"},
-    {StatusFlags::Replaced, L"Replaced"},
-    {StatusFlags::ContainsChanges, L"Contains changes"},
-    {StatusFlags::Added | StatusFlags::CheckedOut, L"Checked-out"},
-    {StatusFlags::Deleted | StatusFlags::LocallyDeleted, L"Deleted"},
-    {StatusFlags::LocallyMoved | StatusFlags::Moved, L"Moved"},
-    {StatusFlags::Changed, L"Changed"},
-    {StatusFlags::Cloaked, L"Cloaked"},
-    {StatusFlags::HiddenChanged, L"Hidden changed"},
-}};
+// The names that follow "Controlled", in their order, each with the bits of the codes that share it:
+// read from the table of status codes.
+constexpr std::size_t ControlledNameCount = [] {
+  std::size_t count = 0;
+  for (const StatusCode& code : StatusCodes) {
+    count = std::max(count, code.controlledPlace);
+  }
+  return count;
+}();
+
+constexpr auto ControlledStateNames = [] {
+  std::array<NamedState, ControlledNameCount> names{};
+  for (const StatusCode& code : StatusCodes) {
+    if (code.controlledPlace != 0) {
+      names[code.controlledPlace - 1].mask |= code.bit;
+      names[code.controlledPlace - 1].name = code.name;
+    }
+  }
+  return names;
+}();
 
 struct IconRow {
   std::uint32_t mask; // 0 stands for the value 0 itself
@@ -47,11 +57,13 @@ StatusTextMap& StatusTextCache() {
 }
 
 std::wstring BuildStatusText(StatusFlags flags) {
+  const std::wstring_view privateName = StatusCodeOf(StatusFlags::Private).name;
   if (HasAny(flags, StatusFlags::Ignored)) {
-    return L"Private / Ignored";
+    return std::wstring(privateName) + std::wstring(Separator) +
+           std::wstring(StatusCodeOf(StatusFlags::Ignored).name);
   }
   if (HasAny(flags, StatusFlags::Private)) {
-    return L"Private";
+    return std::wstring(privateName);
   }
   std::wstring text = L"Controlled";
   for (const NamedState& state : ControlledStateNames) {

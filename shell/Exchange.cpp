@@ -163,13 +163,35 @@ Outcome ShellSession::SendCommand(std::wstring_view command) {
   return Outcome::Success();
 }
 
+Outcome ShellSession::ReadResponse(int& resultCode, std::vector<std::wstring>& lines) {
+  AnswerLineCutter cutter;
+  std::vector<std::wstring> answerLines;
+  Outcome read = ReadAnswer(resultCode, cutter, answerLines);
+  if (!read.ok) {
+    return read;
+  }
+  if (lines.empty()) {
+    lines = std::move(answerLines);
+  } else {
+    lines.insert(lines.end(), std::make_move_iterator(answerLines.begin()),
+                 std::make_move_iterator(answerLines.end()));
+  }
+  return read;
+}
+
+Outcome ShellSession::ReadResponse(int& resultCode, AnswerLineReceiver& receiver) {
+  AnswerLineCutter cutter(receiver);
+  std::vector<std::wstring> none;
+  return ReadAnswer(resultCode, cutter, none);
+}
+
 // Polls without blocking. Right after the command and after each chunk the pipe is peeked again without
 // sleeping for a moment, since most answers follow within microseconds; only the sleeps count towards
 // the idle limit. A client that has ended with nothing more on its way fails the read at once.
-Outcome ShellSession::ReadResponse(int& resultCode, std::vector<std::wstring>& lines) {
+Outcome ShellSession::ReadAnswer(int& resultCode, AnswerLineCutter& cutter,
+                                 std::vector<std::wstring>& lines) {
   std::optional<AnswerEnd> end = std::exchange(heldEnd_, std::nullopt);
   const std::wstring held = std::exchange(heldText_, std::wstring());
-  AnswerLineCutter cutter;
   cutter.Append(held, end ? end->markerLineStart : std::wstring_view::npos);
   // An exception from here on leaves the answer where nobody knows: the next command starts anew.
   state_ = AnswerState::Broken;
@@ -216,14 +238,8 @@ Outcome ShellSession::ReadResponse(int& resultCode, std::vector<std::wstring>& l
     platform::SleepMilliseconds(timings_.pollIntervalMs);
     idle += timings_.pollIntervalMs;
   }
-  auto answerLines = cutter.Finish(end->markerLineStart);
+  lines = cutter.Finish(end->markerLineStart);
   resultCode = end->code;
-  if (lines.empty()) {
-    lines = std::move(answerLines);
-  } else {
-    lines.insert(lines.end(), std::make_move_iterator(answerLines.begin()),
-                 std::make_move_iterator(answerLines.end()));
-  }
   state_ = AnswerState::None;
   brokenReason_.clear();
   return Outcome::Success();

@@ -326,6 +326,21 @@ std::optional<AnswerEnd> AnswerStream::Settle() {
   return end;
 }
 
+void AnswerLineCutter::Hand(std::wstring_view line) {
+  if (receiver_ != nullptr) {
+    views_.push_back(line);
+  } else {
+    lines_.emplace_back(line);
+  }
+}
+
+void AnswerLineCutter::HandOver() {
+  if (receiver_ != nullptr && !views_.empty()) {
+    receiver_->TakeLines(views_.data(), views_.size());
+  }
+  views_.clear();
+}
+
 void AnswerLineCutter::Append(std::wstring_view text, std::size_t stopAt) {
   if (stopAt <= length()) {
     return;
@@ -335,21 +350,33 @@ void AnswerLineCutter::Append(std::wstring_view text, std::size_t stopAt) {
     return;
   }
   std::size_t pos = 0;
+  // A line begun in an earlier piece is completed in joined_, which keeps it while it is handed over.
+  auto completePartial = [&](std::wstring_view rest, std::size_t restLength) {
+    joined_.swap(partial_);
+    joined_.append(rest);
+    partial_.clear();
+    partialStart_ += joined_.size() + 2;
+    Hand(joined_);
+    pos = restLength;
+  };
   if (!partial_.empty() && partial_.back() == L'\r' && text.front() == L'\n') {
     partial_.pop_back();
-    partialStart_ += partial_.size() + 2;
-    lines_.push_back(std::move(partial_));
-    partial_.clear();
-    pos = 1;
+    completePartial({}, 1);
+  } else if (!partial_.empty()) {
+    const std::size_t end = text.find(LineEnd);
+    if (end == std::wstring_view::npos) {
+      partial_.append(text);
+      return;
+    }
+    completePartial(text.substr(0, end), end + 2);
   }
   for (std::size_t end = text.find(LineEnd, pos); end != std::wstring_view::npos;
        end = text.find(LineEnd, pos)) {
-    partial_.append(text.substr(pos, end - pos));
-    partialStart_ += partial_.size() + 2;
-    lines_.push_back(std::move(partial_));
-    partial_.clear();
+    Hand(text.substr(pos, end - pos));
+    partialStart_ += end - pos + 2;
     pos = end + 2;
   }
+  HandOver();
   partial_.append(text.substr(pos));
 }
 
@@ -361,7 +388,8 @@ std::vector<std::wstring> AnswerLineCutter::Finish(std::size_t markerLineStart) 
   // after a CR LF that already ended the line.
   if (!partial_.empty()) {
     partial_.pop_back();
-    lines_.push_back(std::move(partial_));
+    Hand(partial_);
+    HandOver();
     partial_.clear();
   }
   return std::move(lines_);

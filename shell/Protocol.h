@@ -97,20 +97,44 @@ private:
 // its line), the line end before the marker line ending the last of them.
 [[nodiscard]] std::vector<std::wstring> AnswerLines(std::wstring_view content);
 
-// The same lines, cut while the answer arrives, so that a long answer is never held whole twice.
+// Takes an answer's lines as they are cut, a piece of the answer at a time, in order.
+class AnswerLineReceiver {
+public:
+  virtual ~AnswerLineReceiver() = default;
+  // The views stay valid until the call returns.
+  virtual void TakeLines(const std::wstring_view* lines, std::size_t count) = 0;
+
+protected:
+  AnswerLineReceiver() = default;
+  AnswerLineReceiver(const AnswerLineReceiver&) = default;
+  AnswerLineReceiver& operator=(const AnswerLineReceiver&) = default;
+};
+
+// The same lines, cut while the answer arrives, so that a long answer is never held whole twice: kept
+// for Finish, or handed to a receiver as views into the text just taken (only a line that spans two
+// pieces is copied), so that the answer need not be kept at all.
 class AnswerLineCutter {
 public:
+  AnswerLineCutter() = default;
+  explicit AnswerLineCutter(AnswerLineReceiver& receiver) : receiver_(&receiver) {}
   // Takes the answer's next text, but nothing from `stopAt` of the answer on (where its marker line
   // starts, once that is known).
   void Append(std::wstring_view text, std::size_t stopAt = std::wstring_view::npos);
   // How many characters of the answer were taken.
   [[nodiscard]] std::size_t length() const { return partialStart_ + partial_.size(); }
   // The lines before the marker line that starts at `markerLineStart` of the answer, once the text up to
-  // there has been taken (an open marker line that was taken already is dropped here).
+  // there has been taken (an open marker line that was taken already is dropped here). With a receiver,
+  // the last line goes to it and the result is empty.
   [[nodiscard]] std::vector<std::wstring> Finish(std::size_t markerLineStart);
 
 private:
+  void Hand(std::wstring_view line);
+  void HandOver();
+
+  AnswerLineReceiver* receiver_ = nullptr;
   std::vector<std::wstring> lines_;
-  std::wstring partial_;         // the line that has no CR LF yet
-  std::size_t partialStart_ = 0; // where it starts in the answer
+  std::vector<std::wstring_view> views_; // the lines of one Append, for the receiver
+  std::wstring joined_;                  // a line that spans two pieces, while its view is handed over
+  std::wstring partial_;                 // the line that has no CR LF yet
+  std::size_t partialStart_ = 0;         // where it starts in the answer
 };

@@ -65,6 +65,9 @@ public:
   Outcome SendCommand(std::wstring_view command);
   // Waits for the complete answer; appends its lines without the marker line and sets the result code.
   Outcome ReadResponse(int& resultCode, std::vector<std::wstring>& lines);
+  // The same, handing the lines to `receiver` as they arrive instead of keeping them; a failed read
+  // may have handed some.
+  Outcome ReadResponse(int& resultCode, AnswerLineReceiver& receiver);
   // Reads whatever of the answer is waiting, without waiting, marker line included; done once it ended.
   Outcome ReadLive(std::wstring& chunk, bool& done);
   // The reader gives the answer up: the client goes on with it and the next command is written behind it.
@@ -84,6 +87,8 @@ private:
   // The client's output that no command asked for, kept to explain a failure that follows.
   [[nodiscard]] std::wstring WithEarlyOutput(std::wstring text) const;
 
+  // The reading of ReadResponse; `lines` gets what the cutter kept.
+  Outcome ReadAnswer(int& resultCode, AnswerLineCutter& cutter, std::vector<std::wstring>& lines);
   StepResult WriteLine(std::wstring_view command);
   // Takes what is waiting, decoded, without waiting; `arrived` tells whether any byte came.
   StepResult ReadChunk(bool& arrived);

@@ -152,30 +152,58 @@ TEST(MatchFilesStatusTest, ReplacesWhatTheVectorHeldAndSizesItToTheRequest) {
   EXPECT_TRUE(flags.empty());
 }
 
-TEST(MatchFilesStatusTest, NonAsciiNamesMatchExactlyAsLowerCasedTexts) {
-  const std::vector<std::wstring> names = {
-      L"C:\\WS\\M\u00fasica\\\u00c4rger.wav",
-      L"c:\\ws\\m\u00fasica\\\u00c4RGER.WAV",
-      L"C:\\WS\\M\u00fasica\\\u00e4rger.wav",
-      L"C:\\WS\\\u65e5\u672c\\\U0001F3B5.wav",
-      L"c:\\ws\\\u65e5\u672c\\\U0001F3B5.WAV",
-      L"C:\\WS\\\u0130.wav",
-      L"C:\\WS\\i.wav",
+// The requests share a folder; lines in and around it, in other letter cases.
+TEST(MatchFilesStatusTest, LinesAroundTheFolderThatAllRequestsShare) {
+  const std::vector<std::wstring> files = {L"C:\\WS\\Audio\\a.wav", L"C:\\WS\\Audio\\B.wav",
+                                           L"c:\\ws\\audio\\\u00c4.wav"};
+  const std::vector<std::wstring> lines = {
+      L"CO#~#~#C:\\WS\\Audi",         // shorter than the folder
+      L"LD#~#~#C:\\WS\\Audio\\",      // the folder itself
+      L"PR#~#~#C:\\WS\\Other\\a.wav", // beside it
+      L"CH#~#~#c:\\ws\\AUDIO\\A.WAV", // the folder in another case
+      L"DE#~#~#C:\\WS\\Audio\\b.wav", L"AD#~#~#C:\\WS\\Audio\\\u00e4.WAV",
   };
-  for (const std::wstring& printed : names) {
-    for (const std::wstring& requested : names) {
-      const std::uint32_t expected =
-          LowerCasePath(printed) == LowerCasePath(requested) ? StatusFlags::Changed : 0;
-      EXPECT_EQ(Match({L"CH#~#~#" + printed}, {requested}), std::vector<StatusFlags>{expected});
-    }
-  }
-  EXPECT_EQ(Match({L"CH#~#~#" + names[0]}, {names[1]}), std::vector<StatusFlags>{StatusFlags::Changed});
-  EXPECT_EQ(Match({L"CH#~#~#" + names[3]}, {names[4]}), std::vector<StatusFlags>{StatusFlags::Changed});
+  EXPECT_EQ(Match(lines, files),
+            (std::vector<StatusFlags>{StatusFlags::Changed, StatusFlags::Deleted, StatusFlags::Added}));
+  EXPECT_EQ(Match(lines, {L"C:\\WS\\Audio\\"}), std::vector<StatusFlags>{StatusFlags::LocallyDeleted});
 }
 
-// The plain form of the map: an ordered map of lower-cased copies. Many lines of one length that differ
+// The lines as the session hands them over: a few at a time, each piece's views gone after it.
+TEST(MatchFilesStatusTest, LinesHandedOverInPiecesMatchAsOneList) {
+  const std::vector<std::wstring> lines = {
+      L"CH#~#~#C:\\WS\\a.wav",
+      L"PR#~#~#C:\\WS\\b.wav",
+      L"CO#~#~#c:\\WS\\A.WAV",
+      L"no separator",
+      L"MV#~#~#x#~#~#-#~#~#C:\\WS\\c.wav",
+      L"AD#~#~#C:\\WS\\B.wav",
+  };
+  const std::vector<std::wstring> files = {L"C:\\WS\\c.wav", L"C:\\WS\\A.wav", L"C:\\WS\\b.WAV",
+                                           L"C:\\WS\\d.wav", L"c:\\ws\\a.wav", L""};
+  const std::vector<StatusFlags> expected = {
+      StatusFlags::Moved, StatusFlags::Changed, StatusFlags::Private, 0, StatusFlags::Changed, 0};
+  EXPECT_EQ(Match(lines, files), expected);
+  for (std::size_t pieceSize = 1; pieceSize <= lines.size(); ++pieceSize) {
+    FilesStatusMatch match(files);
+    for (std::size_t at = 0; at < lines.size(); at += pieceSize) {
+      std::vector<std::wstring> piece(
+          lines.begin() + static_cast<std::ptrdiff_t>(at),
+          lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), at + pieceSize)));
+      const std::vector<std::wstring_view> views(piece.begin(), piece.end());
+      match.TakeLines(views.data(), views.size());
+      for (std::wstring& line : piece) {
+        line.assign(line.size(), L'?');
+      }
+    }
+    std::vector<StatusFlags> flags(2, StatusFlags{0x7});
+    match.Result(flags);
+    EXPECT_EQ(flags, expected) << "pieces of " << pieceSize;
+  }
+}
+
+// The plain form of the map: an ordered map of folded copies. Many lines of one length that differ
 // in a few characters, in mixed case and with repeats, give the same answers through both.
-TEST(MatchFilesStatusTest, AgreesWithAnOrderedMapOfLowerCasedPaths) {
+TEST(MatchFilesStatusTest, AgreesWithAnOrderedMapOfFoldedPaths) {
   std::mt19937 random(20240501u);
   const wchar_t letters[] = L"aAbB\u00e9\u00c9\\";
   auto path = [&] {

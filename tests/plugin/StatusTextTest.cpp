@@ -1,6 +1,9 @@
 // The status text, overlay icon and tooltip of state bits, and the owner text of a lock.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string_view>
+
 #include "plugin/StatusText.h"
 
 namespace {
@@ -57,6 +60,30 @@ TEST(StatusText, TextIconAndTooltipOfEachState) {
     std::wstring tooltip;
     EXPECT_EQ(ResourceIdOf(c.flags, tooltip), c.resourceId);
     EXPECT_EQ(tooltip, c.tooltip == nullptr ? L"(none)" : c.tooltip);
+  }
+}
+
+// Every code of the status table alone, so that a code added to the table without a text shows.
+TEST(StatusText, EachCodeAloneShowsItsStateName) {
+  const std::map<std::wstring_view, std::wstring_view> texts = {
+      {L"PR", L"Private"},
+      {L"AD", L"Controlled / Checked-out"},
+      {L"DE", L"Controlled / Deleted"},
+      {L"LD", L"Controlled / Deleted"},
+      {L"CH", L"Controlled / Changed"},
+      {L"CO", L"Controlled / Checked-out"},
+      {L"CP", L"Controlled / Copied"},
+      {L"RP", L"Controlled / Replaced"},
+      {L"LM", L"Controlled / Moved"},
+      {L"MV", L"Controlled / Moved"},
+      {L"IG", L"Private / Ignored"},
+      {L"CL", L"Controlled / Cloaked"},
+      {L"DC", L"Controlled / Contains changes"},
+      {L"HC", L"Controlled / Hidden changed"},
+  };
+  ASSERT_EQ(texts.size(), StatusCodes.size());
+  for (const StatusCode& code : StatusCodes) {
+    EXPECT_EQ(BuildStatusText(code.bit), texts.at(code.code)) << std::wstring(code.code);
   }
 }
 

@@ -1,6 +1,7 @@
 // The start command line and the framing of answers, without a client.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,14 @@ struct Played {
   std::size_t endedAtPiece = 0;
 };
 
+// Copies what a cutter hands over, so that views into a piece are checked after the piece has gone.
+struct CopiedLines : AnswerLineReceiver {
+  std::vector<std::wstring> lines;
+  void TakeLines(const std::wstring_view* views, std::size_t count) override {
+    lines.insert(lines.end(), views, views + count);
+  }
+};
+
 Played Play(const std::vector<std::wstring>& pieces, int owed = 0) {
   AnswerStream stream;
   for (int i = 0; i < owed; ++i) {
@@ -77,10 +86,16 @@ Played Play(const std::vector<std::wstring>& pieces, int owed = 0) {
   Played played;
   std::wstring answer;
   AnswerLineCutter cutter; // the lines as the session cuts them while they arrive
+  auto copied = std::make_unique<CopiedLines>();
+  auto handing = std::make_unique<AnswerLineCutter>(*copied); // and as it hands them over
   const auto ended = [&](const AnswerEnd& end, std::size_t piece) {
     played.lines.push_back(AnswerLines(std::wstring_view(answer).substr(0, end.markerLineStart)));
     EXPECT_EQ(cutter.Finish(end.markerLineStart), played.lines.back());
+    EXPECT_TRUE(handing->Finish(end.markerLineStart).empty());
+    EXPECT_EQ(copied->lines, played.lines.back());
     cutter = AnswerLineCutter();
+    copied = std::make_unique<CopiedLines>();
+    handing = std::make_unique<AnswerLineCutter>(*copied);
     played.answers.push_back(answer);
     played.codes.push_back(end.code);
     played.endedAtPiece = piece;
@@ -98,6 +113,10 @@ Played Play(const std::vector<std::wstring>& pieces, int owed = 0) {
     answer.append(pieces[i], piece.begin, piece.end - piece.begin);
     const std::wstring_view text = std::wstring_view(pieces[i]).substr(piece.begin, piece.end - piece.begin);
     cutter.Append(text, piece.ended ? piece.ended->markerLineStart : std::wstring_view::npos);
+    // The piece is gone once it was taken, as the session's read buffer is reused.
+    std::wstring reused(text);
+    handing->Append(reused, piece.ended ? piece.ended->markerLineStart : std::wstring_view::npos);
+    reused.assign(reused.size(), L'?');
     if (piece.ended) {
       ended(*piece.ended, i);
     }
@@ -117,6 +136,10 @@ TEST(AnswerStream, AnAnswerEndsAtItsWholeMarkerLineWhateverTheLineEnd) {
       {{L"x\r\nComm", L"andResult 0\r\n"}, {L"x"}, 0, 1},
       {{L"x\r\nCommandResult", L" 5\r\n"}, {L"x"}, 5, 1},
       {{L"x\r", L"\nCommandResult 2\r", L"\n"}, {L"x"}, 2, 1},
+      {{L"ab", L"cd", L"e\r\nf\r", L"\ng\r\nh", L"\r\nCommandResult 0\r\n"},
+       {L"abcde", L"f", L"g", L"h"},
+       0,
+       4},
       {{L"a\rb\nc\r\nCommandResult 0\r\n"}, {L"a\rb\nc"}, 0, 0},
       {{L"CommandResult 3\r\n"}, {}, 3, 0},
       {{L"\r\nCommandResult 0\r\n"}, {L""}, 0, 0},
