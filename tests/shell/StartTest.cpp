@@ -171,6 +171,9 @@ TEST_F(SessionTest, NoCommFileWhenTheSystemGivesNoTemporaryDirectoryOrFile) {
 TEST_F(SessionTest, AClientGoneRightAfterTheLaunchIsTerminatedAfterStarting) {
   const std::size_t handles = platform::OpenHandleCount();
   {
+    // A client that keeps its comm file, so that the first check of the start is the running check,
+    // however fast the client gets going.
+    SetVariable(L"TRCSIM_NEVER_DELETE", L"1");
     ShellSession session(Fast());
     platform::seam::FailCall(Call::ExitCodeQuery, AnError); // the running check right after the launch
     StartFailure failure;
