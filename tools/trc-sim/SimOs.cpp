@@ -7,10 +7,11 @@
 #include <thread>
 
 #ifdef _WIN32
+#include <windows.h>
+// After windows.h, which declares what it uses.
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 #else
 #include <cerrno>
 #include <csignal>
