@@ -62,8 +62,9 @@ void Learn(DlgLog::FieldSpeed& speed, std::size_t characters, double microsecond
     return;
   }
   // Each append's cost per character bounds the part per character from above; the least one seen is
-  // the closest, and what the last append cost beyond it is the part per append as the field stands.
-  const double perCharacter = microseconds / static_cast<double>(characters);
+  // the closest, and what the last append cost beyond it is the part per append as the field stands. An
+  // append quicker than the clock can tell counts as one tick of it, so that the speed stays known.
+  const double perCharacter = std::max(microseconds, 1.0) / static_cast<double>(characters);
   if (speed.perCharacter <= 0 || perCharacter < speed.perCharacter) {
     speed.perCharacter = perCharacter;
   }
