@@ -1,8 +1,14 @@
-// The log dialog over a command that prints 5 MB: the time from sending the command to OK enabled, with
-// the dialog run by the host stand-in's modal loop (the real dialog and edit control on Windows, the
-// headless window elsewhere), beside the time the client takes to print the same answer into a pipe
-// that is read at once with blocking reads. Two commands: an update of 50,000 files, and the simulated
-// client's `_flood`, which prints as fast as the pipe takes it (the worst case for the dialog).
+// The log dialog over a command that prints 5 MB, run by the host stand-in's modal loop (the real dialog
+// and edit control on Windows, the headless window elsewhere). Three figures, measured in turn in one
+// loop: the time the client takes to print the answer into a pipe that is read at once with blocking
+// reads; the dialog, from sending the command to the moment the user can press OK (and to the moment
+// the host has closed the dialog); and the floor of the field itself: the same text appended to the
+// same field of the same dialog, one piece per timer tick, in as many pieces as a dialog that keeps up
+// with the client needs (one per shortest timer interval of the client's printing time), with nothing
+// read. Two commands: the simulated client's `_flood`, which prints as fast as the pipe takes it (the
+// worst case for the dialog), and an update of 50,000 files.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,11 +23,15 @@
 #include "Output.h"
 #include "Script.h"
 #include "Text.h"
+#include "dialogs/DialogMessages.h"
 #include "dialogs/DlgLog.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/module.h"
 #include "platform/process.h"
 #include "platform/text.h"
+#include "platform/window.h"
+#include "resources/resource.h"
 #include "shell/ShellSession.h"
 
 namespace {
@@ -30,8 +40,10 @@ namespace fs = std::filesystem;
 
 constexpr long long FloodBytes = 5000000;
 constexpr int UpdateFiles = 50000;
-constexpr std::size_t ChunkBytes = 4096;
-constexpr double LiteralTickSeconds = 0.2;
+// The shortest interval of a window timer on both systems: a dialog that keeps up appends this often.
+constexpr double ShortestTickNs = 10e6;
+// EN_CHANGE: the field tells its dialog of each append (the headless one does not).
+constexpr WPARAM FieldChanged = (WPARAM{0x0300} << 16) | IDC_LOG_OUTPUT;
 
 std::wstring simPath;
 
@@ -64,7 +76,9 @@ struct BareClient {
     (void)child.process.Terminate();
   }
 
-  std::size_t Exchange(const std::wstring& command) {
+  std::size_t Exchange(const std::wstring& command) { return Answer(command).size(); }
+
+  std::string Answer(const std::wstring& command) {
     Require(child.input.WriteAll(platform::ToUtf8(command) + "\r\n").ok, "write");
     std::string received;
     std::vector<char> buffer(65536);
@@ -75,28 +89,59 @@ struct BareClient {
       const std::size_t tail = received.size() > 40 ? received.size() - 40 : 0;
       if (received.size() >= 2 && received.compare(received.size() - 2, 2, "\r\n") == 0 &&
           received.find("CommandResult", tail) != std::string::npos) {
-        return received.size();
+        return received;
       }
     }
   }
 };
 
-struct DialogRun {
-  double nanoseconds = 0;
-  std::size_t shown = 0;
-};
-
-// Send, then the log dialog until the user can press OK (pressed as soon as it is enabled).
-DialogRun LogDialog(hostsim::ScriptContext& context, ShellSession& session, const std::wstring& command) {
+// The plan of every dialog run: OK as soon as it is enabled.
+void PlanPressOkWhenDone(hostsim::ScriptContext& context) {
   Require(hostsim::RunScript(context, L"dialog-text-limit 64\ndialog-wait-done 600000\ndialog-press 1\n"),
           "plan");
-  const auto begin = platform::MonotonicMicroseconds();
-  Require(session.SendCommand(command).ok, "send");
-  DlgLog dialog(&context.Utilities(), &session);
-  Require(context.Utilities().ShowDialog(&dialog) == 1, "the dialog ended with OK");
+}
+
+struct DialogRun {
+  double shownNs = 0;  // to the user's OK, which the host enables once the text is shown
+  double closedNs = 0; // to the end of the host's ShowDialog
+  std::size_t appends = 0;
+  std::size_t shown = 0; // characters in the field
+};
+
+// A dialog as the host shows it, with the moment of the user's OK and the field's appends noted.
+class TimedDialog final : public AK::Wwise::ISourceControlDialogBase {
+public:
+  explicit TimedDialog(AK::Wwise::ISourceControlDialogBase& inner) : inner_(inner) {}
+  HINSTANCE GetResourceHandle() const override { return inner_.GetResourceHandle(); }
+  void GetDialog(UINT& templateId) const override { inner_.GetDialog(templateId); }
+  bool HasHelp() const override { return false; }
+  bool Help(HWND) const override { return false; }
+  bool WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
+    if (message == dialogs::CommandMessage && wParam == FieldChanged) {
+      ++appends;
+    }
+    if (dialogs::IsClick(message, wParam, dialogs::OkButton)) {
+      okAt = platform::MonotonicMicroseconds();
+    }
+    return inner_.WindowProc(window, message, wParam, lParam, result);
+  }
+
+  std::int64_t okAt = 0;
+  std::size_t appends = 0;
+
+private:
+  AK::Wwise::ISourceControlDialogBase& inner_;
+};
+
+// Shows the dialog; the times count from `begin`.
+DialogRun Show(hostsim::ScriptContext& context, AK::Wwise::ISourceControlDialogBase& dialog,
+               std::int64_t begin) {
+  TimedDialog timed(dialog);
+  Require(context.Utilities().ShowDialog(&timed) == 1, "the dialog ended with OK");
   const auto end = platform::MonotonicMicroseconds();
-  Require(session.answerState() == AnswerState::None && !context.failed, "the whole answer was read");
-  DialogRun run{static_cast<double>(end - begin) * 1000.0, 0};
+  Require(!context.failed, "the dialog ran as planned");
+  DialogRun run{static_cast<double>(timed.okAt - begin) * 1000.0, static_cast<double>(end - begin) * 1000.0,
+                timed.appends, 0};
   for (auto line = context.output.rbegin(); line != context.output.rend(); ++line) {
     if (line->find(L"control=2017 ") != std::wstring::npos) {
       run.shown = std::stoull(line->substr(line->find(L"length=") + 7));
@@ -107,39 +152,124 @@ DialogRun LogDialog(hostsim::ScriptContext& context, ShellSession& session, cons
   return run;
 }
 
+// Send, then the log dialog until the user can press OK.
+DialogRun LogDialog(hostsim::ScriptContext& context, ShellSession& session, const std::wstring& command) {
+  PlanPressOkWhenDone(context);
+  const auto begin = platform::MonotonicMicroseconds();
+  Require(session.SendCommand(command).ok, "send");
+  DlgLog dialog(&context.Utilities(), &session);
+  const DialogRun run = Show(context, dialog, begin);
+  Require(session.answerState() == AnswerState::None, "the whole answer was read");
+  return run;
+}
+
+// The floor's dialog: the text given to the log field piece by piece, one piece per timer tick, OK
+// enabled after the last.
+class FloorDialog final : public AK::Wwise::ISourceControlDialogBase {
+public:
+  explicit FloorDialog(std::vector<std::wstring> pieces) : pieces_(std::move(pieces)) {}
+  HINSTANCE GetResourceHandle() const override { return ThisModule(); }
+  void GetDialog(UINT& templateId) const override { templateId = IDD_LOG; }
+  bool HasHelp() const override { return false; }
+  bool Help(HWND) const override { return false; }
+  bool WindowProc(HWND window, UINT message, WPARAM, LPARAM, LRESULT&) override {
+    if (message == dialogs::InitDialogMessage) {
+      platform::EnableControl(window, dialogs::OkButton, false);
+      platform::LimitText(window, IDC_LOG_OUTPUT, platform::LargestTextLimit);
+      platform::SetUserData(window, this);
+      platform::StartTimer(window, 0, 1, &FloorDialog::OnTimer);
+    }
+    return false;
+  }
+
+private:
+  static void OnTimer(HWND window) {
+    auto* self = static_cast<FloorDialog*>(platform::UserData(window));
+    if (self->next_ < self->pieces_.size()) {
+      platform::AppendText(window, IDC_LOG_OUTPUT, self->pieces_[self->next_++]);
+    }
+    if (self->next_ >= self->pieces_.size()) {
+      platform::StopTimer(window, 0);
+      platform::EnableControl(window, dialogs::OkButton, true);
+    }
+  }
+
+  std::vector<std::wstring> pieces_;
+  std::size_t next_ = 0;
+};
+
+DialogRun Floor(hostsim::ScriptContext& context, const std::wstring& text, std::size_t count) {
+  std::vector<std::wstring> pieces;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t from = text.size() * i / count;
+    pieces.push_back(text.substr(from, text.size() * (i + 1) / count - from));
+  }
+  PlanPressOkWhenDone(context);
+  FloorDialog dialog(std::move(pieces));
+  return Show(context, dialog, platform::MonotonicMicroseconds());
+}
+
+// The appends of a dialog that keeps up with a client printing for `printNs`.
+std::size_t KeepingUpAppends(double printNs) {
+  return static_cast<std::size_t>(std::max(1.0, std::ceil(printNs / ShortestTickNs)));
+}
+
 void StartSession(ShellSession& session, const std::wstring& folder) {
   session.Configure({simPath, folder, L""});
   Require(session.Restart().ok, "start");
 }
 
-void Report(const char* what, double reference, const std::vector<DialogRun>& runs, std::size_t bytes) {
+struct Round {
+  double printNs = 0;
+  DialogRun dialog;
+  DialogRun floor;
+};
+
+double MedianOf(const std::vector<Round>& rounds, double (*pick)(const Round&)) {
   std::vector<double> samples;
-  for (const auto& run : runs) {
-    samples.push_back(run.nanoseconds);
+  for (const auto& round : rounds) {
+    samples.push_back(pick(round));
   }
-  const double dialog = bench::Median(samples);
-  std::printf("%s: %zu bytes\n", what, bytes);
-  bench::Report("  the client printing into a pipe read at once", reference);
-  bench::Report("  send to OK enabled in the log dialog", dialog, reference);
-  const double ticks = static_cast<double>((bytes + ChunkBytes - 1) / ChunkBytes);
-  std::printf("  %zu characters in the log field; one 4096-byte read per 200 ms tick would need %.0f ticks, "
-              "%.0f s\n",
-              runs.back().shown, ticks, ticks * LiteralTickSeconds);
+  return bench::Median(samples);
+}
+
+void Report(const char* what, const std::vector<Round>& rounds, std::size_t bytes) {
+  const double print = MedianOf(rounds, [](const Round& r) { return r.printNs; });
+  const double shown = MedianOf(rounds, [](const Round& r) { return r.dialog.shownNs; });
+  const double closed = MedianOf(rounds, [](const Round& r) { return r.dialog.closedNs; });
+  const double floor = MedianOf(rounds, [](const Round& r) { return r.floor.shownNs; });
+  const double shownToFloor =
+      MedianOf(rounds, [](const Round& r) { return r.dialog.shownNs / r.floor.shownNs; });
+  std::printf("%s: %zu bytes, %zu rounds\n", what, bytes, rounds.size());
+  bench::Report("  the client printing into a pipe read at once", print);
+  bench::Report("  send to OK in the log dialog", shown, print);
+  bench::Report("  send to the dialog closed by the host", closed, print);
+  bench::Report("  floor: the field given the text, send to OK", floor, print);
+  std::printf("  the dialog against the floor (median of the rounds' ratios) %.2f\n", shownToFloor);
+  const Round& last = rounds.back();
+  std::printf("  the dialog: %zu characters shown, %zu appends seen; the floor: %zu appends\n",
+              last.dialog.shown, last.dialog.appends, KeepingUpAppends(last.printNs));
+  std::fflush(stdout);
 }
 
 void Flood(hostsim::ScriptContext& context, const std::wstring& folder, int repetitions) {
   const std::wstring command = L"_flood " + std::to_wstring(FloodBytes);
   BareClient bare(folder);
-  std::size_t bytes = 0;
-  const double reference = bench::MedianNs(repetitions, [&] { bytes = bare.Exchange(command); });
+  const std::string answer = bare.Answer(command);
+  const std::wstring text = platform::FromUtf8(answer);
   ShellSession session;
   StartSession(session, folder);
-  std::vector<DialogRun> runs;
+  std::vector<Round> rounds;
   for (int i = 0; i < repetitions; ++i) {
-    runs.push_back(LogDialog(context, session, command));
+    Round round;
+    round.printNs =
+        bench::MedianNs(1, [&] { Require(bare.Exchange(command) == answer.size(), "the same answer"); });
+    round.dialog = LogDialog(context, session, command);
+    round.floor = Floor(context, text, KeepingUpAppends(round.printNs));
+    rounds.push_back(round);
   }
   (void)session.Stop();
-  Report("_flood, printed as fast as the pipe takes it", reference, runs, bytes);
+  Report("_flood, printed as fast as the pipe takes it", rounds, answer.size());
 }
 
 // --- the update: a repository whose every file changes between runs, and two workspaces behind it ---
@@ -182,7 +312,8 @@ void ChangeEveryFile(const std::string& source, int round) {
   if (round == 0) {
     Require(Client(source, {}, "add -R Project") == 0, "add");
   }
-  Require(Client(source, {}, "checkin --all Project -c=\"round " + std::to_string(round) + "\"") == 0, "checkin");
+  Require(Client(source, {}, "checkin --all Project -c=\"round " + std::to_string(round) + "\"") == 0,
+          "checkin");
 }
 
 void Update(hostsim::ScriptContext& context, const std::wstring& root, int repetitions) {
@@ -201,16 +332,20 @@ void Update(hostsim::ScriptContext& context, const std::wstring& root, int repet
   BareClient bare(trcsim::WideFromUtf8(forReference));
   ShellSession session;
   StartSession(session, trcsim::WideFromUtf8(forDialog));
-  std::vector<double> references;
-  std::vector<DialogRun> runs;
+  std::vector<Round> rounds;
   std::size_t bytes = 0;
-  for (int round = 0; round < repetitions; ++round) {
-    ChangeEveryFile(source, round);
-    references.push_back(bench::MedianNs(1, [&] { bytes = bare.Exchange(L"update"); }));
-    runs.push_back(LogDialog(context, session, L"update"));
+  for (int i = 0; i < repetitions; ++i) {
+    ChangeEveryFile(source, i);
+    Round round;
+    std::string answer;
+    round.printNs = bench::MedianNs(1, [&] { answer = bare.Answer(L"update"); });
+    bytes = answer.size();
+    round.dialog = LogDialog(context, session, L"update");
+    round.floor = Floor(context, platform::FromUtf8(answer), KeepingUpAppends(round.printNs));
+    rounds.push_back(round);
   }
   (void)session.Stop();
-  Report("update of 50,000 files", bench::Median(references), runs, bytes);
+  Report("update of 50,000 files", rounds, bytes);
   fs::remove_all(trcsim::PathFromUtf8(folder), ignored);
 }
 

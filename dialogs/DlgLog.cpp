@@ -1,5 +1,6 @@
 #include "dialogs/DlgLog.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -11,51 +12,98 @@
 
 namespace {
 
-// One chunk per tick would show a long answer at 4096 bytes per 200 ms, with the client stalled on the
-// full pipe in between, so each tick reads all that is waiting, within bounds that keep the window
-// responsive.
-constexpr std::int64_t TickBudgetMicroseconds = 15000;
-constexpr std::size_t TickTextLimit = std::size_t{1} << 20;
+// A client that prints fast fills the pipe within microseconds and then waits for it to be read, so a
+// tick goes on reading while output keeps coming. It stops in time to show what it read within this
+// budget, so that the window still answers the user between ticks.
+constexpr double TickBudgetMicroseconds = 50000;
+// What one tick holds at most, whatever the field's speed.
+constexpr std::size_t TickTextLimit = std::size_t{8} << 20;
+// Until the field's speed is known a tick shows no more than this: enough to measure a fast field by,
+// little enough that a slow one keeps the window responsive.
+constexpr std::size_t UnmeasuredTickText = 64 * 1024;
+// Shorter texts cost mostly the field's work per append and tell little of its speed.
+constexpr std::size_t MeasuredAppendText = 4096;
 // A client that is printing fills the pipe again within microseconds; one that has been silent this
 // long is working or waiting, and the tick gives the window back.
 constexpr std::int64_t QuietMicroseconds = 1000;
-// While output arrives the next tick follows as soon as the system's timer allows: a client that prints
-// much fills the pipe within milliseconds and waits for it to be read. Only after a pause this long does
-// the timer slow down to its interval; an idle tick costs one look at the pipe.
+// While output arrives the next tick follows as soon as the system's timer allows. Only after a pause
+// this long does the timer slow down to its interval; an idle tick costs one look at the pipe.
 constexpr unsigned int BusyTimerIntervalMs = 1;
 constexpr std::int64_t BusyAfterOutputMicroseconds = 500000;
+
+// How much one tick may read: while reading and showing what it holds fit the time it has.
+struct TickPlan {
+  std::size_t textLimit = UnmeasuredTickText;
+  double perCharacter = 0; // microseconds of showing; 0: not known yet
+  double time = TickBudgetMicroseconds;
+
+  [[nodiscard]] bool HasRoom(std::size_t held, std::int64_t elapsed) const {
+    return held < textLimit && static_cast<double>(elapsed) + static_cast<double>(held) * perCharacter < time;
+  }
+};
+
+// The part per append is paid whatever a tick holds. Once it nears the budget by itself, a tick holds
+// enough that it stays at most half of the tick's showing, or the ticks would be all append and no text.
+TickPlan PlanFor(const DlgLog::FieldSpeed& speed) {
+  TickPlan plan;
+  if (speed.perCharacter <= 0) {
+    return plan;
+  }
+  plan.perCharacter = speed.perCharacter;
+  plan.time = std::max(TickBudgetMicroseconds - speed.perAppend, speed.perAppend);
+  const double showable = plan.time / speed.perCharacter;
+  plan.textLimit =
+      showable < static_cast<double>(TickTextLimit) ? static_cast<std::size_t>(showable) : TickTextLimit;
+  return plan;
+}
+
+void Learn(DlgLog::FieldSpeed& speed, std::size_t characters, double microseconds) {
+  if (characters < MeasuredAppendText) {
+    return;
+  }
+  // Each append's cost per character bounds the part per character from above; the least one seen is
+  // the closest, and what the last append cost beyond it is the part per append as the field stands. An
+  // append quicker than the clock can tell counts as one tick of it, so that the speed stays known.
+  const double perCharacter = std::max(microseconds, 1.0) / static_cast<double>(characters);
+  if (speed.perCharacter <= 0 || perCharacter < speed.perCharacter) {
+    speed.perCharacter = perCharacter;
+  }
+  speed.perAppend = std::max(0.0, microseconds - speed.perCharacter * static_cast<double>(characters));
+}
 
 struct WaitingOutput {
   Outcome read;
   bool done = false;
+  bool full = false; // the tick had no room for more while the client went on printing
 };
 
-// Appends to `text` what is waiting, chunk after chunk, while the client keeps printing.
-WaitingOutput ReadWaitingOutput(LiveAnswer& live, std::wstring& text) {
+// Appends to `text` what is waiting, read after read, while the client keeps printing and the tick has
+// room for more.
+WaitingOutput ReadWaitingOutput(LiveAnswer& live, std::wstring& text, const TickPlan& plan) {
   WaitingOutput output;
-  std::wstring chunk;
   const std::int64_t start = platform::MonotonicMicroseconds();
   std::int64_t lastArrival = start;
   while (true) {
+    const std::size_t before = text.size();
     bool done = false;
-    output.read = live.Read(chunk, done);
+    output.read = live.Read(text, done);
     if (!output.read.ok) {
       return output;
     }
-    text += chunk;
     if (done) {
       output.done = true;
       return output;
     }
     const std::int64_t now = platform::MonotonicMicroseconds();
-    if (!chunk.empty()) {
+    if (text.size() != before) {
       lastArrival = now;
     } else if (text.empty() || now - lastArrival >= QuietMicroseconds) {
       return output;
     } else {
       platform::YieldThread();
     }
-    if (text.size() >= TickTextLimit || now - start >= TickBudgetMicroseconds) {
+    if (!plan.HasRoom(text.size(), now - start)) {
+      output.full = true;
       return output;
     }
   }
@@ -87,9 +135,15 @@ bool DlgLog::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM, LRESUL
       platform::LimitText(window, IDC_LOG_OUTPUT, platform::LargestTextLimit);
       platform::SetUserData(window, this);
       reading_ = true;
-      // The answer usually starts at once, so the dialog reads as if output had just arrived.
+      // The answer usually starts at once, so the dialog reads as if output had just arrived, and it
+      // opens with what has arrived so far.
       lastOutputAt_ = platform::MonotonicMicroseconds();
       RunTimer(window, BusyTimerIntervalMs);
+      // The first tick shows only a little, to learn the field's speed; a client that goes on printing
+      // is read on at once rather than held up by the full pipe until the timer's first tick.
+      if (Tick(window)) {
+        (void)Tick(window);
+      }
       return false;
     }
     if (dialogs::IsClick(message, wParam, dialogs::OkButton)) {
@@ -113,40 +167,51 @@ bool DlgLog::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM, LRESUL
 void DlgLog::OnTimer(HWND window) {
   dialogs::GuardedCallback([&] {
     if (auto* dialog = static_cast<DlgLog*>(platform::UserData(window))) {
-      dialog->Tick(window);
+      (void)dialog->Tick(window);
     }
   });
 }
 
-void DlgLog::Tick(HWND window) {
+bool DlgLog::Tick(HWND window) {
   if (!reading_ || session == nullptr) {
-    return;
+    return false;
   }
   // One buffer for every tick: a long answer would otherwise make it grow again each time.
   tickText_.clear();
-  const WaitingOutput output = ReadWaitingOutput(live_, tickText_);
+  const TickPlan plan = PlanFor(fieldSpeed_);
+  // Room for all the tick may read (a read can go past the limit by one read), taken once: a buffer that
+  // grows by doubling would copy and fault in its text over and over.
+  tickText_.reserve(plan.textLimit + ShellSession::ReadBytes);
+  const WaitingOutput output = ReadWaitingOutput(live_, tickText_, plan);
   if (!tickText_.empty()) {
-    AppendOutput(window, tickText_);
+    Show(window, tickText_);
   }
   if (!output.read.ok) {
     Finish(window, output.read.message);
-    return;
+    return false;
   }
   if (output.done) {
     Finish(window, {});
-    return;
+    return false;
   }
   if (cancelRequested) {
     // The command goes on in the client; the next command is written behind its answer.
     live_.Abandon();
     Finish(window, L"Operation cancelled");
-    return;
+    return false;
   }
   const std::int64_t now = platform::MonotonicMicroseconds();
   if (!tickText_.empty()) {
     lastOutputAt_ = now;
   }
   RunTimer(window, now - lastOutputAt_ < BusyAfterOutputMicroseconds ? BusyTimerIntervalMs : TimerIntervalMs);
+  return output.full;
+}
+
+void DlgLog::Show(HWND window, const std::wstring& text) {
+  const std::int64_t start = platform::MonotonicMicroseconds();
+  AppendOutput(window, text);
+  Learn(fieldSpeed_, text.size(), static_cast<double>(platform::MonotonicMicroseconds() - start));
 }
 
 void DlgLog::StopReading(HWND window) {

@@ -28,13 +28,23 @@ public:
   static constexpr unsigned int TimerId = 0;
   static constexpr unsigned int TimerIntervalMs = 200;
 
+  // What showing text costs in the log field, in microseconds: a part per character, and a part per
+  // append that grows with what the field holds where it lays out its whole text again at each append.
+  struct FieldSpeed {
+    double perCharacter = 0; // 0 until an append was long enough to tell
+    double perAppend = 0;
+  };
+
   AK::Wwise::ISourceControlUtilities* hostUtilities; // not owned
   ShellSession* session;                             // not owned
   bool cancelRequested = false;
 
 private:
   static void OnTimer(HWND window);
-  void Tick(HWND window);
+  // Reads what is waiting and shows it; true when the client went on printing beyond the tick's room.
+  [[nodiscard]] bool Tick(HWND window);
+  // Appends a tick's text and learns from it what showing costs in this field.
+  void Show(HWND window, const std::wstring& text);
   void StopReading(HWND window);
   // Stops reading, shows lastText (when not empty) and lets the user close the dialog.
   void Finish(HWND window, const std::wstring& lastText);
@@ -46,4 +56,5 @@ private:
   unsigned int timerIntervalMs_ = 0;
   std::int64_t lastOutputAt_ = 0; // microseconds on the monotonic clock
   std::wstring tickText_;
+  FieldSpeed fieldSpeed_; // sizes each tick
 };

@@ -24,6 +24,10 @@ constexpr const wchar_t* StartFailedReason = L"Its last start had failed.";
 
 StepResult ShellSession::ReadChunk(bool& arrived) {
   chunk_.clear();
+  return ReadOnto(chunk_, arrived);
+}
+
+StepResult ShellSession::ReadOnto(std::wstring& text, bool& arrived) {
   arrived = false;
   std::size_t count = 0;
   auto read = outputRead.ReadAvailable(readBuffer_.data(), readBuffer_.size(), count);
@@ -31,13 +35,20 @@ StepResult ShellSession::ReadChunk(bool& arrived) {
     return read;
   }
   arrived = true;
-  decoder_.Decode(std::string_view(readBuffer_.data(), count), chunk_);
+  decoder_.Decode(std::string_view(readBuffer_.data(), count), text);
   return read;
 }
 
 std::optional<AnswerEnd> ShellSession::Take(std::wstring& answer) {
   const AnswerPiece piece = stream_.Feed(chunk_);
   answer.append(chunk_, piece.begin, piece.end - piece.begin);
+  return piece.ended;
+}
+
+std::optional<AnswerEnd> ShellSession::TakeInPlace(std::wstring& text, std::size_t from) {
+  const AnswerPiece piece = stream_.Feed(std::wstring_view(text).substr(from));
+  text.erase(from + piece.end);
+  text.erase(from, piece.begin);
   return piece.ended;
 }
 
@@ -247,22 +258,28 @@ Outcome ShellSession::ReadAnswer(int& resultCode, AnswerLineCutter& cutter,
 
 Outcome ShellSession::ReadLive(std::wstring& chunk, bool& done) {
   chunk.clear();
+  return AppendLive(chunk, done);
+}
+
+Outcome ShellSession::AppendLive(std::wstring& text, bool& done) {
   if (state_ != AnswerState::Reading) {
     done = state_ == AnswerState::None;
     return Outcome::Success();
   }
   std::optional<AnswerEnd> end = std::exchange(heldEnd_, std::nullopt);
-  chunk = std::exchange(heldText_, std::wstring());
+  text += heldText_;
+  heldText_.clear();
   state_ = AnswerState::Broken;
   brokenReason_ = ReadInterruptedReason;
   for (int look = 0; !end && look < 2; ++look) {
     bool arrived = false;
-    if (auto read = ReadChunk(arrived); !read.ok) {
+    const std::size_t from = text.size();
+    if (auto read = ReadOnto(text, arrived); !read.ok) {
       brokenReason_ = ReadBrokenReason;
       return Outcome::Failure(ReadFailed, read.text);
     }
     if (arrived) {
-      end = Take(chunk);
+      end = TakeInPlace(text, from);
       break;
     }
     if (stream_.markerLineOpen()) {
@@ -297,12 +314,11 @@ void ShellSession::AbandonAnswer() {
   state_ = AnswerState::Abandoned;
 }
 
-Outcome LiveAnswer::Read(std::wstring& chunk, bool& done) {
+Outcome LiveAnswer::Read(std::wstring& text, bool& done) {
   if (!open()) {
-    chunk.clear();
     return Outcome::Success();
   }
-  Outcome read = session_->ReadLive(chunk, done);
+  Outcome read = session_->AppendLive(text, done);
   if (!read.ok || done) {
     open_ = false;
   }

@@ -4,7 +4,6 @@
 // uses these operations.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -70,8 +69,15 @@ public:
   Outcome ReadResponse(int& resultCode, AnswerLineReceiver& receiver);
   // Reads whatever of the answer is waiting, without waiting, marker line included; done once it ended.
   Outcome ReadLive(std::wstring& chunk, bool& done);
+  // The same read, appended to `text`: a reader that gathers the answer keeps one buffer and the decoded
+  // text is written into it directly.
+  Outcome AppendLive(std::wstring& text, bool& done);
   // The reader gives the answer up: the client goes on with it and the next command is written behind it.
   void AbandonAnswer();
+
+  // The largest single read from the client's output: a client that prints much fills the pipe this far
+  // between two reads.
+  static constexpr std::size_t ReadBytes = 64 * 1024;
 
 private:
   Outcome Start();
@@ -92,9 +98,14 @@ private:
   StepResult WriteLine(std::wstring_view command);
   // Takes what is waiting, decoded, without waiting; `arrived` tells whether any byte came.
   StepResult ReadChunk(bool& arrived);
+  // The same read, decoded onto the end of `text`.
+  StepResult ReadOnto(std::wstring& text, bool& arrived);
   // Feeds what was read last to the answer stream: the current answer's text goes to `answer`; its end
   // when this piece completed it.
   std::optional<AnswerEnd> Take(std::wstring& answer);
+  // The same for text read onto the end of `text` from `from` on: what is not the current answer's is
+  // cut out there.
+  std::optional<AnswerEnd> TakeInPlace(std::wstring& text, std::size_t from);
   // Reads everything that is waiting into the answer stream (the current answer's text is held for
   // its reader), then lets an open marker line count.
   StepResult ReadWaiting();
@@ -123,7 +134,7 @@ private:
   std::wstring heldText_;
   std::optional<AnswerEnd> heldEnd_;
   std::wstring chunk_;
-  std::array<char, 4096> readBuffer_{};
+  std::vector<char> readBuffer_ = std::vector<char>(ReadBytes);
 };
 
 // A live read of the answer to a command that was only sent, for the log dialog: reads as the answer
@@ -135,8 +146,9 @@ public:
   LiveAnswer(const LiveAnswer&) = delete;
   LiveAnswer& operator=(const LiveAnswer&) = delete;
 
-  // What arrived since the last read; done once the answer's marker line came. A failed read ends it.
-  Outcome Read(std::wstring& chunk, bool& done);
+  // Appends what arrived since the last read to `text`; done once the answer's marker line came. A
+  // failed read ends it.
+  Outcome Read(std::wstring& text, bool& done);
   // Leaves the rest of the answer to the next command.
   void Abandon();
   [[nodiscard]] bool open() const { return open_ && session_ != nullptr; }

@@ -30,11 +30,16 @@ StepResult InvalidHandle(const wchar_t* name) {
   return SystemErrorText(name);
 }
 
+// What the client's output pipe holds before its writes wait: as much as one read of the session takes
+// (the system's default is a few kilobytes, and a client that prints much would wait after each).
+constexpr DWORD OutputPipeBytes = 64 * 1024;
+
 StepResult CreateInheritablePipe(PipeEnd& readEnd, PipeEnd& writeEnd) {
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE readHandle = nullptr;
   HANDLE writeHandle = nullptr;
-  if (seam::ShouldFail(seam::Call::PipeCreate) || !CreatePipe(&readHandle, &writeHandle, &inheritable, 0)) {
+  if (seam::ShouldFail(seam::Call::PipeCreate) ||
+      !CreatePipe(&readHandle, &writeHandle, &inheritable, OutputPipeBytes)) {
     return SystemErrorText(L"CreatePipe");
   }
   readEnd = PipeEnd(Value(readHandle));

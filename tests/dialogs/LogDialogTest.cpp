@@ -53,10 +53,9 @@ void ExpectFinished(const ShownDialog& dialog) {
   EXPECT_TRUE(dialog.at(2).Is(L"enabled", L"0")) << "Cancel";
 }
 
-TEST_F(LogDialog, AnAnswerInOneChunkIsShownWholeAfterTheFirstTick) {
-  // The whole answer is waiting before the dialog opens; with a real window timer the first tick may
-  // come before the script's first look, so the script waits for OK instead of counting ticks.
-  const DialogReport report = SendAndShow(L"version", L"dialog-wait-done\ndialog-show\ndialog-press 1", 200);
+// The whole answer is waiting before the dialog opens: the dialog opens with it, before any tick.
+TEST_F(LogDialog, AnAnswerThatHasArrivedIsShownWholeWhenTheDialogOpens) {
+  const DialogReport report = SendAndShow(L"version", L"dialog-show\ndialog-press 1", 200);
   ASSERT_EQ(report.shown.size(), 1u);
   ExpectFinished(report.shown[0]);
   EXPECT_EQ(report.shown[0].at(2017).text, L"8.1.2.4000\r\nCommandResult 0\r\n");

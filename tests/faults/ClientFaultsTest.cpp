@@ -20,6 +20,7 @@
 #include "ScriptText.h"
 #include "path_style.h"
 #include "platform/text.h"
+#include "shell/ShellSession.h"
 
 namespace faults {
 namespace {
@@ -172,9 +173,9 @@ std::vector<Row> Rows() {
            "answer-if \"history\" \"12 cs:12 the first take\\r\\nCommandResult 0\\r\\n\"\n" + Next,
        L"perform checkout <A>\ndialog-wait-done 20000\ndialog-press 1\nperform history <A>",
        [](const Lines&, const std::wstring& text) { return text.rfind(L"12 cs:12 the first take", 0) == 0; }},
-      // The first read of the answer (4096 bytes) ends right after the marker's words.
+      // The first read of the answer (as many bytes as one read takes) ends right after the marker's words.
       {"a history line that begins with the marker's words, cut by a read",
-       first + "answer-if \"history\" \"" + std::string(4096 - 17, 'h') +
+       first + "answer-if \"history\" \"" + std::string(ShellSession::ReadBytes - 17, 'h') +
            "\\r\\nCommandResult 0 was the first take\\r\\nCommandResult 0\\r\\n\"\n" + Next,
        L"dialog-wait-done 20000\ndialog-press 1\nperform history <A>",
        [](const Lines&, const std::wstring& text) {

@@ -244,11 +244,12 @@ TEST_F(Recovery, TheAnswerOwedByAnEarlierCommandIsSkippedByLiveReads) {
   ASSERT_TRUE(session->SendCommand(L"_sleep 300").ok);
   LoseTheAnswer();
   ASSERT_TRUE(session->SendCommand(L"_chunks 30 \"live\\r\\nComm\" \"andResult 0\\r\\n\"").ok);
-  std::wstring text;
+  // What the reader holds already stays in front: the owed answer is cut out behind it.
+  std::wstring text = L"shown\r\n";
   bool done = false;
   ASSERT_TRUE(ReadLiveToEnd(*session, text, done).ok);
   EXPECT_TRUE(done);
-  EXPECT_EQ(text, L"live\r\nCommandResult 0\r\n");
+  EXPECT_EQ(text, L"shown\r\nlive\r\nCommandResult 0\r\n");
   EXPECT_EQ(Version(), L"first client");
 }
 

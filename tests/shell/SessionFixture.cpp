@@ -116,12 +116,10 @@ Exchange RunCommand(ShellSession& session, std::wstring_view command) {
 Outcome ReadLiveToEnd(ShellSession& session, std::wstring& text, bool& done) {
   done = false;
   for (int attempt = 0; attempt < 2000 && !done; ++attempt) {
-    std::wstring chunk;
-    auto read = session.ReadLive(chunk, done);
+    auto read = session.AppendLive(text, done);
     if (!read.ok) {
       return read;
     }
-    text += chunk;
     if (!done) {
       platform::SleepMilliseconds(5);
     }

@@ -55,7 +55,8 @@ private:
 };
 
 Exchange RunCommand(ShellSession& session, std::wstring_view command);
-// Live reads every few milliseconds until the answer is done, a read fails or a few seconds passed.
+// Live reads onto the end of `text` every few milliseconds until the answer is done, a read fails or a
+// few seconds passed.
 Outcome ReadLiveToEnd(ShellSession& session, std::wstring& text, bool& done);
 // A text for a failure message: non-ASCII characters as '?'.
 std::string Shown(const std::wstring& text);
