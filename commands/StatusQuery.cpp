@@ -36,12 +36,20 @@ bool QueryPartialWorkspace(ShellSession& session) {
 }
 
 StatusFlags QueryPathStatus(ShellSession& session, std::wstring_view path) {
+  StatusFlags flags;
+  (void)QueryPathStatus(session, path, flags);
+  return flags;
+}
+
+Outcome QueryPathStatus(ShellSession& session, std::wstring_view path, StatusFlags& flagsOut) {
+  flagsOut = {};
   CommandAnswer answer;
-  if (!RunStatus(session, path, answer).ok || answer.lines.empty()) {
-    return {};
+  Outcome ran = RunStatus(session, path, answer);
+  if (ran.ok && !answer.lines.empty()) {
+    // No path is compared: for a file its own line is the last, for a directory whatever came last.
+    flagsOut = ParseStatusCodes(answer.lines.back());
   }
-  // No path is compared: for a file its own line is the last, for a directory whatever came last.
-  return ParseStatusCodes(answer.lines.back());
+  return ran;
 }
 
 Outcome QueryFilesStatus(ShellSession& session, std::wstring_view rootPath,

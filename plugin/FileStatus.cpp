@@ -50,13 +50,13 @@ bool TrellicSourceControl::SessionStarted() {
 }
 
 std::wstring TrellicSourceControl::LockOwnerText(const std::wstring& relativePath) const {
-  const auto found = lockMap.find(relativePath);
-  return found == lockMap.end() ? std::wstring() : LockedByText(found->second);
+  const std::wstring* owner = caches.LockOwner(relativePath);
+  return owner == nullptr ? std::wstring() : LockedByText(*owner);
 }
 
 std::wstring TrellicSourceControl::FileOwnerText(std::wstring_view file, std::wstring& key) const {
   // Most workspaces hold no lock at all; then no file needs its relative path.
-  if (lockMap.empty()) {
+  if (!caches.HasLocks()) {
     return {};
   }
   key.assign(WorkspaceRelativeView(file, settings.workspacePath));
@@ -85,39 +85,30 @@ bool TrellicSourceControl::QueryProjectStatus(const std::vector<std::wstring>& f
 }
 
 void TrellicSourceControl::RefreshLocks() {
-  if (!lockMapStale) {
-    return;
-  }
-  // Fresh even when the query fails: files then show no owner until the next invalidation, rather
-  // than every request asking again.
-  lockMapStale = false;
-  lockMap.clear();
-  if (session != nullptr) {
-    (void)QueryLocks(*session, lockMap);
+  const Outcome refreshed = caches.RefreshLocks(
+      [&](LockMap& locks) { return session == nullptr ? Outcome::Success() : QueryLocks(*session, locks); });
+  // Files then show no owner until the next invalidation; the log says why. A client that is not
+  // running has said so once already, through the first request after its start failed.
+  if (!refreshed.ok && session != nullptr && session->started()) {
+    WriteNotice(refreshed.message);
   }
 }
 
-void TrellicSourceControl::RefreshStatusCache() {
-  if (!statusCacheStale || session == nullptr) {
-    return;
+bool TrellicSourceControl::RefreshStatusCache(std::vector<std::wstring>& paths,
+                                              std::vector<StatusFlags>& flags) {
+  if (session == nullptr) {
+    return false;
   }
-  std::vector<std::wstring> paths;
-  std::vector<StatusFlags> flags;
-  if (!QueryChangedItems(*session, settings.projectPath, paths, flags).ok) {
-    return;
-  }
-  statusCacheStale = false;
-  statusCache.clear();
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    statusCache.try_emplace(WorkspaceRelativePath(paths[i], settings.workspacePath), flags[i]);
-  }
+  return caches
+      .RefreshStatus(settings.workspacePath, paths, flags,
+                     [&](std::vector<std::wstring>& listed, std::vector<StatusFlags>& states) {
+                       return QueryChangedItems(*session, settings.projectPath, listed, states);
+                     })
+      .ok;
 }
 
 void TrellicSourceControl::InvalidateCaches() {
-  lockMap.clear();
-  statusCache.clear();
-  lockMapStale = true;
-  statusCacheStale = true;
+  caches.Invalidate();
 }
 
 TrellicSourceControl::OperationResult
@@ -153,12 +144,12 @@ TrellicSourceControl::CollectFileStatus(const StringList& files, FilenameToStatu
   const std::wstring file = head == nullptr ? L"" : head;
   key = WorkspaceRelativePath(file, settings.workspacePath);
   StatusFlags value;
-  if (const auto cached = statusCache.find(key); cached != statusCache.end()) {
-    value = cached->second;
-  } else if (statusCacheStale) {
-    value = QueryPathStatus(*session, file);
+  if (const auto known = caches.KnownStatus(key)) {
+    value = *known;
+  } else if (const Outcome read = QueryPathStatus(*session, file, value); !read.ok) {
+    // The file still shows as controlled and unchanged; the log tells that its state is not known.
+    WriteNotice(read.message + L"\r\n" + file);
   }
-  // A fresh cache lists every item that has a state, so a file it lacks is controlled and unchanged.
   if (flags != nullptr) {
     flags->push_back(value);
   }

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/LockQuery.h"
 #include "commands/StatusFlags.h"
 #include "dialogs/PluginSettings.h"
+#include "plugin/StatusCache.h"
 #include "host/ISourceControl.h"
 #include "host_types.h"
 #include "shell/ShellSession.h"
@@ -73,7 +73,9 @@ private:
                                     std::vector<StatusFlags>* flags);
   [[nodiscard]] std::wstring LockOwnerText(const std::wstring& relativePath) const;
   void RefreshLocks();
-  void RefreshStatusCache();
+  // The project root's status when the cache is stale; the answer stays in paths and flags, and is
+  // false when the query failed (the cache then keeps what it held).
+  [[nodiscard]] bool RefreshStatusCache(std::vector<std::wstring>& paths, std::vector<StatusFlags>& flags);
   void InvalidateCaches();
   // Whether the client was started; when it could not be, the first request to ask says why.
   [[nodiscard]] bool SessionStarted();
@@ -145,10 +147,7 @@ private:
   std::unique_ptr<ShellSession> session;
   PluginSettings settings;
   CutSettings cutSettings; // the settings that Terminate leaves as the store holds them while unchanged
-  LockMap lockMap;
-  bool lockMapStale = true;
-  std::map<std::wstring, StatusFlags> statusCache;
-  bool statusCacheStale = true;
+  StatusCache caches; // the lock map and the status cache, each with its staleness
   // Revision files that diffs fetched, removed at termination where the system lets them go.
   std::vector<std::wstring> diffRevisionFiles;
   bool logBlockOpen_ = false;
