@@ -229,7 +229,7 @@ void RunPhase(const World& world, long long lines, int rounds) {
       [&] { return StatusAndIconsCall(phase, one); });
   const auto& [queryAll, hostStatus, statusAll, hostBoth, bothAll, queryOne, bothOne] =
       std::tie(samples[0], samples[1], samples[2], samples[3], samples[4], samples[5], samples[6]);
-  std::printf("%-64s %.2f\n", "client commands per round (4 status, 0 lock list)",
+  std::printf("%-64s %.2f\n", "client commands per round (5 status; the lock list once)",
               static_cast<double>(phase.Commands() - before) / rounds);
   bench::ReportPaired(Name("QueryFilesStatus (command layer)", lines, total), queryAll);
   ReportCall(Name("GetFileStatus", lines, total), statusAll, queryAll, hostStatus);
@@ -338,7 +338,7 @@ void LockSomeFiles(const World& world) {
 int main(int argc, char** argv) {
   // Argument: the rounds of the large phase (fewer under wine, where every round is slower; each round
   // does the same work).
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   const World world = MakeWorld();
   LockSomeFiles(world);
   platform::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(world.transcript));

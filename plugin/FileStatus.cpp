@@ -49,24 +49,23 @@ bool TrellicSourceControl::SessionStarted() {
   return false;
 }
 
-std::wstring TrellicSourceControl::LockOwnerText(const std::wstring& relativePath) const {
+std::wstring TrellicSourceControl::LockOwnerText(std::wstring_view relativePath) const {
   const std::wstring* owner = caches.LockOwner(relativePath);
   return owner == nullptr ? std::wstring() : LockedByText(*owner);
 }
 
-std::wstring TrellicSourceControl::FileOwnerText(std::wstring_view file, std::wstring& key) const {
+std::wstring TrellicSourceControl::FileOwnerText(std::wstring_view file) const {
   // Most workspaces hold no lock at all; then no file needs its relative path.
   if (!caches.HasLocks()) {
     return {};
   }
-  key.assign(WorkspaceRelativeView(file, settings.workspacePath));
-  return LockOwnerText(key);
+  return LockOwnerText(WorkspaceRelativeView(file, settings.workspacePath));
 }
 
 void TrellicSourceControl::PutStatusEntry(FilenameToStatusMap& statusMap, const std::wstring& file,
-                                          StatusFlags flags, std::wstring& key) const {
+                                          StatusFlags flags) const {
   // Both texts are made before either system string, so that a failing allocation leaks neither.
-  const std::wstring owner = FileOwnerText(file, key);
+  const std::wstring owner = FileOwnerText(file);
   const std::wstring& status = StatusText(flags);
   HandOver(statusMap, file, StatusEntry{AllocSystemString(status), AllocSystemString(owner)});
 }
@@ -77,6 +76,26 @@ TrellicSourceControl::IconEntry TrellicSourceControl::MakeIconEntry(StatusFlags 
     return IconEntry{nullptr, nullptr};
   }
   return IconEntry{statusIcons[choice->index], AllocSystemString(choice->tooltip)};
+}
+
+const std::vector<std::wstring>& TrellicSourceControl::StatusListNames(const StringList& files) {
+  std::vector<std::wstring>& names = statusListNames_;
+  const std::size_t count = files.GetCount();
+  if (names.size() > count) {
+    names.resize(count);
+  }
+  std::size_t i = 0;
+  for (AK::Wwise::Position position = files.GetHeadPosition(); position != nullptr; ++i) {
+    const wchar_t* value = files.GetNext(position);
+    const std::wstring_view name = value == nullptr ? std::wstring_view() : std::wstring_view(value);
+    if (i < names.size()) {
+      names[i].assign(name);
+    } else {
+      names.emplace_back(name);
+    }
+  }
+  names.resize(i);
+  return names;
 }
 
 bool TrellicSourceControl::QueryProjectStatus(const std::vector<std::wstring>& files,
@@ -119,9 +138,8 @@ TrellicSourceControl::CollectFileStatus(const StringList& files, FilenameToStatu
   }
   RefreshLocks();
   const unsigned int count = files.GetCount();
-  std::wstring key;
   if (count > 1) {
-    const std::vector<std::wstring> names = ToArray(files);
+    const std::vector<std::wstring>& names = StatusListNames(files);
     std::vector<StatusFlags> local;
     std::vector<StatusFlags>& values = flags != nullptr ? *flags : local;
     if (!QueryProjectStatus(names, values)) {
@@ -131,7 +149,7 @@ TrellicSourceControl::CollectFileStatus(const StringList& files, FilenameToStatu
       return OperationResult_Succeed;
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
-      PutStatusEntry(*statusMap, names[i], values[i], key);
+      PutStatusEntry(*statusMap, names[i], values[i]);
     }
     return OperationResult_Succeed;
   }
@@ -142,7 +160,7 @@ TrellicSourceControl::CollectFileStatus(const StringList& files, FilenameToStatu
 
   const wchar_t* head = files.GetHead();
   const std::wstring file = head == nullptr ? L"" : head;
-  key = WorkspaceRelativePath(file, settings.workspacePath);
+  const std::wstring key = WorkspaceRelativePath(file, settings.workspacePath);
   StatusFlags value;
   if (const auto known = caches.KnownStatus(key)) {
     value = *known;
@@ -173,7 +191,7 @@ TrellicSourceControl::GetFileStatusIcons(const StringList& files, FilenameToIcon
       return OperationResult_Failed;
     }
     // Always the project root, also for one file: the status cache is not consulted here.
-    const std::vector<std::wstring> names = ToArray(files);
+    const std::vector<std::wstring>& names = StatusListNames(files);
     std::vector<StatusFlags> values;
     if (!QueryProjectStatus(names, values)) {
       return OperationResult_Failed;
@@ -192,16 +210,15 @@ TrellicSourceControl::GetFileStatusAndIcons(const StringList& files, FilenameToS
     if (!SessionStarted()) {
       return OperationResult_Failed;
     }
-    const std::vector<std::wstring> names = ToArray(files);
+    const std::vector<std::wstring>& names = StatusListNames(files);
     std::vector<StatusFlags> values;
     if (!QueryProjectStatus(names, values)) {
       return OperationResult_Failed;
     }
     // The lock map is read as it stands: this request never refreshes it.
-    std::wstring key;
     for (std::size_t i = 0; i < names.size(); ++i) {
       HandOver(iconMap, names[i], MakeIconEntry(values[i]));
-      PutStatusEntry(statusMap, names[i], values[i], key);
+      PutStatusEntry(statusMap, names[i], values[i]);
     }
     return OperationResult_Succeed;
   });

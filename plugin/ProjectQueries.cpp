@@ -68,14 +68,13 @@ TrellicSourceControl::OperationResult TrellicSourceControl::GetChangedFiles(unsi
       return OperationResult_Failed;
     }
     // The lock map is read as it stands: this request never refreshes it.
-    std::wstring key;
     for (std::size_t i = 0; i < paths.size(); ++i) {
       // A path that no longer exists, such as a deleted file, stays in the answer.
       if (IsUnchangedState(flags[i]) || IsExistingDirectory(paths[i])) {
         continue;
       }
       files.AddTail(paths[i].c_str());
-      PutStatusEntry(statusMap, paths[i], flags[i], key);
+      PutStatusEntry(statusMap, paths[i], flags[i]);
     }
     return OperationResult_Succeed;
   });

@@ -4,6 +4,8 @@
 #include "plugin/WorkspacePaths.h"
 
 void StatusCache::Invalidate() {
+  lockIndex_.clear();
+  lockPrints_.reset();
   locks_.clear();
   status_.clear();
   MarkStale();
@@ -14,9 +16,30 @@ void StatusCache::MarkStale() {
   statusStale_ = true;
 }
 
-const std::wstring* StatusCache::LockOwner(const std::wstring& relativePath) const {
-  const auto found = locks_.find(relativePath);
-  return found == locks_.end() ? nullptr : &found->second;
+const std::wstring* StatusCache::LockOwner(std::wstring_view relativePath) const {
+  if (lockIndex_.empty() || !lockPrints_.test(LockPrint(relativePath))) {
+    return nullptr;
+  }
+  const auto found = lockIndex_.find(relativePath);
+  return found == lockIndex_.end() ? nullptr : found->second;
+}
+
+std::size_t StatusCache::LockPrint(std::wstring_view path) {
+  if (path.empty()) {
+    return 0;
+  }
+  const auto code = [&](std::size_t i) { return static_cast<std::size_t>(path[i]); };
+  return (path.size() * 131 + code(path.size() - 1) * 31 + code(path.size() / 2)) % 4096;
+}
+
+void StatusCache::IndexLocks() {
+  lockIndex_.clear();
+  lockPrints_.reset();
+  lockIndex_.reserve(locks_.size());
+  for (const auto& [path, owner] : locks_) {
+    lockIndex_.emplace(path, &owner);
+    lockPrints_.set(LockPrint(path));
+  }
 }
 
 std::optional<StatusFlags> StatusCache::KnownStatus(const std::wstring& relativePath) const {

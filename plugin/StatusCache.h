@@ -2,10 +2,12 @@
 // states of the project root's items, each with whether the client must be asked again.
 #pragma once
 
+#include <bitset>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,7 +31,7 @@ public:
   [[nodiscard]] bool LocksStale() const { return locksStale_; }
   [[nodiscard]] bool HasLocks() const { return !locks_.empty(); }
   // The owner of a workspace-relative path, compared as written; null when nobody holds a lock on it.
-  [[nodiscard]] const std::wstring* LockOwner(const std::wstring& relativePath) const;
+  [[nodiscard]] const std::wstring* LockOwner(std::wstring_view relativePath) const;
 
   // --- the states of the project root's items ---
   // When stale: lists the project root through `query(paths, flags) -> Outcome`. On success the cache
@@ -46,10 +48,19 @@ public:
   [[nodiscard]] std::optional<StatusFlags> KnownStatus(const std::wstring& relativePath) const;
 
 private:
+  void IndexLocks();
+  // A few characters and the length of a path, as a bit of lockPrints_.
+  static std::size_t LockPrint(std::wstring_view path);
   void FillStatus(std::wstring_view workspacePath, const std::vector<std::wstring>& paths,
                   const std::vector<StatusFlags>& flags);
 
   LockMap locks_;
+  // Every file of a status list is looked up here, so the owners are also found by hash; the views
+  // name the keys of locks_.
+  std::unordered_map<std::wstring_view, const std::wstring*> lockIndex_;
+  // Most files hold no lock, and hashing their whole path would be most of the lookup: a file whose
+  // print is not among the locks' is none of them.
+  std::bitset<4096> lockPrints_;
   bool locksStale_ = true;
   std::map<std::wstring, StatusFlags, std::less<>> status_;
   bool statusStale_ = true;
@@ -61,7 +72,11 @@ template <typename Query> Outcome StatusCache::RefreshLocks(Query&& query) {
   }
   locksStale_ = false;
   locks_.clear();
-  return std::forward<Query>(query)(locks_);
+  lockIndex_.clear();
+  lockPrints_.reset();
+  Outcome outcome = std::forward<Query>(query)(locks_);
+  IndexLocks();
+  return outcome;
 }
 
 template <typename Query>
