@@ -18,6 +18,7 @@
 #include "HostUtilities.h"
 #include "Output.h"
 #include "SampleProject.h"
+#include "commands/LockQuery.h"
 #include "commands/StatusQuery.h"
 #include "path_style.h"
 #include "platform/clock.h"
@@ -171,6 +172,16 @@ int main(int argc, char** argv) {
         hostsim::StringList list;
         return bench::Timed(
             [&] { Require(object.GetMissingFiles(directories, list) == 0, "GetMissingFiles"); });
+      },
+      [&] {
+        std::vector<std::wstring> paths;
+        std::vector<StatusFlags> flags;
+        return bench::Timed(
+            [&] { Require(QueryChangedItems(reference, project, paths, flags).ok, "QueryChangedItems"); });
+      },
+      [&] {
+        LockMap locks;
+        return bench::Timed([&] { Require(QueryLocks(reference, locks).ok, "QueryLocks"); });
       });
   const std::vector<double>& query = samples[0];
   std::printf("--- the object on the project, %d rounds, each request beside the command layer's query\n",
@@ -180,6 +191,14 @@ int main(int argc, char** argv) {
   bench::ReportPaired("GetFileStatusAndIcons, every file", samples[2], query);
   bench::ReportPaired("GetChangedFiles, clean project", samples[3], query);
   bench::ReportPaired("GetMissingFiles, the project folder", samples[4], query);
+  // What that request asks the client for, each on its own in the same rounds.
+  std::vector<double> both = samples[5];
+  for (std::size_t i = 0; i < both.size(); ++i) {
+    both[i] += samples[6][i];
+  }
+  bench::ReportPaired("  the project root's changed items (command layer)", samples[5], query);
+  bench::ReportPaired("  the lock list (command layer)", samples[6], query);
+  bench::ReportPaired("  GetMissingFiles beside the two commands it sends", samples[4], both);
   std::printf("--- peak memory %.1f MB\n", static_cast<double>(bench::PeakMemoryBytes()) / 1e6);
 
   object.Terminate();

@@ -56,6 +56,7 @@ void StatusCache::FillStatus(std::wstring_view workspacePath, const std::vector<
                              const std::vector<StatusFlags>& flags) {
   statusStale_ = false;
   status_.clear();
+  status_.reserve(paths.size());
   for (std::size_t i = 0; i < paths.size() && i < flags.size(); ++i) {
     status_.try_emplace(WorkspaceRelativePath(paths[i], workspacePath), flags[i]);
   }

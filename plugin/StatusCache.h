@@ -3,7 +3,6 @@
 #pragma once
 
 #include <bitset>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,7 +61,7 @@ private:
   // print is not among the locks' is none of them.
   std::bitset<4096> lockPrints_;
   bool locksStale_ = true;
-  std::map<std::wstring, StatusFlags, std::less<>> status_;
+  std::unordered_map<std::wstring, StatusFlags> status_;
   bool statusStale_ = true;
 };
 
