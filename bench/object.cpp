@@ -336,9 +336,9 @@ void LockSomeFiles(const World& world) {
 } // namespace
 
 int main(int argc, char** argv) {
-  // Argument: the rounds of the large phase (fewer under wine, where every round is slower; each round
-  // does the same work).
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+  // Argument: the rounds of the large phase. The Windows build does fewer, since under wine every round
+  // is slower; each round does the same work.
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : platform::PathSeparator == L'\\' ? 7 : 15;
   const World world = MakeWorld();
   LockSomeFiles(world);
   platform::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(world.transcript));

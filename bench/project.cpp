@@ -133,56 +133,62 @@ int main(int argc, char** argv) {
 
   // Every request of a round beside the command layer's query of the same round, so that the machine's
   // drift falls on all of them alike. The host sizes its maps for the files it asks about.
-  const auto samples = bench::Interleaved(
-      rounds,
-      [&] {
-        std::vector<StatusFlags> values;
-        return bench::Timed(
-            [&] { Require(QueryFilesStatus(reference, project, files, values).ok, "QueryFilesStatus"); });
-      },
-      [&] {
-        StatusMap map;
-        map.Reserve(files.size());
-        const double ns =
-            bench::Timed([&] { Require(object.GetFileStatus(all, map, 0) == 0, "GetFileStatus"); });
-        FreeEntries(map);
-        return ns;
-      },
-      [&] {
-        StatusMap statusMap;
-        IconMap iconMap;
-        statusMap.Reserve(files.size());
-        iconMap.Reserve(files.size());
-        const double ns = bench::Timed([&] {
-          Require(object.GetFileStatusAndIcons(all, statusMap, iconMap, 0) == 0, "GetFileStatusAndIcons");
+  const auto measure = [&](int count) {
+    return bench::Interleaved(
+        count,
+        [&] {
+          std::vector<StatusFlags> values;
+          return bench::Timed(
+              [&] { Require(QueryFilesStatus(reference, project, files, values).ok, "QueryFilesStatus"); });
+        },
+        [&] {
+          StatusMap map;
+          map.Reserve(files.size());
+          const double ns =
+              bench::Timed([&] { Require(object.GetFileStatus(all, map, 0) == 0, "GetFileStatus"); });
+          FreeEntries(map);
+          return ns;
+        },
+        [&] {
+          StatusMap statusMap;
+          IconMap iconMap;
+          statusMap.Reserve(files.size());
+          iconMap.Reserve(files.size());
+          const double ns = bench::Timed([&] {
+            Require(object.GetFileStatusAndIcons(all, statusMap, iconMap, 0) == 0, "GetFileStatusAndIcons");
+          });
+          FreeEntries(statusMap);
+          FreeEntries(iconMap);
+          return ns;
+        },
+        [&] {
+          hostsim::StringList list;
+          StatusMap map;
+          const double ns = bench::Timed(
+              [&] { Require(object.GetChangedFiles(0, nullptr, list, map) == 0, "GetChangedFiles"); });
+          FreeEntries(map);
+          return ns;
+        },
+        [&] {
+          hostsim::StringList list;
+          return bench::Timed(
+              [&] { Require(object.GetMissingFiles(directories, list) == 0, "GetMissingFiles"); });
+        },
+        [&] {
+          std::vector<std::wstring> paths;
+          std::vector<StatusFlags> flags;
+          return bench::Timed(
+              [&] { Require(QueryChangedItems(reference, project, paths, flags).ok, "QueryChangedItems"); });
+        },
+        [&] {
+          LockMap locks;
+          return bench::Timed([&] { Require(QueryLocks(reference, locks).ok, "QueryLocks"); });
         });
-        FreeEntries(statusMap);
-        FreeEntries(iconMap);
-        return ns;
-      },
-      [&] {
-        hostsim::StringList list;
-        StatusMap map;
-        const double ns = bench::Timed(
-            [&] { Require(object.GetChangedFiles(0, nullptr, list, map) == 0, "GetChangedFiles"); });
-        FreeEntries(map);
-        return ns;
-      },
-      [&] {
-        hostsim::StringList list;
-        return bench::Timed(
-            [&] { Require(object.GetMissingFiles(directories, list) == 0, "GetMissingFiles"); });
-      },
-      [&] {
-        std::vector<std::wstring> paths;
-        std::vector<StatusFlags> flags;
-        return bench::Timed(
-            [&] { Require(QueryChangedItems(reference, project, paths, flags).ok, "QueryChangedItems"); });
-      },
-      [&] {
-        LockMap locks;
-        return bench::Timed([&] { Require(QueryLocks(reference, locks).ok, "QueryLocks"); });
-      });
+  };
+  // One round untimed first: the client's first status after the check-in reads again the files whose
+  // times were too recent to trust, whichever session asks first.
+  (void)measure(1);
+  const auto samples = measure(rounds);
   const std::vector<double>& query = samples[0];
   std::printf("--- the object on the project, %d rounds, each request beside the command layer's query\n",
               rounds);

@@ -80,10 +80,6 @@ TrellicSourceControl::IconEntry TrellicSourceControl::MakeIconEntry(StatusFlags 
 
 const std::vector<std::wstring>& TrellicSourceControl::StatusListNames(const StringList& files) {
   std::vector<std::wstring>& names = statusListNames_;
-  const std::size_t count = files.GetCount();
-  if (names.size() > count) {
-    names.resize(count);
-  }
   std::size_t i = 0;
   for (AK::Wwise::Position position = files.GetHeadPosition(); position != nullptr; ++i) {
     const wchar_t* value = files.GetNext(position);
