@@ -259,8 +259,10 @@ void RunPhase(const World& world, long long lines, int rounds) {
                                           phase.paths.begin() + static_cast<std::ptrdiff_t>(selected));
     hostsim::StringList list(files);
     before = phase.Commands();
+    // Half the rounds: each menu of a large answer costs as much as the status requests above.
+    const int menuRounds = (rounds + 1) / 2;
     const auto menu = bench::Interleaved(
-        rounds, [&] { return phase.Query(files); },
+        menuRounds, [&] { return phase.Query(files); },
         [&] {
           hostsim::List<SourceControl::OperationEntry> operations;
           return bench::Timed(
@@ -268,7 +270,7 @@ void RunPhase(const World& world, long long lines, int rounds) {
         });
     bench::ReportPaired(Name("GetOperationList", lines, selected), menu[1], menu[0]);
     std::printf("%-64s %.2f\n", "  client commands per round (query and menu)",
-                static_cast<double>(phase.Commands() - before) / rounds);
+                static_cast<double>(phase.Commands() - before) / menuRounds);
   }
   std::printf("--- N=%lld peak memory after %.1f MB\n", lines,
               static_cast<double>(bench::PeakMemoryBytes()) / 1e6);
@@ -338,7 +340,7 @@ void LockSomeFiles(const World& world) {
 int main(int argc, char** argv) {
   // Argument: the rounds of the large phase. The Windows build does fewer, since under wine every round
   // is slower; each round does the same work.
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : platform::PathSeparator == L'\\' ? 7 : 15;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : platform::PathSeparator == L'\\' ? 5 : 15;
   const World world = MakeWorld();
   LockSomeFiles(world);
   platform::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(world.transcript));
