@@ -5,13 +5,14 @@
 // The simulated client synthesises a status answer of N lines for every status command
 // (TRCSIM_SYNTH_STATUS); its workspace is real, with a few files locked by a second workspace, so the
 // lock map is not empty. The host's file lists are the paths the client prints.
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Bench.h"
@@ -105,21 +106,6 @@ struct World {
   std::wstring transcript;
 };
 
-// Median of a timed part of a run; `body` returns the nanoseconds of the part it timed.
-template <typename Body> double MedianOf(int repetitions, Body&& body) {
-  std::vector<double> samples;
-  for (int i = 0; i < repetitions; ++i) {
-    samples.push_back(body());
-  }
-  return bench::Median(std::move(samples));
-}
-
-template <typename Call> double Timed(Call&& call) {
-  const auto begin = std::chrono::steady_clock::now();
-  call();
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count();
-}
-
 void FreeEntries(const StatusMap& map) {
   for (const auto& [file, entry] : map.Entries()) {
     FreeSystemString(entry.status);
@@ -162,11 +148,10 @@ struct Phase {
 
   std::size_t Commands() const { return CountLines(world.transcript); }
 
-  double Query(const std::vector<std::wstring>& files, int repetitions) {
-    return MedianOf(repetitions, [&] {
-      std::vector<StatusFlags> values;
-      return Timed([&] { Require(QueryFilesStatus(*reference, world.ws, files, values).ok, "query"); });
-    });
+  // One status command of the project root for `files` through the command layer alone.
+  double Query(const std::vector<std::wstring>& files) {
+    std::vector<StatusFlags> values;
+    return bench::Timed([&] { Require(QueryFilesStatus(*reference, world.ws, files, values).ok, "query"); });
   }
 };
 
@@ -174,88 +159,82 @@ std::string Name(const char* what, long long lines, std::size_t files) {
   return std::string(what) + " N=" + std::to_string(lines) + " files=" + std::to_string(files);
 }
 
-// The object's call beside the query alone, and the object's own part as a multiple of the query.
-void Beside(const std::string& name, double object, double query) {
-  bench::Report(name, object, query);
-  std::printf("%-60s own work %6.2f x the query\n", "", (object - query) / query);
+// What the host's own maps cost for as many entries, without any text: part of every call below. A
+// careful host sizes its maps for the files it asks about before it calls.
+double HostMaps(const std::vector<std::wstring>& paths, bool withIcons) {
+  StatusMap statusMap;
+  IconMap iconMap;
+  statusMap.Reserve(paths.size());
+  iconMap.Reserve(withIcons ? paths.size() : 0);
+  return bench::Timed([&] {
+    for (const auto& path : paths) {
+      if (withIcons) {
+        iconMap.SetAt(path.c_str(), SourceControl::IconEntry{nullptr, nullptr});
+      }
+      statusMap.SetAt(path.c_str(), SourceControl::StatusEntry{nullptr, nullptr});
+    }
+  });
 }
 
-void RunPhase(const World& world, long long lines, int repetitions) {
+double StatusCall(Phase& phase, const hostsim::StringList& files) {
+  StatusMap map;
+  map.Reserve(files.GetCount());
+  const double ns =
+      bench::Timed([&] { Require(phase.object.GetFileStatus(files, map, 0) == 0, "GetFileStatus"); });
+  FreeEntries(map);
+  return ns;
+}
+
+double StatusAndIconsCall(Phase& phase, const hostsim::StringList& files) {
+  StatusMap statusMap;
+  IconMap iconMap;
+  statusMap.Reserve(files.GetCount());
+  iconMap.Reserve(files.GetCount());
+  const double ns = bench::Timed([&] {
+    Require(phase.object.GetFileStatusAndIcons(files, statusMap, iconMap, 0) == 0, "GetFileStatusAndIcons");
+  });
+  FreeEntries(statusMap);
+  FreeEntries(iconMap);
+  return ns;
+}
+
+// A call beside the query and the host's maps of the same rounds: the whole call as a multiple of the
+// query (the headline), the host's share, and what remains for the object itself.
+void ReportCall(const std::string& name, const std::vector<double>& call, const std::vector<double>& query,
+                const std::vector<double>& host) {
+  bench::ReportPaired(name, call, query);
+  bench::ReportShare("  of which the host stand-in's maps", host, query);
+  bench::ReportShare("  of which the object's own work (call - query - host maps)",
+                     bench::Remainder(call, {query, host}), query);
+}
+
+void RunPhase(const World& world, long long lines, int rounds) {
   Phase phase(world, lines);
   const std::size_t total = phase.paths.size();
   LockMap locks;
   Require(QueryLocks(*phase.reference, locks).ok, "lock list");
-  std::printf("--- N=%lld lines, %zu files, %zu locks, peak memory before %.1f MB\n", lines, total,
-              locks.size(), static_cast<double>(bench::PeakMemoryBytes()) / 1e6);
+  std::printf("--- N=%lld lines, %zu files, %zu locks, %d rounds, peak memory before %.1f MB\n", lines, total,
+              locks.size(), rounds, static_cast<double>(bench::PeakMemoryBytes()) / 1e6);
   hostsim::StringList all(phase.paths);
   const std::vector<std::wstring> first(phase.paths.begin(), phase.paths.begin() + 1);
   hostsim::StringList one(first);
 
-  const double queryAll = phase.Query(phase.paths, repetitions);
-  const double queryOne = phase.Query(first, repetitions);
-  bench::Report(Name("QueryFilesStatus (command layer)", lines, total), queryAll);
-  bench::Report(Name("QueryFilesStatus (command layer)", lines, 1), queryOne);
-
-  // What the host's own maps cost for as many entries, without any text: part of every figure below.
-  const double hostStatus = MedianOf(repetitions, [&] {
-    StatusMap map;
-    return Timed([&] {
-      for (const auto& path : phase.paths) {
-        map.SetAt(path.c_str(), SourceControl::StatusEntry{nullptr, nullptr});
-      }
-    });
-  });
-  const double hostBoth = MedianOf(repetitions, [&] {
-    StatusMap statusMap;
-    IconMap iconMap;
-    return Timed([&] {
-      for (const auto& path : phase.paths) {
-        iconMap.SetAt(path.c_str(), SourceControl::IconEntry{nullptr, nullptr});
-        statusMap.SetAt(path.c_str(), SourceControl::StatusEntry{nullptr, nullptr});
-      }
-    });
-  });
-  bench::Report(Name("host stand-in: status map entries alone", lines, total), hostStatus, queryAll);
-  bench::Report(Name("host stand-in: status and icon map entries alone", lines, total), hostBoth, queryAll);
-
   std::size_t before = phase.Commands();
-  const double statusAll = MedianOf(repetitions, [&] {
-    StatusMap map;
-    const double ns = Timed([&] { Require(phase.object.GetFileStatus(all, map, 0) == 0, "GetFileStatus"); });
-    FreeEntries(map);
-    return ns;
-  });
-  std::printf("%-60s client commands per call %.2f\n", "GetFileStatus all",
-              static_cast<double>(phase.Commands() - before) / repetitions);
-  Beside(Name("GetFileStatus", lines, total), statusAll, queryAll);
-  std::printf("%-60s own work without the host's map %6.2f x the query\n", "",
-              (statusAll - queryAll - hostStatus) / queryAll);
-
-  const double bothAll = MedianOf(repetitions, [&] {
-    StatusMap statusMap;
-    IconMap iconMap;
-    const double ns = Timed([&] {
-      Require(phase.object.GetFileStatusAndIcons(all, statusMap, iconMap, 0) == 0, "GetFileStatusAndIcons");
-    });
-    FreeEntries(statusMap);
-    FreeEntries(iconMap);
-    return ns;
-  });
-  Beside(Name("GetFileStatusAndIcons", lines, total), bothAll, queryAll);
-  std::printf("%-60s own work without the host's maps %6.2f x the query\n", "",
-              (bothAll - queryAll - hostBoth) / queryAll);
-
-  const double bothOne = MedianOf(repetitions, [&] {
-    StatusMap statusMap;
-    IconMap iconMap;
-    const double ns = Timed([&] {
-      Require(phase.object.GetFileStatusAndIcons(one, statusMap, iconMap, 0) == 0, "GetFileStatusAndIcons");
-    });
-    FreeEntries(statusMap);
-    FreeEntries(iconMap);
-    return ns;
-  });
-  Beside(Name("GetFileStatusAndIcons (asks the project root)", lines, 1), bothOne, queryOne);
+  // Every measurement of a round in turn, so that the machine's drift falls on all of them alike.
+  const auto samples = bench::Interleaved(
+      rounds, [&] { return phase.Query(phase.paths); }, [&] { return HostMaps(phase.paths, false); },
+      [&] { return StatusCall(phase, all); }, [&] { return HostMaps(phase.paths, true); },
+      [&] { return StatusAndIconsCall(phase, all); }, [&] { return phase.Query(first); },
+      [&] { return StatusAndIconsCall(phase, one); });
+  const auto& [queryAll, hostStatus, statusAll, hostBoth, bothAll, queryOne, bothOne] =
+      std::tie(samples[0], samples[1], samples[2], samples[3], samples[4], samples[5], samples[6]);
+  std::printf("%-64s %.2f\n", "client commands per round (5 status; the lock list once)",
+              static_cast<double>(phase.Commands() - before) / rounds);
+  bench::ReportPaired(Name("QueryFilesStatus (command layer)", lines, total), queryAll);
+  ReportCall(Name("GetFileStatus", lines, total), statusAll, queryAll, hostStatus);
+  ReportCall(Name("GetFileStatusAndIcons", lines, total), bothAll, queryAll, hostBoth);
+  bench::ReportPaired(Name("QueryFilesStatus (command layer)", lines, 1), queryOne);
+  bench::ReportPaired(Name("GetFileStatusAndIcons (asks the project root)", lines, 1), bothOne, queryOne);
 
   // A fresh status cache answers one file without a client command.
   hostsim::StringList noDirectories;
@@ -265,15 +244,10 @@ void RunPhase(const World& world, long long lines, int repetitions) {
                                     std::pair{"not listed", Join(world.ws, L"not listed.wav")}}) {
     hostsim::StringList single({file});
     before = phase.Commands();
-    const double ns = MedianOf(1000, [&] {
-      StatusMap map;
-      const double timed =
-          Timed([&] { Require(phase.object.GetFileStatus(single, map, 0) == 0, "GetFileStatus"); });
-      FreeEntries(map);
-      return timed;
-    });
-    bench::Report(Name((std::string("GetFileStatus, fresh cache, ") + label).c_str(), lines, 1), ns);
-    std::printf("%-60s client commands in 1000 calls %zu\n", "", phase.Commands() - before);
+    const auto cached = bench::Interleaved(1000, [&] { return StatusCall(phase, single); });
+    bench::ReportPaired(Name((std::string("GetFileStatus, fresh cache, ") + label).c_str(), lines, 1),
+                        cached[0]);
+    std::printf("%-64s %zu\n", "  client commands in 1000 calls", phase.Commands() - before);
   }
 
   for (const std::size_t selected : {std::size_t{1}, std::size_t{1000}, std::size_t{10000}}) {
@@ -283,16 +257,19 @@ void RunPhase(const World& world, long long lines, int repetitions) {
     const std::vector<std::wstring> files(phase.paths.begin(),
                                           phase.paths.begin() + static_cast<std::ptrdiff_t>(selected));
     hostsim::StringList list(files);
-    const double query = phase.Query(files, repetitions);
     before = phase.Commands();
-    const double menu = MedianOf(repetitions, [&] {
-      hostsim::List<SourceControl::OperationEntry> operations;
-      return Timed(
-          [&] { Require(phase.object.GetOperationList(0, list, operations) == 0, "GetOperationList"); });
-    });
-    std::printf("%-60s client commands per call %.2f\n", "GetOperationList",
-                static_cast<double>(phase.Commands() - before) / repetitions);
-    Beside(Name("GetOperationList", lines, selected), menu, query);
+    // Half the rounds: each menu of a large answer costs as much as the status requests above.
+    const int menuRounds = (rounds + 1) / 2;
+    const auto menu = bench::Interleaved(
+        menuRounds, [&] { return phase.Query(files); },
+        [&] {
+          hostsim::List<SourceControl::OperationEntry> operations;
+          return bench::Timed(
+              [&] { Require(phase.object.GetOperationList(0, list, operations) == 0, "GetOperationList"); });
+        });
+    bench::ReportPaired(Name("GetOperationList", lines, selected), menu[1], menu[0]);
+    std::printf("%-64s %.2f\n", "  client commands per round (query and menu)",
+                static_cast<double>(phase.Commands() - before) / menuRounds);
   }
   std::printf("--- N=%lld peak memory after %.1f MB\n", lines,
               static_cast<double>(bench::PeakMemoryBytes()) / 1e6);
@@ -359,12 +336,15 @@ void LockSomeFiles(const World& world) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // Argument: the rounds of the large phase. The Windows build does fewer, since under wine every round
+  // is slower; each round does the same work.
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : platform::PathSeparator == L'\\' ? 5 : 15;
   const World world = MakeWorld();
   LockSomeFiles(world);
   platform::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(world.transcript));
-  RunPhase(world, 10000, 15);
-  RunPhase(world, 100000, 7);
+  RunPhase(world, 10000, 2 * rounds + 1);
+  RunPhase(world, 100000, rounds);
   std::error_code code;
   std::filesystem::remove_all(FileSystemPath(world.folder), code);
   return 0;

@@ -1,8 +1,9 @@
 // The source-control object on a real project of 100,000 files made by tools/sample-project: the
 // generator itself, then the host's whole-project requests through the object, each beside what the
 // simulated client's status of the same tree costs on its own, measured in the same run.
-// Argument: [number of files] (under wine, where making files is slow, 10000 is the practical size).
-#include <chrono>
+// Arguments: [number of files] [rounds] (under wine, where making files is slow, 10000 is the practical
+// size).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "HostUtilities.h"
 #include "Output.h"
 #include "SampleProject.h"
+#include "commands/LockQuery.h"
 #include "commands/StatusQuery.h"
 #include "path_style.h"
 #include "platform/clock.h"
@@ -31,7 +33,7 @@ using StatusMap = hostsim::Map<SourceControl::StatusEntry>;
 using IconMap = hostsim::Map<SourceControl::IconEntry>;
 
 constexpr std::size_t DefaultProjectFiles = 100000;
-constexpr int Repetitions = 5;
+constexpr int DefaultRounds = 5;
 // The teammate's locks, so that the lock map the object reads is not empty.
 constexpr std::size_t LockedFiles = 50;
 
@@ -54,20 +56,6 @@ std::wstring Native(const std::string& root, const std::string& relative) {
     path += c == L'/' ? platform::PathSeparator : c;
   }
   return path;
-}
-
-template <typename Call> double Timed(Call&& call) {
-  const auto begin = std::chrono::steady_clock::now();
-  call();
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count();
-}
-
-template <typename Body> double MedianOf(int repetitions, Body&& body) {
-  std::vector<double> samples;
-  for (int i = 0; i < repetitions; ++i) {
-    samples.push_back(body());
-  }
-  return bench::Median(std::move(samples));
 }
 
 void FreeEntries(const StatusMap& map) {
@@ -107,6 +95,7 @@ void LockSome(const sampleproject::Layout& layout) {
 int main(int argc, char** argv) {
   const std::size_t projectFiles =
       argc > 1 ? static_cast<std::size_t>(std::strtoull(argv[1], nullptr, 10)) : DefaultProjectFiles;
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : DefaultRounds;
   const std::wstring root = benchpaths::TempRoot() + std::wstring(platform::PathSeparatorText) +
                             L"project-bench-" + std::to_wstring(platform::MonotonicMicroseconds() % 1000000);
   sampleproject::Options options;
@@ -115,10 +104,10 @@ int main(int argc, char** argv) {
   sampleproject::Layout layout;
   std::string error;
   const double generate =
-      Timed([&] { Require(sampleproject::Generate(options, layout, error), error.c_str()); });
-  std::printf("--- a sample project of %zu files (%zu work units, %zu sounds), one run each\n", projectFiles,
+      bench::Timed([&] { Require(sampleproject::Generate(options, layout, error), error.c_str()); });
+  std::printf("--- a sample project of %zu files (%zu work units, %zu sounds)\n", projectFiles,
               layout.workUnits, layout.sounds);
-  bench::Report("sample-project: make, check in, the teammate's workspace", generate);
+  bench::ReportOneRun("sample-project: make, check in, the teammate's workspace", generate);
   LockSome(layout);
 
   const std::wstring workspace = platform::FromUtf8(layout.workspace);
@@ -132,15 +121,6 @@ int main(int argc, char** argv) {
   ShellSession reference;
   reference.Configure({SimPath(), workspace, L""});
   Require(reference.Restart().ok, "start the reference client");
-  const double query = MedianOf(Repetitions, [&] {
-    std::vector<StatusFlags> values;
-    return Timed(
-        [&] { Require(QueryFilesStatus(reference, project, files, values).ok, "QueryFilesStatus"); });
-  });
-  std::printf("--- the object on the project, medians of %d runs beside the command layer's query\n",
-              Repetitions);
-  bench::Report("QueryFilesStatus, every file (command layer)", query);
-
   hostsim::HostUtilities utilities{[](const std::wstring&) {}};
   utilities.Preferences().SetString(L"Version 1\\Workspace", workspace);
   utilities.Preferences().SetString(L"Version 1\\Project", project);
@@ -148,40 +128,82 @@ int main(int argc, char** argv) {
   TrellicSourceControl object;
   object.Initialize(&utilities);
   hostsim::StringList all(files);
-
-  const double status = MedianOf(Repetitions, [&] {
-    StatusMap map;
-    const double ns = Timed([&] { Require(object.GetFileStatus(all, map, 0) == 0, "GetFileStatus"); });
-    FreeEntries(map);
-    return ns;
-  });
-  bench::Report("GetFileStatus, every file", status, query);
-  const double both = MedianOf(Repetitions, [&] {
-    StatusMap statusMap;
-    IconMap iconMap;
-    const double ns = Timed([&] {
-      Require(object.GetFileStatusAndIcons(all, statusMap, iconMap, 0) == 0, "GetFileStatusAndIcons");
-    });
-    FreeEntries(statusMap);
-    FreeEntries(iconMap);
-    return ns;
-  });
-  bench::Report("GetFileStatusAndIcons, every file", both, query);
-  const double changed = MedianOf(Repetitions, [&] {
-    hostsim::StringList list;
-    StatusMap map;
-    const double ns =
-        Timed([&] { Require(object.GetChangedFiles(0, nullptr, list, map) == 0, "GetChangedFiles"); });
-    FreeEntries(map);
-    return ns;
-  });
-  bench::Report("GetChangedFiles, clean project", changed, query);
   hostsim::StringList directories({project});
-  const double missing = MedianOf(Repetitions, [&] {
-    hostsim::StringList list;
-    return Timed([&] { Require(object.GetMissingFiles(directories, list) == 0, "GetMissingFiles"); });
-  });
-  bench::Report("GetMissingFiles, the project folder", missing, query);
+
+  // Every request of a round beside the command layer's query of the same round, so that the machine's
+  // drift falls on all of them alike. The host sizes its maps for the files it asks about.
+  const auto measure = [&](int count) {
+    return bench::Interleaved(
+        count,
+        [&] {
+          std::vector<StatusFlags> values;
+          return bench::Timed(
+              [&] { Require(QueryFilesStatus(reference, project, files, values).ok, "QueryFilesStatus"); });
+        },
+        [&] {
+          StatusMap map;
+          map.Reserve(files.size());
+          const double ns =
+              bench::Timed([&] { Require(object.GetFileStatus(all, map, 0) == 0, "GetFileStatus"); });
+          FreeEntries(map);
+          return ns;
+        },
+        [&] {
+          StatusMap statusMap;
+          IconMap iconMap;
+          statusMap.Reserve(files.size());
+          iconMap.Reserve(files.size());
+          const double ns = bench::Timed([&] {
+            Require(object.GetFileStatusAndIcons(all, statusMap, iconMap, 0) == 0, "GetFileStatusAndIcons");
+          });
+          FreeEntries(statusMap);
+          FreeEntries(iconMap);
+          return ns;
+        },
+        [&] {
+          hostsim::StringList list;
+          StatusMap map;
+          const double ns = bench::Timed(
+              [&] { Require(object.GetChangedFiles(0, nullptr, list, map) == 0, "GetChangedFiles"); });
+          FreeEntries(map);
+          return ns;
+        },
+        [&] {
+          hostsim::StringList list;
+          return bench::Timed(
+              [&] { Require(object.GetMissingFiles(directories, list) == 0, "GetMissingFiles"); });
+        },
+        [&] {
+          std::vector<std::wstring> paths;
+          std::vector<StatusFlags> flags;
+          return bench::Timed(
+              [&] { Require(QueryChangedItems(reference, project, paths, flags).ok, "QueryChangedItems"); });
+        },
+        [&] {
+          LockMap locks;
+          return bench::Timed([&] { Require(QueryLocks(reference, locks).ok, "QueryLocks"); });
+        });
+  };
+  // One round untimed first: the client's first status after the check-in reads again the files whose
+  // times were too recent to trust, whichever session asks first.
+  (void)measure(1);
+  const auto samples = measure(rounds);
+  const std::vector<double>& query = samples[0];
+  std::printf("--- the object on the project, %d rounds, each request beside the command layer's query\n",
+              rounds);
+  bench::ReportPaired("QueryFilesStatus, every file (command layer)", query);
+  bench::ReportPaired("GetFileStatus, every file", samples[1], query);
+  bench::ReportPaired("GetFileStatusAndIcons, every file", samples[2], query);
+  bench::ReportPaired("GetChangedFiles, clean project", samples[3], query);
+  bench::ReportPaired("GetMissingFiles, the project folder", samples[4], query);
+  // What that request asks the client for, each on its own in the same rounds.
+  std::vector<double> both = samples[5];
+  for (std::size_t i = 0; i < both.size(); ++i) {
+    both[i] += samples[6][i];
+  }
+  bench::ReportPaired("  the project root's changed items (command layer)", samples[5], query);
+  bench::ReportPaired("  the lock list (command layer)", samples[6], query);
+  bench::ReportPaired("  GetMissingFiles beside the two commands it sends", samples[4], both);
   std::printf("--- peak memory %.1f MB\n", static_cast<double>(bench::PeakMemoryBytes()) / 1e6);
 
   object.Terminate();

@@ -124,36 +124,42 @@ void RoundTrips(int repetitions, int literalRepetitions) {
   bench::Report("one peek of an empty pipe", peek);
   const double yield = bench::MedianNs(repetitions, [] { platform::YieldThread(); });
   bench::Report("one yield of the processor", yield);
-  const double floor = bench::MedianNs(repetitions, [&] { bare.Exchange("version\r\n", received); });
-  bench::Report("bare exchange, blocking reads (floor)", floor);
 
+  // Each round trip beside the floor of the same round.
   std::vector<std::wstring> lines;
   Session refined{Timings{}};
-  const double roundTrip = bench::MedianNs(repetitions, [&] { refined.RoundTrip(L"version", lines); });
-  bench::Report("SendCommand + ReadResponse (peek ~1 ms before sleeping)", roundTrip, floor);
+  const auto trips = bench::Interleaved(
+      repetitions, [&] { return bench::Timed([&] { bare.Exchange("version\r\n", received); }); },
+      [&] { return bench::Timed([&] { refined.RoundTrip(L"version", lines); }); });
+  bench::ReportPaired("bare exchange, blocking reads (floor)", trips[0]);
+  bench::ReportPaired("SendCommand + ReadResponse (peek ~1 ms before sleeping)", trips[1], trips[0]);
 
   Session literal{Literal()};
-  const double literalTrip =
-      bench::MedianNs(literalRepetitions, [&] { literal.RoundTrip(L"version", lines); });
-  bench::Report("SendCommand + ReadResponse (literal 10 ms poll)", literalTrip, floor);
+  const auto literalTrips = bench::Interleaved(
+      literalRepetitions, [&] { return bench::Timed([&] { bare.Exchange("version\r\n", received); }); },
+      [&] { return bench::Timed([&] { literal.RoundTrip(L"version", lines); }); });
+  bench::ReportPaired("SendCommand + ReadResponse (literal 10 ms poll)", literalTrips[1], literalTrips[0]);
 }
 
 void Starts(int repetitions) {
-  const double launchOnly = bench::MedianNs(repetitions, [] {
-    platform::ChildProcess child;
-    const std::wstring commFile = CommFile();
-    Require(
-        platform::LaunchProcess(BuildShellCommandLine(SimPath(), commFile, L""), workingDirectory, child).ok,
-        "launch");
-    (void)platform::RemoveFile(commFile);
-  });
-  bench::Report("launch alone (LaunchProcess returns)", launchOnly);
-
-  const double untilReady = bench::MedianNs(repetitions, [] { BareClient client; });
-  bench::Report("launch, then peek without sleeping until the comm file is gone", untilReady, launchOnly);
-
-  const double start = bench::MedianNs(repetitions, [] { Session client{Timings{}}; });
-  bench::Report("Start (launch to comm file gone, 10 ms checks)", start, untilReady);
+  const auto starts = bench::Interleaved(
+      repetitions,
+      [] {
+        return bench::Timed([] {
+          platform::ChildProcess child;
+          const std::wstring commFile = CommFile();
+          Require(platform::LaunchProcess(BuildShellCommandLine(SimPath(), commFile, L""), workingDirectory,
+                                          child)
+                      .ok,
+                  "launch");
+          (void)platform::RemoveFile(commFile);
+        });
+      },
+      [] { return bench::Timed([] { BareClient client; }); },
+      [] { return bench::Timed([] { Session client{Timings{}}; }); });
+  bench::ReportPaired("launch alone (LaunchProcess returns)", starts[0]);
+  bench::ReportPaired("launch, then peek without sleeping until the comm file is gone", starts[1], starts[0]);
+  bench::ReportPaired("Start (launch to comm file gone, 10 ms checks)", starts[2], starts[1]);
 }
 
 void LargeAnswer(int repetitions) {
@@ -161,38 +167,35 @@ void LargeAnswer(int repetitions) {
   const std::wstring command = L"_flood " + std::to_wstring(answerBytes);
   std::vector<std::wstring> lines;
   std::size_t wideCharacters = 0;
-  double read = 0;
-  std::size_t peakBefore = bench::PeakMemoryBytes();
-  {
-    Session client{Timings{}};
-    peakBefore = bench::PeakMemoryBytes();
-    read = bench::MedianNs(repetitions, [&] {
-      client.RoundTrip(command, lines);
-      wideCharacters = 0;
-      for (const auto& line : lines) {
-        wideCharacters += line.size() + 2;
-      }
-    });
+  Session client{Timings{}};
+  // The first read alone, while the peak memory of the process is still small.
+  const std::size_t peakBefore = bench::PeakMemoryBytes();
+  client.RoundTrip(command, lines);
+  for (const auto& line : lines) {
+    wideCharacters += line.size() + 2;
   }
-  lines.clear();
-  lines.shrink_to_fit();
   const std::size_t peakAfter = bench::PeakMemoryBytes();
 
   std::string received;
   BareClient bare;
   std::size_t bytes = 0;
-  const double bareRead =
-      bench::MedianNs(repetitions, [&] { bytes = bare.Exchange("_flood 52428800\r\n", received); });
-  bench::Report("bare read of a 50 MB answer, blocking reads", bareRead);
-  bench::Report("ReadResponse of the same answer", read, bareRead);
+  const auto reads = bench::Interleaved(
+      repetitions,
+      [&] { return bench::Timed([&] { bytes = bare.Exchange("_flood 52428800\r\n", received); }); },
+      [&] { return bench::Timed([&] { client.RoundTrip(command, lines); }); });
+  bench::ReportPaired("bare read of a 50 MB answer, blocking reads", reads[0]);
+  bench::ReportPaired("ReadResponse of the same answer", reads[1], reads[0]);
   const double mb = static_cast<double>(bytes) / (1024.0 * 1024.0);
+  const double bareRead = bench::Median(reads[0]);
+  const double read = bench::Median(reads[1]);
   std::printf("  throughput: bare %.0f MB/s, ReadResponse %.0f MB/s (%.2f of bare)\n", mb / (bareRead / 1e9),
               mb / (read / 1e9), bareRead / read);
   const double wideBytes = static_cast<double>(wideCharacters * sizeof(wchar_t));
-  std::printf("  peak memory: %.0f MB before, %.0f MB after; the answer in wide characters %.0f MB; growth "
-              "%.2f times it\n",
-              static_cast<double>(peakBefore) / 1048576.0, static_cast<double>(peakAfter) / 1048576.0,
-              wideBytes / 1048576.0, static_cast<double>(peakAfter - peakBefore) / wideBytes);
+  std::printf(
+      "  peak memory: %.0f MB before, %.0f MB after the first read; the answer in wide characters %.0f "
+      "MB; growth %.2f times it\n",
+      static_cast<double>(peakBefore) / 1048576.0, static_cast<double>(peakAfter) / 1048576.0,
+      wideBytes / 1048576.0, static_cast<double>(peakAfter - peakBefore) / wideBytes);
 }
 
 } // namespace

@@ -37,12 +37,20 @@ bool QueryPartialWorkspace(ShellSession& session) {
 }
 
 StatusFlags QueryPathStatus(ShellSession& session, std::wstring_view path) {
+  StatusFlags flags;
+  (void)QueryPathStatus(session, path, flags);
+  return flags;
+}
+
+Outcome QueryPathStatus(ShellSession& session, std::wstring_view path, StatusFlags& flagsOut) {
+  flagsOut = {};
   LastLineStatus last;
-  if (!RunStatus(session, path, last).ok || !last.any()) {
-    return {};
+  Outcome ran = RunStatus(session, path, last);
+  if (ran.ok && last.any()) {
+    // No path is compared: for a file its own line is the last, for a directory whatever came last.
+    flagsOut = last.flags();
   }
-  // No path is compared: for a file its own line is the last, for a directory whatever came last.
-  return last.flags();
+  return ran;
 }
 
 // The requests are the map's keys, so each line is looked up while its piece of the answer is in the

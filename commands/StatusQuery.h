@@ -16,6 +16,8 @@
 // The flags of the last line of the status answer for `path` (a file or a directory); 0 on any failure
 // and for a path that holds CR, LF or NUL.
 [[nodiscard]] StatusFlags QueryPathStatus(ShellSession& session, std::wstring_view path);
+// The same, with the failure kept: on failure `flagsOut` is 0.
+[[nodiscard]] Outcome QueryPathStatus(ShellSession& session, std::wstring_view path, StatusFlags& flagsOut);
 
 // One status command for `rootPath`; `flagsOut` becomes one entry per file of `files`, in their
 // order, matched by lower-cased path. On failure `flagsOut` is left as it was.

@@ -49,24 +49,23 @@ bool TrellicSourceControl::SessionStarted() {
   return false;
 }
 
-std::wstring TrellicSourceControl::LockOwnerText(const std::wstring& relativePath) const {
-  const auto found = lockMap.find(relativePath);
-  return found == lockMap.end() ? std::wstring() : LockedByText(found->second);
+std::wstring TrellicSourceControl::LockOwnerText(std::wstring_view relativePath) const {
+  const std::wstring* owner = caches.LockOwner(relativePath);
+  return owner == nullptr ? std::wstring() : LockedByText(*owner);
 }
 
-std::wstring TrellicSourceControl::FileOwnerText(std::wstring_view file, std::wstring& key) const {
+std::wstring TrellicSourceControl::FileOwnerText(std::wstring_view file) const {
   // Most workspaces hold no lock at all; then no file needs its relative path.
-  if (lockMap.empty()) {
+  if (!caches.HasLocks()) {
     return {};
   }
-  key.assign(WorkspaceRelativeView(file, settings.workspacePath));
-  return LockOwnerText(key);
+  return LockOwnerText(WorkspaceRelativeView(file, settings.workspacePath));
 }
 
 void TrellicSourceControl::PutStatusEntry(FilenameToStatusMap& statusMap, const std::wstring& file,
-                                          StatusFlags flags, std::wstring& key) const {
+                                          StatusFlags flags) const {
   // Both texts are made before either system string, so that a failing allocation leaks neither.
-  const std::wstring owner = FileOwnerText(file, key);
+  const std::wstring owner = FileOwnerText(file);
   const std::wstring& status = StatusText(flags);
   HandOver(statusMap, file, StatusEntry{AllocSystemString(status), AllocSystemString(owner)});
 }
@@ -79,45 +78,52 @@ TrellicSourceControl::IconEntry TrellicSourceControl::MakeIconEntry(StatusFlags 
   return IconEntry{statusIcons[choice->index], AllocSystemString(choice->tooltip)};
 }
 
+const std::vector<std::wstring>& TrellicSourceControl::StatusListNames(const StringList& files) {
+  std::vector<std::wstring>& names = statusListNames_;
+  std::size_t i = 0;
+  for (AK::Wwise::Position position = files.GetHeadPosition(); position != nullptr; ++i) {
+    const wchar_t* value = files.GetNext(position);
+    const std::wstring_view name = value == nullptr ? std::wstring_view() : std::wstring_view(value);
+    if (i < names.size()) {
+      names[i].assign(name);
+    } else {
+      names.emplace_back(name);
+    }
+  }
+  names.resize(i);
+  return names;
+}
+
 bool TrellicSourceControl::QueryProjectStatus(const std::vector<std::wstring>& files,
                                               std::vector<StatusFlags>& values) {
   return session != nullptr && QueryFilesStatus(*session, settings.projectPath, files, values).ok;
 }
 
 void TrellicSourceControl::RefreshLocks() {
-  if (!lockMapStale) {
-    return;
-  }
-  // Fresh even when the query fails: files then show no owner until the next invalidation, rather
-  // than every request asking again.
-  lockMapStale = false;
-  lockMap.clear();
-  if (session != nullptr) {
-    (void)QueryLocks(*session, lockMap);
+  const Outcome refreshed = caches.RefreshLocks(
+      [&](LockMap& locks) { return session == nullptr ? Outcome::Success() : QueryLocks(*session, locks); });
+  // Files then show no owner until the next invalidation; the log says why. A client that is not
+  // running has said so once already, through the first request after its start failed.
+  if (!refreshed.ok && session != nullptr && session->started()) {
+    WriteNotice(refreshed.message);
   }
 }
 
-void TrellicSourceControl::RefreshStatusCache() {
-  if (!statusCacheStale || session == nullptr) {
-    return;
+bool TrellicSourceControl::RefreshStatusCache(std::vector<std::wstring>& paths,
+                                              std::vector<StatusFlags>& flags) {
+  if (session == nullptr) {
+    return false;
   }
-  std::vector<std::wstring> paths;
-  std::vector<StatusFlags> flags;
-  if (!QueryChangedItems(*session, settings.projectPath, paths, flags).ok) {
-    return;
-  }
-  statusCacheStale = false;
-  statusCache.clear();
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    statusCache.try_emplace(WorkspaceRelativePath(paths[i], settings.workspacePath), flags[i]);
-  }
+  return caches
+      .RefreshStatus(settings.workspacePath, paths, flags,
+                     [&](std::vector<std::wstring>& listed, std::vector<StatusFlags>& states) {
+                       return QueryChangedItems(*session, settings.projectPath, listed, states);
+                     })
+      .ok;
 }
 
 void TrellicSourceControl::InvalidateCaches() {
-  lockMap.clear();
-  statusCache.clear();
-  lockMapStale = true;
-  statusCacheStale = true;
+  caches.Invalidate();
 }
 
 TrellicSourceControl::OperationResult
@@ -128,9 +134,8 @@ TrellicSourceControl::CollectFileStatus(const StringList& files, FilenameToStatu
   }
   RefreshLocks();
   const unsigned int count = files.GetCount();
-  std::wstring key;
   if (count > 1) {
-    const std::vector<std::wstring> names = ToArray(files);
+    const std::vector<std::wstring>& names = StatusListNames(files);
     std::vector<StatusFlags> local;
     std::vector<StatusFlags>& values = flags != nullptr ? *flags : local;
     if (!QueryProjectStatus(names, values)) {
@@ -140,7 +145,7 @@ TrellicSourceControl::CollectFileStatus(const StringList& files, FilenameToStatu
       return OperationResult_Succeed;
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
-      PutStatusEntry(*statusMap, names[i], values[i], key);
+      PutStatusEntry(*statusMap, names[i], values[i]);
     }
     return OperationResult_Succeed;
   }
@@ -151,14 +156,14 @@ TrellicSourceControl::CollectFileStatus(const StringList& files, FilenameToStatu
 
   const wchar_t* head = files.GetHead();
   const std::wstring file = head == nullptr ? L"" : head;
-  key = WorkspaceRelativePath(file, settings.workspacePath);
+  const std::wstring key = WorkspaceRelativePath(file, settings.workspacePath);
   StatusFlags value;
-  if (const auto cached = statusCache.find(key); cached != statusCache.end()) {
-    value = cached->second;
-  } else if (statusCacheStale) {
-    value = QueryPathStatus(*session, file);
+  if (const auto known = caches.KnownStatus(key)) {
+    value = *known;
+  } else if (const Outcome read = QueryPathStatus(*session, file, value); !read.ok) {
+    // The file still shows as controlled and unchanged; the log tells that its state is not known.
+    WriteNotice(read.message + L"\r\n" + file);
   }
-  // A fresh cache lists every item that has a state, so a file it lacks is controlled and unchanged.
   if (flags != nullptr) {
     flags->push_back(value);
   }
@@ -182,7 +187,7 @@ TrellicSourceControl::GetFileStatusIcons(const StringList& files, FilenameToIcon
       return OperationResult_Failed;
     }
     // Always the project root, also for one file: the status cache is not consulted here.
-    const std::vector<std::wstring> names = ToArray(files);
+    const std::vector<std::wstring>& names = StatusListNames(files);
     std::vector<StatusFlags> values;
     if (!QueryProjectStatus(names, values)) {
       return OperationResult_Failed;
@@ -201,16 +206,15 @@ TrellicSourceControl::GetFileStatusAndIcons(const StringList& files, FilenameToS
     if (!SessionStarted()) {
       return OperationResult_Failed;
     }
-    const std::vector<std::wstring> names = ToArray(files);
+    const std::vector<std::wstring>& names = StatusListNames(files);
     std::vector<StatusFlags> values;
     if (!QueryProjectStatus(names, values)) {
       return OperationResult_Failed;
     }
     // The lock map is read as it stands: this request never refreshes it.
-    std::wstring key;
     for (std::size_t i = 0; i < names.size(); ++i) {
       HandOver(iconMap, names[i], MakeIconEntry(values[i]));
-      PutStatusEntry(statusMap, names[i], values[i], key);
+      PutStatusEntry(statusMap, names[i], values[i]);
     }
     return OperationResult_Succeed;
   });

@@ -12,15 +12,29 @@ bool IsExistingDirectory(const std::wstring& path) {
   return platform::QueryPath(path) == platform::PathState::Directory;
 }
 
+// Appends the items of a status answer that are missing files directly inside `directory`, as the
+// client printed them.
+void AppendMissing(const std::vector<std::wstring>& paths, const std::vector<StatusFlags>& flags,
+                   const std::wstring& directory, AK::Wwise::IStringList& missing) {
+  const std::size_t depth = BackslashDepth(directory);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (IsMissingState(flags[i]) && BackslashDepth(paths[i]) == depth + 1 &&
+        PathWithin(paths[i], directory)) {
+      missing.AddTail(paths[i].c_str());
+    }
+  }
+}
+
 } // namespace
 
 TrellicSourceControl::OperationResult TrellicSourceControl::GetMissingFiles(const StringList& directories,
                                                                             StringList& missing) {
   return Guarded(OperationResult_Succeed, [&] {
     // The one request that refills both caches, whatever they held.
-    lockMapStale = true;
-    statusCacheStale = true;
-    RefreshStatusCache();
+    caches.MarkStale();
+    std::vector<std::wstring> rootPaths;
+    std::vector<StatusFlags> rootFlags;
+    const bool rootListed = RefreshStatusCache(rootPaths, rootFlags);
     RefreshLocks();
     if (session == nullptr) {
       return OperationResult_Succeed;
@@ -29,16 +43,16 @@ TrellicSourceControl::OperationResult TrellicSourceControl::GetMissingFiles(cons
       if (!IsExistingDirectory(directory)) {
         continue;
       }
-      const std::size_t depth = BackslashDepth(directory);
+      // The project root's answer already lists every item of a folder inside it.
+      if (rootListed && PathWithin(directory, settings.projectPath)) {
+        AppendMissing(rootPaths, rootFlags, directory, missing);
+        continue;
+      }
       std::vector<std::wstring> paths;
       std::vector<StatusFlags> flags;
       // A failed query reports no item, which only leaves files out.
       (void)QueryChangedItems(*session, directory, paths, flags);
-      for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (IsMissingState(flags[i]) && BackslashDepth(paths[i]) == depth + 1) {
-          missing.AddTail(paths[i].c_str());
-        }
-      }
+      AppendMissing(paths, flags, directory, missing);
     }
     return OperationResult_Succeed;
   });
@@ -54,14 +68,13 @@ TrellicSourceControl::OperationResult TrellicSourceControl::GetChangedFiles(unsi
       return OperationResult_Failed;
     }
     // The lock map is read as it stands: this request never refreshes it.
-    std::wstring key;
     for (std::size_t i = 0; i < paths.size(); ++i) {
       // A path that no longer exists, such as a deleted file, stays in the answer.
       if (IsUnchangedState(flags[i]) || IsExistingDirectory(paths[i])) {
         continue;
       }
       files.AddTail(paths[i].c_str());
-      PutStatusEntry(statusMap, paths[i], flags[i], key);
+      PutStatusEntry(statusMap, paths[i], flags[i]);
     }
     return OperationResult_Succeed;
   });

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/LockQuery.h"
 #include "commands/StatusFlags.h"
 #include "dialogs/PluginSettings.h"
+#include "plugin/StatusCache.h"
 #include "host/ISourceControl.h"
 #include "host_types.h"
 #include "shell/ShellSession.h"
@@ -75,19 +75,22 @@ private:
   // One flags value per file into flags (when given) and one entry per file into statusMap (when given).
   OperationResult CollectFileStatus(const StringList& files, FilenameToStatusMap* statusMap,
                                     std::vector<StatusFlags>* flags);
-  [[nodiscard]] std::wstring LockOwnerText(const std::wstring& relativePath) const;
+  [[nodiscard]] std::wstring LockOwnerText(std::wstring_view relativePath) const;
   void RefreshLocks();
-  void RefreshStatusCache();
+  // The project root's status when the cache is stale; the answer stays in paths and flags, and is
+  // false when the query failed (the cache then keeps what it held).
+  [[nodiscard]] bool RefreshStatusCache(std::vector<std::wstring>& paths, std::vector<StatusFlags>& flags);
   void InvalidateCaches();
   // Whether the client was started; when it could not be, the first request to ask says why.
   [[nodiscard]] bool SessionStarted();
-  // The owner text of a file named as the host or the client wrote it; `key` is scratch space for
-  // its workspace-relative path, reused across a list.
-  [[nodiscard]] std::wstring FileOwnerText(std::wstring_view file, std::wstring& key) const;
+  // The owner text of a file named as the host or the client wrote it.
+  [[nodiscard]] std::wstring FileOwnerText(std::wstring_view file) const;
   // Puts the status entry of one file into the host's map, under the name as given.
-  void PutStatusEntry(FilenameToStatusMap& statusMap, const std::wstring& file, StatusFlags flags,
-                      std::wstring& key) const;
+  void PutStatusEntry(FilenameToStatusMap& statusMap, const std::wstring& file, StatusFlags flags) const;
   [[nodiscard]] IconEntry MakeIconEntry(StatusFlags flags) const;
+  // The host's list as an array, copied into the strings of the list before it: a view asks for the
+  // same thousands of names again and again, which then cost no allocation each.
+  [[nodiscard]] const std::vector<std::wstring>& StatusListNames(const StringList& files);
   // The status of the project root for `files`: one value per file; false when the query failed.
   [[nodiscard]] bool QueryProjectStatus(const std::vector<std::wstring>& files,
                                         std::vector<StatusFlags>& values);
@@ -154,10 +157,8 @@ private:
   std::unique_ptr<ShellSession> session;
   PluginSettings settings;
   CutSettings cutSettings; // the settings that Terminate leaves as the store holds them while unchanged
-  LockMap lockMap;
-  bool lockMapStale = true;
-  std::map<std::wstring, StatusFlags> statusCache;
-  bool statusCacheStale = true;
+  StatusCache caches; // the lock map and the status cache, each with its staleness
+  std::vector<std::wstring> statusListNames_;
   // Revision files that diffs fetched, removed at termination where the system lets them go.
   std::vector<std::wstring> diffRevisionFiles;
   bool logBlockOpen_ = false;

@@ -64,3 +64,43 @@ std::size_t BackslashDepth(std::wstring_view path) {
   }
   return depth;
 }
+
+bool PathWithin(std::wstring_view path, std::wstring_view folder) {
+  const auto trimmed = [](std::wstring_view text) {
+    while (!text.empty() && text.back() == platform::PathSeparator) {
+      text.remove_suffix(1);
+    }
+    return text;
+  };
+  path = trimmed(path);
+  folder = trimmed(folder);
+  if (folder.empty()) {
+    return false;
+  }
+  std::size_t p = 0;
+  std::size_t f = 0;
+  while (f < folder.size()) {
+    if (p == path.size()) {
+      return false;
+    }
+    const bool separator = folder[f] == platform::PathSeparator;
+    if (separator != (path[p] == platform::PathSeparator)) {
+      return false;
+    }
+    if (separator) {
+      while (f < folder.size() && folder[f] == platform::PathSeparator) {
+        ++f;
+      }
+      while (p < path.size() && path[p] == platform::PathSeparator) {
+        ++p;
+      }
+      continue;
+    }
+    if (path[p] != folder[f] && FoldCase(path[p]) != FoldCase(folder[f])) {
+      return false;
+    }
+    ++p;
+    ++f;
+  }
+  return p == path.size() || path[p] == platform::PathSeparator;
+}

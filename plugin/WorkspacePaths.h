@@ -17,3 +17,7 @@
 
 // The number of runs of separators in `path`: a doubled separator counts once.
 [[nodiscard]] std::size_t BackslashDepth(std::wstring_view path);
+
+// True when `path` is `folder` itself or lies below it: letter case ignored as for the relative path,
+// a run of separators read as one, a separator at the end of either ignored. False for an empty folder.
+[[nodiscard]] bool PathWithin(std::wstring_view path, std::wstring_view folder);

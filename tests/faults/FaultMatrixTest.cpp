@@ -226,6 +226,18 @@ std::wstring Shown(const std::wstring& text) {
   return shown;
 }
 
+// What the host showed is `tail`, after one or more blocks of the operation log that say what failed.
+bool LogsWhyThen(const Observation& observation, const std::vector<std::wstring>& tail) {
+  const auto& lines = observation.lines;
+  if (lines.size() <= tail.size() || !std::equal(tail.rbegin(), tail.rend(), lines.rbegin())) {
+    return false;
+  }
+  const auto logEnd = lines.end() - static_cast<std::ptrdiff_t>(tail.size());
+  return lines.front() == L"log: begin" && (logEnd - 1)->rfind(L"log: end", 0) == 0 &&
+         std::all_of(lines.begin(), logEnd,
+                     [](const std::wstring& line) { return line.rfind(L"log: ", 0) == 0; });
+}
+
 // A request that finds the client not started says why, once: the start's failure in a block of its own,
 // then the request's failure value.
 bool SaysWhyNotStarted(const Observation& seen, const std::wstring& result) {
@@ -249,15 +261,20 @@ bool ShowsDocumentedText(const Call& call, Effect effect, const Observation& see
     if (effect == Effect::NotStarted) {
       return SaysWhyNotStarted(seen, L"result: GetFileStatus 1");
     }
-    // A single file whose status cannot be read shows as controlled and unchanged; its state is taken
-    // from the answer's last line, which in a flooded answer is not the file's.
-    return unreadable || effect == Effect::Huge ? seen.lines == baseline.unchangedStatus : same;
+    // A single file whose status cannot be read shows as controlled and unchanged, and the log says
+    // why; its state is taken from the answer's last line, which in a flooded answer is not the file's.
+    if (unreadable) {
+      return LogsWhyThen(seen, baseline.unchangedStatus);
+    }
+    return effect == Effect::Huge ? seen.lines == baseline.unchangedStatus : same;
   case CallKind::StatusMany:
     if (effect == Effect::NotStarted) {
       return SaysWhyNotStarted(seen, L"result: GetFileStatus 1");
     }
     if (unreadable) {
-      return seen.lines == std::vector<std::wstring>{L"result: GetFileStatus 1"};
+      // A fault that also meets the lock list is told in the log; the status query's own is not.
+      const std::vector<std::wstring> failed{L"result: GetFileStatus 1"};
+      return seen.lines == failed || (effect == Effect::BadCode && LogsWhyThen(seen, failed));
     }
     return same;
   case CallKind::Icons:
@@ -540,7 +557,12 @@ TEST(FaultMatrix, TheCallAfterAnAnswerWithoutMarkerWorks) {
         L"log: end 1"};
     const auto& healthy = baseline.first.at(CallKind::StatusOne).lines;
     expected.insert(expected.end(), healthy.begin(), healthy.end());
-    EXPECT_EQ(next.lines, expected) << Describe(next);
+    // The lock list that comes first may still wait for the lost answer when it is young; it then
+    // fails at the idle limit and says so before the status command starts a new client.
+    std::vector<std::wstring> lockListWaited{L"log: begin", L"log: " + std::wstring(ReadFailed),
+                                             L"log: Read timeout", L"log: end 1"};
+    lockListWaited.insert(lockListWaited.end(), expected.begin(), expected.end());
+    EXPECT_TRUE(next.lines == expected || next.lines == lockListWaited) << Describe(next);
   }
 }
 

@@ -2,8 +2,11 @@
 // commands each request costs.
 #include "ObjectFixture.h"
 
+#include <filesystem>
+
 #include "BuildPaths.h"
 #include "Text.h"
+#include "path_style.h"
 
 namespace {
 
@@ -196,6 +199,37 @@ TEST_F(FileStatus, AFreshCacheAnswersUntilTheNextRefill) {
   EXPECT_EQ(object->GetMissingFiles(none, missing), 0);
   EXPECT_EQ(Status({File(Unchanged)}),
             (std::vector<StatusRow>{{File(Unchanged), L"Controlled / Checked-out", L"Locked by alice"}}));
+}
+
+TEST_F(FileStatus, ALockListThatFailsShowsNoOwnerAndSaysWhyInTheLog) {
+  Initialize();
+  // Without its repository the client still knows the workspace's states, but not its locks.
+  const std::filesystem::path repositoryPath = std::filesystem::u8path(repository);
+  std::filesystem::path away = repositoryPath;
+  away += ".away";
+  std::filesystem::rename(repositoryPath, away);
+  events.clear();
+  EXPECT_EQ(Status({File(Locked), File(Edited)}),
+            (std::vector<StatusRow>{{File(Locked), L"Controlled / Changed", L""},
+                                    {File(Edited), L"Controlled / Checked-out / Changed", L""}}));
+  EXPECT_EQ(events,
+            (Strings{L"log: begin", L"log: lock list command returned non-zero result code", L"log: end 1"}));
+  // Counted as read: the next request neither asks again nor repeats the message.
+  events.clear();
+  (void)Sent();
+  EXPECT_EQ(Status({File(Locked)}), (std::vector<StatusRow>{{File(Locked), L"Controlled / Changed", L""}}));
+  EXPECT_EQ(Sent(), (Strings{StatusOf(File(Locked))}));
+  EXPECT_EQ(events, Strings{});
+  std::filesystem::rename(away, repositoryPath);
+}
+
+TEST_F(FileStatus, AFileWhoseStatusCannotBeReadShowsControlledAndTheLogSaysWhy) {
+  Initialize();
+  const std::wstring outside = Wide(folder) + platform::PathSeparator + L"outside.wav";
+  events.clear();
+  EXPECT_EQ(Status({outside}), (std::vector<StatusRow>{{outside, L"Controlled", L""}}));
+  EXPECT_EQ(events, (Strings{L"log: begin", L"log: status command returned non-zero result code",
+                             L"log: " + outside, L"log: end 1"}));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Missing, changed and controlled files through the object, against a real workspace.
 #include "ObjectFixture.h"
 
+#include "BuildPaths.h"
+
 namespace {
 
 using Strings = std::vector<std::wstring>;
@@ -35,8 +37,24 @@ TEST_F(ProjectQueries, MissingFilesAreTheDeletedFilesDirectlyInsideEachExistingD
       (Strings{File("Audio/caf\xC3\xA9 \xE6\x97\xA5.wav"), File("Audio/gone.wav"), File("Audio/removed.wav"),
                File("Audio/Sub dir/deeper.wav"), File("Audio/caf\xC3\xA9 \xE6\x97\xA5.wav"),
                File("Audio/gone.wav"), File("Audio/removed.wav")}));
-  // A path that is no existing directory costs no command.
-  EXPECT_EQ(Sent(), (Strings{StatusOf(root), LockList(), StatusOf(audio), StatusOf(sub), StatusOf(audio)}));
+  // Every folder lies inside the project root, whose status answers them all; a path that is no
+  // existing directory is not looked for.
+  EXPECT_EQ(Sent(), (Strings{StatusOf(root), LockList()}));
+}
+
+TEST_F(ProjectQueries, AFolderOutsideTheProjectRootIsAskedOnItsOwn) {
+  Commit({"Project/Audio/a.wav", "Project/top.wav", "Elsewhere/b.wav", "Elsewhere/c.wav"});
+  RemoveFromDisk("Project/Audio/a.wav");
+  RemoveFromDisk("Project/top.wav");
+  RemoveFromDisk("Elsewhere/b.wav");
+  const std::wstring project = File("Project");
+  InitializeWith(root, project, buildpaths::TrcSimPath());
+
+  const std::wstring audio = File("Project/Audio");
+  const std::wstring elsewhere = File("Elsewhere");
+  EXPECT_EQ(Missing({audio, elsewhere, project}),
+            (Strings{File("Project/Audio/a.wav"), File("Elsewhere/b.wav"), File("Project/top.wav")}));
+  EXPECT_EQ(Sent(), (Strings{StatusOf(project), LockList(), StatusOf(elsewhere)}));
 }
 
 TEST_F(ProjectQueries, MissingFilesAlwaysRefillBothCachesFirst) {

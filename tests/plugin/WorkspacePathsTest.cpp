@@ -40,6 +40,34 @@ TEST(WorkspaceRelativePath, Table) {
   }
 }
 
+TEST(PathWithin, Table) {
+  struct Case {
+    const wchar_t* path;
+    const wchar_t* folder;
+    bool within;
+  };
+  const Case cases[] = {
+      {L"C:\\WS\\Audio\\a.wav", L"C:\\WS", true},
+      {L"C:\\WS", L"C:\\WS", true},
+      {L"C:\\WS\\", L"C:\\WS", true},
+      {L"C:\\WS", L"C:\\WS\\", true},
+      {L"c:\\ws\\AUDIO\\caf\u00e9.wav", L"C:\\WS\\audio", true},
+      {L"C:\\WS\\\\Audio\\a.wav", L"C:\\WS\\Audio", true},
+      {L"C:\\WS\\Audio\\a.wav", L"C:\\WS\\\\Audio", true},
+      // A folder ends at a separator: a longer name beside it is not inside.
+      {L"C:\\WSX\\a.wav", L"C:\\WS", false},
+      {L"C:\\W", L"C:\\WS", false},
+      {L"D:\\WS\\a.wav", L"C:\\WS", false},
+      {L"C:\\WS\\a.wav", L"", false},
+      {L"C:\\WS\\a.wav", L"\\", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PathWithin(Native(c.path), Native(c.folder)), c.within)
+        << testing::PrintToString(std::wstring(c.path)) << " in "
+        << testing::PrintToString(std::wstring(c.folder));
+  }
+}
+
 TEST(BackslashDepth, Table) {
   struct Case {
     const wchar_t* path;

@@ -1,13 +1,14 @@
 // The host stand-in's containers: what the authoring tool hands the plug-in to fill or to read.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "host/HostContainers.h"
@@ -89,49 +90,108 @@ public:
   std::vector<T> Items() const { return {items_.begin(), items_.end()}; }
 
 private:
-  static AK::Wwise::Position ToPosition(std::size_t index) { return reinterpret_cast<AK::Wwise::Position>(index); }
+  static AK::Wwise::Position ToPosition(std::size_t index) {
+    return reinterpret_cast<AK::Wwise::Position>(index);
+  }
   std::deque<T> items_;
 };
 
-// A map from file name to record that remembers the order in which names were first set. Hashed, and
-// each name kept once, as a host's map of thousands of long, similar paths would be.
+// A map from file name to record that remembers the order in which names were first set. Hashed, each
+// name hashed once per call and kept once, and sized ahead when the host knows how many names it will
+// ask for, as a host's map of thousands of long, similar paths would be.
 template <typename V> class Map final : public AK::Wwise::IMap<V> {
 public:
-  bool IsEmpty() const override { return order_.empty(); }
-  unsigned int GetCount() const override { return static_cast<unsigned int>(order_.size()); }
+  bool IsEmpty() const override { return entries_.empty(); }
+  unsigned int GetCount() const override { return static_cast<unsigned int>(entries_.size()); }
   void RemoveAll() override {
-    index_.clear();
-    order_.clear();
+    entries_.clear();
+    slots_.assign(slots_.size(), Slot{});
   }
   bool Lookup(const wchar_t* key, V& value) const override {
-    const auto found = index_.find(key == nullptr ? std::wstring_view() : std::wstring_view(key));
-    if (found == index_.end()) {
+    const std::wstring_view name = Name(key);
+    if (slots_.empty()) {
       return false;
     }
-    value = order_[found->second].second;
+    const Slot& slot = slots_[Probe(name, Hash(name))];
+    if (slot.entry == Slot::Free) {
+      return false;
+    }
+    value = entries_[slot.entry].second;
     return true;
   }
   void SetAt(const wchar_t* key, const V& value) override {
-    const std::wstring_view name = key == nullptr ? std::wstring_view() : std::wstring_view(key);
-    const auto found = index_.find(name);
-    if (found != index_.end()) {
-      order_[found->second].second = value;
+    const std::wstring_view name = Name(key);
+    const std::size_t hash = Hash(name);
+    if (slots_.empty() || (entries_.size() + 1) * 2 > slots_.size()) {
+      Rehash(std::max<std::size_t>(slots_.size() * 2, MinimumSlots));
+    }
+    Slot& slot = slots_[Probe(name, hash)];
+    if (slot.entry != Slot::Free) {
+      entries_[slot.entry].second = value;
       return;
     }
-    order_.emplace_back(std::wstring(name), value);
-    try {
-      index_.emplace(order_.back().first, order_.size() - 1);
-    } catch (...) {
-      // As the standard containers do, a set that fails keeps nothing: the caller still owns the value.
-      order_.pop_back();
-      throw;
+    // As the standard containers do, a set that fails keeps nothing: the caller still owns the value.
+    entries_.emplace_back(std::wstring(name), value);
+    slot = Slot{hash, entries_.size() - 1};
+  }
+
+  // Room for `count` names without growing again.
+  void Reserve(std::size_t count) {
+    entries_.reserve(count);
+    std::size_t slots = MinimumSlots;
+    while (slots < count * 2) {
+      slots *= 2;
+    }
+    if (slots > slots_.size()) {
+      Rehash(slots);
     }
   }
-  const std::deque<std::pair<std::wstring, V>>& Entries() const { return order_; }
+
+  const std::vector<std::pair<std::wstring, V>>& Entries() const { return entries_; }
 
 private:
-  std::deque<std::pair<std::wstring, V>> order_; // never moves its elements: the index views their names
-  std::unordered_map<std::wstring_view, std::size_t> index_;
+  struct Slot {
+    static constexpr std::size_t Free = static_cast<std::size_t>(-1);
+    std::size_t hash = 0;
+    std::size_t entry = Free;
+  };
+  static constexpr std::size_t MinimumSlots = 16;
+
+  static std::wstring_view Name(const wchar_t* key) {
+    return key == nullptr ? std::wstring_view() : std::wstring_view(key);
+  }
+  static std::size_t Hash(std::wstring_view name) { return std::hash<std::wstring_view>{}(name); }
+
+  // The slot that holds `name`, or the free slot where it belongs; the table is never full.
+  std::size_t Probe(std::wstring_view name, std::size_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots_[i];
+      if (slot.entry == Slot::Free || (slot.hash == hash && entries_[slot.entry].first == name)) {
+        return i;
+      }
+    }
+  }
+
+  // Moves every name to a table of `count` slots (a power of two) by the hash it was stored with.
+  void Rehash(std::size_t count) {
+    std::vector<Slot> slots(count);
+    const std::size_t mask = count - 1;
+    for (const Slot& slot : slots_) {
+      if (slot.entry == Slot::Free) {
+        continue;
+      }
+      std::size_t i = slot.hash & mask;
+      while (slots[i].entry != Slot::Free) {
+        i = (i + 1) & mask;
+      }
+      slots[i] = slot;
+    }
+    slots_.swap(slots);
+  }
+
+  std::vector<std::pair<std::wstring, V>> entries_;
+  std::vector<Slot> slots_; // open addressing, at most half full
 };
 
 } // namespace hostsim

@@ -1,0 +1,128 @@
+// The lock map and the status cache with their staleness, fed by stand-in queries.
+#include <gtest/gtest.h>
+
+#include "NativePath.h"
+#include "plugin/StatusCache.h"
+
+namespace {
+
+using Paths = std::vector<std::wstring>;
+using Flags = std::vector<StatusFlags>;
+
+// A lock query that counts its calls and answers as told.
+struct LockQuery {
+  bool ok = true;
+  int calls = 0;
+  Outcome operator()(LockMap& locks) {
+    ++calls;
+    if (!ok) {
+      return Outcome::Failure(L"no locks");
+    }
+    locks.emplace(Native(L"\\Audio\\a.wav"), L"bob");
+    return Outcome::Success();
+  }
+};
+
+// A status query of the project root that counts its calls and answers as told.
+struct StatusQuery {
+  bool ok = true;
+  int calls = 0;
+  Outcome operator()(Paths& paths, Flags& flags) {
+    ++calls;
+    if (!ok) {
+      return Outcome::Failure(L"no status");
+    }
+    // The same item twice: the first line of a path wins.
+    for (const auto& [path, state] : {std::pair{L"C:\\WS\\Audio\\a.wav", StatusFlags::Changed},
+                                      std::pair{L"C:\\WS\\Audio\\b.wav", StatusFlags::Private},
+                                      std::pair{L"C:\\WS\\Audio\\a.wav", StatusFlags::Deleted}}) {
+      paths.push_back(Native(path));
+      flags.push_back(state);
+    }
+    return Outcome::Success();
+  }
+};
+
+Outcome Refresh(StatusCache& cache, StatusQuery& query) {
+  Paths paths;
+  Flags flags;
+  return cache.RefreshStatus(Native(L"C:\\WS"), paths, flags, query);
+}
+
+TEST(StatusCache, LocksAreAskedOnceBetweenInvalidationsAlsoWhenTheQueryFails) {
+  const std::wstring a = Native(L"\\Audio\\a.wav");
+  for (const bool ok : {true, false}) {
+    SCOPED_TRACE(ok ? "query succeeds" : "query fails");
+    StatusCache cache;
+    LockQuery query{ok};
+    EXPECT_TRUE(cache.LocksStale());
+    EXPECT_EQ(cache.RefreshLocks(query).ok, ok);
+    EXPECT_FALSE(cache.LocksStale());
+    EXPECT_EQ(cache.RefreshLocks(query).ok, true); // nothing asked
+    EXPECT_EQ(query.calls, 1);
+    EXPECT_EQ(cache.HasLocks(), ok);
+    EXPECT_EQ(cache.LockOwner(a) != nullptr, ok);
+    // Compared as written.
+    EXPECT_EQ(cache.LockOwner(Native(L"\\audio\\a.wav")), nullptr);
+
+    cache.Invalidate();
+    EXPECT_TRUE(cache.LocksStale());
+    EXPECT_FALSE(cache.HasLocks());
+    (void)cache.RefreshLocks(query);
+    EXPECT_EQ(query.calls, 2);
+  }
+}
+
+TEST(StatusCache, ARefreshOfLocksEmptiesWhatAnEarlierOneFound) {
+  StatusCache cache;
+  LockQuery query;
+  (void)cache.RefreshLocks(query);
+  cache.MarkStale();
+  EXPECT_TRUE(cache.HasLocks()); // kept until refilled
+  query.ok = false;
+  (void)cache.RefreshLocks(query);
+  EXPECT_FALSE(cache.HasLocks());
+}
+
+TEST(StatusCache, WhatTheStatusCacheKnowsOfAPath) {
+  const std::wstring a = Native(L"\\Audio\\a.wav");
+  const std::wstring b = Native(L"\\Audio\\b.wav");
+  const std::wstring unlisted = Native(L"\\Audio\\c.wav");
+  StatusCache cache;
+  StatusQuery query;
+  // Stale and empty: every path must be asked.
+  EXPECT_EQ(cache.KnownStatus(a), std::nullopt);
+
+  ASSERT_TRUE(Refresh(cache, query).ok);
+  EXPECT_FALSE(cache.StatusStale());
+  EXPECT_EQ(cache.KnownStatus(a), StatusFlags{StatusFlags::Changed});
+  EXPECT_EQ(cache.KnownStatus(b), StatusFlags{StatusFlags::Private});
+  // Fresh: a path it does not list has no state.
+  EXPECT_EQ(cache.KnownStatus(unlisted), StatusFlags{});
+  EXPECT_TRUE(Refresh(cache, query).ok);
+  EXPECT_EQ(query.calls, 1);
+
+  // Stale again: the entries still answer, an unlisted path must be asked; a failed refill keeps both.
+  cache.MarkStale();
+  query.ok = false;
+  EXPECT_FALSE(Refresh(cache, query).ok);
+  EXPECT_TRUE(cache.StatusStale());
+  EXPECT_EQ(cache.KnownStatus(a), StatusFlags{StatusFlags::Changed});
+  EXPECT_EQ(cache.KnownStatus(unlisted), std::nullopt);
+
+  cache.Invalidate();
+  EXPECT_EQ(cache.KnownStatus(a), std::nullopt);
+}
+
+TEST(StatusCache, TheRefreshHandsBackTheAnswerAsPrinted) {
+  StatusCache cache;
+  StatusQuery query;
+  Paths paths;
+  Flags flags;
+  ASSERT_TRUE(cache.RefreshStatus(Native(L"C:\\WS"), paths, flags, query).ok);
+  EXPECT_EQ(paths, (Paths{Native(L"C:\\WS\\Audio\\a.wav"), Native(L"C:\\WS\\Audio\\b.wav"),
+                          Native(L"C:\\WS\\Audio\\a.wav")}));
+  EXPECT_EQ(flags.size(), 3u);
+}
+
+} // namespace
