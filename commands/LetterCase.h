@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace lettercase {
 // Generated into LetterCaseTable.cpp: the block of 256 units that each high byte uses, and the blocks,
@@ -21,7 +22,7 @@ extern const std::uint16_t Deltas[][256];
   if (c < 0x80) {
     return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + (L'a' - L'A')) : c;
   }
-  const auto unit = static_cast<std::uint32_t>(c);
+  const auto unit = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<wchar_t>>(c));
   if constexpr (sizeof(wchar_t) > 2) {
     if (unit > 0xFFFF) {
       return c;

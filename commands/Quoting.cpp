@@ -2,6 +2,7 @@
 #include "commands/Quoting.h"
 
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "path_style.h"
@@ -35,7 +36,7 @@ bool IsLowSurrogate(std::uint32_t c) {
 // file of another name. In UTF-16 a surrogate that is not half of a pair; in UTF-32 any surrogate, or a
 // value beyond the last code point.
 std::size_t EncodableUnits(std::wstring_view value, std::size_t i) {
-  const auto c = static_cast<std::uint32_t>(value[i]);
+  const auto c = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<wchar_t>>(value[i]));
   if (c > 0x10FFFF) {
     return 0;
   }

@@ -20,7 +20,7 @@ constexpr double TickBudgetMicroseconds = 50000;
 constexpr std::size_t TickTextLimit = std::size_t{8} << 20;
 // Until the field's speed is known a tick shows no more than this: enough to measure a fast field by,
 // little enough that a slow one keeps the window responsive.
-constexpr std::size_t UnmeasuredTickText = 64 * 1024;
+constexpr std::size_t UnmeasuredTickText = std::size_t{64} * 1024;
 // Shorter texts cost mostly the field's work per append and tell little of its speed.
 constexpr std::size_t MeasuredAppendText = 4096;
 // A client that is printing fills the pipe again within microseconds; one that has been silent this

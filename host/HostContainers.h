@@ -41,12 +41,12 @@ protected:
 // The host's list of small records (operation entries, bools, plug-in ids).
 template <typename T> class IList {
 public:
-  virtual bool IsEmpty() const = 0;                      // 0
-  virtual unsigned int GetCount() const = 0;             // 1
-  virtual void RemoveAll() = 0;                          // 2
-  virtual Position AddHead(const T& value) = 0;          // 3
-  virtual Position AddTail(const T& value) = 0;          // 4: append
-  virtual Position GetHeadPosition() const = 0;          // 5
+  virtual bool IsEmpty() const = 0;                       // 0
+  virtual unsigned int GetCount() const = 0;              // 1
+  virtual void RemoveAll() = 0;                           // 2
+  virtual Position AddHead(const T& value) = 0;           // 3
+  virtual Position AddTail(const T& value) = 0;           // 4: append
+  virtual Position GetHeadPosition() const = 0;           // 5
   virtual const T& GetNext(Position& position) const = 0; // 6
 
 protected:
@@ -56,11 +56,11 @@ protected:
 // The host's map from a file name to a record (status entries, icon entries).
 template <typename V> class IMap {
 public:
-  virtual bool IsEmpty() const = 0;                                 // 0
-  virtual unsigned int GetCount() const = 0;                        // 1
-  virtual void RemoveAll() = 0;                                     // 2
-  virtual bool Lookup(const wchar_t* key, V& value) const = 0;      // 3: false when absent
-  virtual void SetAt(const wchar_t* key, const V& value) = 0;       // 4: set the entry of a file name
+  virtual bool IsEmpty() const = 0;                            // 0
+  virtual unsigned int GetCount() const = 0;                   // 1
+  virtual void RemoveAll() = 0;                                // 2
+  virtual bool Lookup(const wchar_t* key, V& value) const = 0; // 3: false when absent
+  virtual void SetAt(const wchar_t* key, const V& value) = 0;  // 4: set the entry of a file name
 
 protected:
   ~IMap() = default;

@@ -64,38 +64,37 @@ public:
     virtual ~IFileOperationResult() = default;
   };
 
-  virtual void Initialize(ISourceControlUtilities* utilities) = 0;                              // 0
-  virtual void Terminate() = 0;                                                                 // 1
-  virtual void Destroy() = 0;                                                                   // 2
-  virtual bool ShowConfiguration() = 0;                                                         // 3
+  virtual void Initialize(ISourceControlUtilities* utilities) = 0; // 0
+  virtual void Terminate() = 0;                                    // 1
+  virtual void Destroy() = 0;                                      // 2
+  virtual bool ShowConfiguration() = 0;                            // 3
   virtual OperationResult GetOperationList(unsigned int menuType, const StringList& files,
-                                           OperationList& operations) = 0;                      // 4
-  virtual const wchar_t* GetOperationName(unsigned int operationId) = 0;                        // 5
-  virtual unsigned int GetOperationEffect(unsigned int operationId) = 0;                        // 6
+                                           OperationList& operations) = 0; // 4
+  virtual const wchar_t* GetOperationName(unsigned int operationId) = 0;   // 5
+  virtual unsigned int GetOperationEffect(unsigned int operationId) = 0;   // 6
   virtual OperationResult GetFileStatus(const StringList& files, FilenameToStatusMap& statusMap,
-                                        unsigned int timeLimitMs) = 0;                          // 7
+                                        unsigned int timeLimitMs) = 0; // 7
   virtual OperationResult GetFileStatusIcons(const StringList& files, FilenameToIconMap& iconMap,
-                                             unsigned int timeLimitMs) = 0;                     // 8
-  virtual OperationResult GetFileStatusAndIcons(const StringList& files,
-                                                FilenameToStatusMap& statusMap,
+                                             unsigned int timeLimitMs) = 0; // 8
+  virtual OperationResult GetFileStatusAndIcons(const StringList& files, FilenameToStatusMap& statusMap,
                                                 FilenameToIconMap& iconMap,
-                                                unsigned int timeLimitMs) = 0;                  // 9
+                                                unsigned int timeLimitMs) = 0;                     // 9
   virtual OperationResult GetMissingFiles(const StringList& directories, StringList& missing) = 0; // 10
   // 11: targets is used by the moves and renames without user interface only, and may be null.
   virtual IOperationResult* PerformOperation(unsigned int operationId, const StringList& files,
-                                             const StringList* targets) = 0;                    // 11
+                                             const StringList* targets) = 0; // 11
   virtual OperationResult PreModificationHook(const StringList& files, unsigned int changeKind,
-                                              bool& proceed) = 0;                               // 12
+                                              bool& proceed) = 0; // 12
   virtual OperationResult PostModificationHook(const StringList& files, unsigned int changeKind,
-                                               bool& proceed) = 0;                              // 13
+                                               bool& proceed) = 0; // 13
   // 14: the first two arguments name the host's filter and its directories; the plug-in answers for
   // the whole project and does not read them.
   virtual OperationResult GetChangedFiles(unsigned int filter, const StringList* directories,
                                           StringList& files, FilenameToStatusMap& statusMap) = 0; // 14
   virtual OperationResult GetOperationAvailability(unsigned int operationId, const StringList& files,
-                                                   BooleanList& allowed) = 0;                   // 15
+                                                   BooleanList& allowed) = 0;                        // 15
   virtual OperationResult GetControlledStates(const StringList& files, BooleanList& controlled) = 0; // 16
-  virtual ~ISourceControl() = default;                                                          // 17
+  virtual ~ISourceControl() = default;                                                               // 17
 };
 
 } // namespace AK::Wwise

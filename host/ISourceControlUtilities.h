@@ -11,11 +11,11 @@ class ISourceControlDialogBase;
 // The host's operation log: an operation that reports a block opens it, adds lines and closes it.
 class IOperationLog {
 public:
-  virtual void Begin() = 0;                              // 0: a new block of lines begins
-  virtual void AddLine(const wchar_t* text) = 0;         // 1: append one line of text
-  virtual void SetProgress(unsigned int percent) = 0;    // 2: progress of the running operation
-  virtual bool IsCancelRequested() const = 0;            // 3: the user asked to stop
-  virtual void End(int closeMode) = 0;                   // 4: the block ends; the plug-in passes 1
+  virtual void Begin() = 0;                           // 0: a new block of lines begins
+  virtual void AddLine(const wchar_t* text) = 0;      // 1: append one line of text
+  virtual void SetProgress(unsigned int percent) = 0; // 2: progress of the running operation
+  virtual bool IsCancelRequested() const = 0;         // 3: the user asked to stop
+  virtual void End(int closeMode) = 0;                // 4: the block ends; the plug-in passes 1
 
 protected:
   ~IOperationLog() = default;
@@ -46,8 +46,7 @@ public:
   virtual void GetFolderForPath(const wchar_t* path, wchar_t* buffer, unsigned int capacity,
                                 unsigned int flags) = 0;
   // 10: shows file names in a control of one of the plug-in's dialogs.
-  virtual void ShowFileList(HWND window, int controlId, const wchar_t* const* names,
-                            unsigned int count) = 0;
+  virtual void ShowFileList(HWND window, int controlId, const wchar_t* const* names, unsigned int count) = 0;
 
 protected:
   ~ISourceControlUtilities() = default;

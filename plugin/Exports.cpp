@@ -9,9 +9,8 @@
 #include <new>
 
 TRELLIC_EXPORT AK::Wwise::Position AkSourceControlGetPluginIDList(AK::Wwise::IPluginIDList* list) {
-  return Guarded<AK::Wwise::Position>(nullptr, [&] {
-    return list == nullptr ? nullptr : list->AddTail(PluginGuid);
-  });
+  return Guarded<AK::Wwise::Position>(nullptr,
+                                      [&] { return list == nullptr ? nullptr : list->AddTail(PluginGuid); });
 }
 
 TRELLIC_EXPORT void AkSourceControlGetPluginInfo(const GUID* guid, AK::Wwise::PluginInfo* info) {

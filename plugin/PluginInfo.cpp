@@ -1,7 +1,7 @@
 #include "plugin/PluginInfo.h"
 
-#include "plugin/OperationIds.h"
 #include "platform/system_string.h"
+#include "plugin/OperationIds.h"
 
 void FillPluginInfo(AK::Wwise::PluginInfo& info) {
   info.name = AllocSystemString(PluginName);

@@ -12,9 +12,9 @@
 
 #include "commands/StatusFlags.h"
 #include "dialogs/PluginSettings.h"
-#include "plugin/StatusCache.h"
 #include "host/ISourceControl.h"
 #include "host_types.h"
+#include "plugin/StatusCache.h"
 #include "shell/ShellSession.h"
 #include "shell/Timings.h"
 
@@ -157,7 +157,7 @@ private:
   std::unique_ptr<ShellSession> session;
   PluginSettings settings;
   CutSettings cutSettings; // the settings that Terminate leaves as the store holds them while unchanged
-  StatusCache caches; // the lock map and the status cache, each with its staleness
+  StatusCache caches;      // the lock map and the status cache, each with its staleness
   std::vector<std::wstring> statusListNames_;
   // Revision files that diffs fetched, removed at termination where the system lets them go.
   std::vector<std::wstring> diffRevisionFiles;

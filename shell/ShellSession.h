@@ -77,7 +77,7 @@ public:
 
   // The largest single read from the client's output: a client that prints much fills the pipe this far
   // between two reads.
-  static constexpr std::size_t ReadBytes = 64 * 1024;
+  static constexpr std::size_t ReadBytes = std::size_t{64} * 1024;
 
 private:
   Outcome Start();

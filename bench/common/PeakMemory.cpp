@@ -3,6 +3,7 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+// After windows.h, which declares what it uses.
 #include <psapi.h>
 #else
 #include <sys/resource.h>

@@ -16,6 +16,10 @@ std::unique_ptr<Library> Library::Open(const std::wstring& path, std::wstring& e
   return std::unique_ptr<Library>(new Library(handle));
 }
 
-Library::~Library() { dlclose(handle_); }
+Library::~Library() {
+  dlclose(handle_);
+}
 
-void* Library::Symbol(const char* name) const { return dlsym(handle_, name); }
+void* Library::Symbol(const char* name) const {
+  return dlsym(handle_, name);
+}

@@ -15,4 +15,6 @@ HINSTANCE FindThisModule() {
 const HINSTANCE recordedModule = FindThisModule();
 } // namespace
 
-HINSTANCE ThisModule() { return recordedModule; }
+HINSTANCE ThisModule() {
+  return recordedModule;
+}

@@ -1,4 +1,5 @@
-// Windows build: the real Windows types that the host contract uses (GUID, BSTR, handles, message parameters).
+// Windows build: the real Windows types that the host contract uses (GUID, BSTR, handles, message
+// parameters).
 #pragma once
 
 #ifndef NOMINMAX
@@ -7,6 +8,6 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-#include <windef.h>
 #include <guiddef.h>
+#include <windef.h>
 #include <wtypes.h>

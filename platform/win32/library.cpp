@@ -7,8 +7,8 @@ namespace {
 std::wstring LastErrorMessage() {
   wchar_t buffer[512] = {};
   const DWORD code = GetLastError();
-  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buffer,
-                 512, nullptr);
+  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buffer, 512,
+                 nullptr);
   return L"LoadLibrary failed (" + std::to_wstring(code) + L"): " + buffer;
 }
 } // namespace
@@ -22,7 +22,9 @@ std::unique_ptr<Library> Library::Open(const std::wstring& path, std::wstring& e
   return std::unique_ptr<Library>(new Library(module));
 }
 
-Library::~Library() { FreeLibrary(static_cast<HMODULE>(handle_)); }
+Library::~Library() {
+  FreeLibrary(static_cast<HMODULE>(handle_));
+}
 
 void* Library::Symbol(const char* name) const {
   return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name));

@@ -17,4 +17,6 @@ HINSTANCE FindThisModule() {
 const HINSTANCE recordedModule = FindThisModule();
 } // namespace
 
-HINSTANCE ThisModule() { return recordedModule; }
+HINSTANCE ThisModule() {
+  return recordedModule;
+}

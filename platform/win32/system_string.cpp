@@ -7,7 +7,9 @@ BSTR AllocSystemString(std::wstring_view text) {
   return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
 }
 
-void FreeSystemString(BSTR text) { SysFreeString(text); }
+void FreeSystemString(BSTR text) {
+  SysFreeString(text);
+}
 
 std::wstring_view SystemStringView(BSTR text) {
   if (text == nullptr) {

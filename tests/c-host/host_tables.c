@@ -23,28 +23,24 @@ static void Trap(const char* interfaceName, int slot) {
   abort();
 }
 
-#define TRAP(name, n)                                                                                        \
-  static void Trap##name##n(void) {                                                                          \
-    Trap(#name, n);                                                                                          \
-  }
-#define TRAPS(name)                                                                                          \
-  TRAP(name, 0)                                                                                              \
-  TRAP(name, 1)                                                                                              \
-  TRAP(name, 2)                                                                                              \
-  TRAP(name, 3)                                                                                              \
-  TRAP(name, 4)                                                                                              \
-  TRAP(name, 5)                                                                                              \
-  TRAP(name, 6) TRAP(name, 7) TRAP(name, 8) TRAP(name, 9) TRAP(name, 10) TRAP(name, 11) TRAP(name, 12)       \
-      TRAP(name, 13) TRAP(name, 14) TRAP(name, 15) TRAP(name, 16) TRAP(name, 17) TRAP(name, 18)              \
-          TRAP(name, 19) TRAP(name, 20) TRAP(name, 21) TRAP(name, 22) TRAP(name, 23) TRAP(name, 24)          \
-              TRAP(name, 25) TRAP(name, 26) TRAP(name, 27) TRAP(name, 28)                                    \
-                  TRAP(name, 29) static const HostFunction name##Traps[TableSize] = {                        \
-                      Trap##name##0,  Trap##name##1,  Trap##name##2,  Trap##name##3,  Trap##name##4,         \
-                      Trap##name##5,  Trap##name##6,  Trap##name##7,  Trap##name##8,  Trap##name##9,         \
-                      Trap##name##10, Trap##name##11, Trap##name##12, Trap##name##13, Trap##name##14,        \
-                      Trap##name##15, Trap##name##16, Trap##name##17, Trap##name##18, Trap##name##19,        \
-                      Trap##name##20, Trap##name##21, Trap##name##22, Trap##name##23, Trap##name##24,        \
-                      Trap##name##25, Trap##name##26, Trap##name##27, Trap##name##28, Trap##name##29};
+// clang-format off
+#define TRAP(name, n) \
+  static void Trap##name##n(void) { Trap(#name, n); }
+#define TRAPS(name) \
+  TRAP(name, 0)  TRAP(name, 1)  TRAP(name, 2)  TRAP(name, 3)  TRAP(name, 4) \
+  TRAP(name, 5)  TRAP(name, 6)  TRAP(name, 7)  TRAP(name, 8)  TRAP(name, 9) \
+  TRAP(name, 10) TRAP(name, 11) TRAP(name, 12) TRAP(name, 13) TRAP(name, 14) \
+  TRAP(name, 15) TRAP(name, 16) TRAP(name, 17) TRAP(name, 18) TRAP(name, 19) \
+  TRAP(name, 20) TRAP(name, 21) TRAP(name, 22) TRAP(name, 23) TRAP(name, 24) \
+  TRAP(name, 25) TRAP(name, 26) TRAP(name, 27) TRAP(name, 28) TRAP(name, 29) \
+  static const HostFunction name##Traps[TableSize] = { \
+      Trap##name##0,  Trap##name##1,  Trap##name##2,  Trap##name##3,  Trap##name##4, \
+      Trap##name##5,  Trap##name##6,  Trap##name##7,  Trap##name##8,  Trap##name##9, \
+      Trap##name##10, Trap##name##11, Trap##name##12, Trap##name##13, Trap##name##14, \
+      Trap##name##15, Trap##name##16, Trap##name##17, Trap##name##18, Trap##name##19, \
+      Trap##name##20, Trap##name##21, Trap##name##22, Trap##name##23, Trap##name##24, \
+      Trap##name##25, Trap##name##26, Trap##name##27, Trap##name##28, Trap##name##29};
+// clang-format on
 
 TRAPS(StringList)
 TRAPS(RecordList)

@@ -59,9 +59,9 @@ TEST_F(Registration, PluginGuidWritesEveryListedFieldAndKeepsTheHostsOwn) {
     std::size_t offset;
     std::uint32_t value;
   };
-  const Field fields[] = {{8, 1},   {16, 3},  {20, 1},  {24, 5},  {28, 4},  {32, 0}, {36, 6},
-                          {40, 8},  {44, 7},  {48, 2},  {52, 11}, {56, 10}, {64, 12}, {60, 0x60606060},
-                          {68, 0x68686868}, {72, 0x72727272}};
+  const Field fields[] = {{8, 1},   {16, 3},          {20, 1},          {24, 5},         {28, 4},  {32, 0},
+                          {36, 6},  {40, 8},          {44, 7},          {48, 2},         {52, 11}, {56, 10},
+                          {64, 12}, {60, 0x60606060}, {68, 0x68686868}, {72, 0x72727272}};
   const auto* bytes = reinterpret_cast<const unsigned char*>(&info);
   for (const auto& field : fields) {
     std::uint32_t value = 0;

@@ -5,7 +5,9 @@
 namespace hostsim {
 
 namespace {
-const wchar_t* Text(const wchar_t* value) { return value == nullptr ? L"" : value; }
+const wchar_t* Text(const wchar_t* value) {
+  return value == nullptr ? L"" : value;
+}
 } // namespace
 
 StringList::StringList(const std::vector<std::wstring>& values) {
@@ -14,11 +16,17 @@ StringList::StringList(const std::vector<std::wstring>& values) {
   }
 }
 
-StringList::~StringList() { RemoveAll(); }
+StringList::~StringList() {
+  RemoveAll();
+}
 
-bool StringList::IsEmpty() const { return count_ == 0; }
+bool StringList::IsEmpty() const {
+  return count_ == 0;
+}
 
-unsigned int StringList::GetCount() const { return count_; }
+unsigned int StringList::GetCount() const {
+  return count_;
+}
 
 void StringList::RemoveAll() {
   while (head_ != nullptr) {
@@ -41,9 +49,13 @@ void StringList::Unlink(Node* node) {
   delete node;
 }
 
-AK::Wwise::Position StringList::AddHead(const wchar_t* value) { return ToPosition(Link(nullptr, head_, value)); }
+AK::Wwise::Position StringList::AddHead(const wchar_t* value) {
+  return ToPosition(Link(nullptr, head_, value));
+}
 
-AK::Wwise::Position StringList::AddTail(const wchar_t* value) { return ToPosition(Link(tail_, nullptr, value)); }
+AK::Wwise::Position StringList::AddTail(const wchar_t* value) {
+  return ToPosition(Link(tail_, nullptr, value));
+}
 
 void StringList::RemoveHead() {
   if (head_ != nullptr) {
@@ -73,9 +85,13 @@ AK::Wwise::Position StringList::InsertAfter(AK::Wwise::Position position, const 
   return ToPosition(Link(node, node->next, value));
 }
 
-const wchar_t* StringList::GetHead() const { return head_ == nullptr ? nullptr : head_->value.c_str(); }
+const wchar_t* StringList::GetHead() const {
+  return head_ == nullptr ? nullptr : head_->value.c_str();
+}
 
-const wchar_t* StringList::GetTail() const { return tail_ == nullptr ? nullptr : tail_->value.c_str(); }
+const wchar_t* StringList::GetTail() const {
+  return tail_ == nullptr ? nullptr : tail_->value.c_str();
+}
 
 void StringList::SetAt(AK::Wwise::Position position, const wchar_t* value) {
   if (Node* node = ToNode(position)) {
@@ -89,9 +105,13 @@ void StringList::RemoveAt(AK::Wwise::Position position) {
   }
 }
 
-AK::Wwise::Position StringList::GetHeadPosition() const { return ToPosition(head_); }
+AK::Wwise::Position StringList::GetHeadPosition() const {
+  return ToPosition(head_);
+}
 
-AK::Wwise::Position StringList::GetTailPosition() const { return ToPosition(tail_); }
+AK::Wwise::Position StringList::GetTailPosition() const {
+  return ToPosition(tail_);
+}
 
 const wchar_t* StringList::GetNext(AK::Wwise::Position& position) const {
   Node* node = ToNode(position);

@@ -262,7 +262,7 @@ void Controlled(ScriptContext& context, const Arguments& arguments) {
 // The colour that each status icon shows, by resource id (tools/icon-gen draws them from the same list).
 std::wstring IconColour(const std::wstring& id) {
   static const std::map<std::wstring, std::wstring> colours{
-#define TRELLIC_STATUS_ICON(name, resourceId, colourWord, red, green, blue) \
+#define TRELLIC_STATUS_ICON(name, resourceId, colourWord, red, green, blue)                                  \
   {TRELLIC_WIDE_TEXT(resourceId), TRELLIC_WIDE_TEXT(colourWord)},
 #include "resources/StatusIconList.inc"
 #undef TRELLIC_STATUS_ICON
