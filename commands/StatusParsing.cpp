@@ -77,8 +77,46 @@ inline Word FoldedWord(const wchar_t* chars) {
   return word | (upper >> 2);
 }
 
+// The last, shorter word of a text, padded with NUL characters.
+Word FoldedTail(const wchar_t* chars, std::size_t count) {
+  wchar_t padded[CharsPerWord] = {};
+  for (std::size_t i = 0; i < count; ++i) {
+    padded[i] = chars[i];
+  }
+  return FoldedCharsOf(padded);
+}
+
 bool SameWordFolded(const wchar_t* a, const wchar_t* b) {
   return FoldedWord(a) == FoldedWord(b);
+}
+
+bool EqualFolded(std::wstring_view a, std::wstring_view b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  const wchar_t* left = a.data();
+  const wchar_t* right = b.data();
+  const std::size_t whole = a.size() - a.size() % CharsPerWord;
+  std::size_t i = 0;
+  // Two words a step, where most are equal as they stand.
+  for (; i + 2 * CharsPerWord <= whole; i += 2 * CharsPerWord) {
+    Word words[4];
+    std::memcpy(&words[0], left + i, 2 * sizeof(Word));
+    std::memcpy(&words[2], right + i, 2 * sizeof(Word));
+    if (((words[0] ^ words[2]) | (words[1] ^ words[3])) == 0) {
+      continue;
+    }
+    if (!SameWordFolded(left + i, right + i) ||
+        !SameWordFolded(left + i + CharsPerWord, right + i + CharsPerWord)) {
+      return false;
+    }
+  }
+  if (i < whole && std::memcmp(left + i, right + i, sizeof(Word)) != 0 &&
+      !SameWordFolded(left + i, right + i)) {
+    return false;
+  }
+  return whole == a.size() ||
+         FoldedTail(left + whole, a.size() - whole) == FoldedTail(right + whole, b.size() - whole);
 }
 
 // How many first characters of `a` and `b`, at most `limit`, fold alike.
@@ -95,78 +133,67 @@ std::size_t CommonFoldedPrefix(std::wstring_view a, std::wstring_view b, std::si
   return i;
 }
 
-// Whether `text` starts with `folded` (a text already folded) once folded itself.
-bool StartsWithFolded(std::wstring_view text, std::wstring_view folded) {
-  if (text.size() < folded.size()) {
-    return false;
+// The hash needs less than the folded text: any folding under which texts that fold alike stay alike
+// will do. Setting bit 5 of every character is one such folding for ASCII, done for a whole word in one
+// operation: it takes 'A' to 'a', and the few other pairs it merges ('[' and '{', say) cost at most a
+// comparison more, never a wrong answer. A word with other characters sets it after folding each one.
+// Out of line, like FoldedCharsOf, so that the loops over ASCII words stay small.
+[[gnu::noinline]] Word HashCharsOf(const wchar_t* chars) {
+  Word word = 0;
+  wchar_t folded[CharsPerWord];
+  for (std::size_t i = 0; i < CharsPerWord; ++i) {
+    folded[i] = static_cast<wchar_t>(FoldLetterCase(chars[i]) | 0x20);
   }
-  std::size_t i = 0;
-  for (; i + CharsPerWord <= folded.size(); i += CharsPerWord) {
-    Word word = 0;
-    std::memcpy(&word, folded.data() + i, sizeof(word));
-    if (FoldedWord(text.data() + i) != word) {
-      return false;
-    }
-  }
-  for (; i < folded.size(); ++i) {
-    if (FoldLetterCase(text[i]) != folded[i]) {
-      return false;
-    }
-  }
-  return true;
+  std::memcpy(&word, folded, sizeof(word));
+  return word;
 }
 
-// Keys are folded once, into a buffer of their own, and hashed from there: the hash reads the folded
-// words, so texts that fold alike hash alike, and two keys compare as plain memory. A key takes a whole
-// number of hash steps there, the last one padded with NUL characters.
-//
-// One step of the hash is a word of folded text where wchar_t has 16 bits. Where it has 32, the
+inline Word HashWord(const wchar_t* chars) {
+  Word word = 0;
+  std::memcpy(&word, chars, sizeof(word));
+  if ((word & NonAscii) != 0) {
+    return HashCharsOf(chars);
+  }
+  return word | (EveryChar * 0x20);
+}
+
+// One step of the hash: a word of folded text where wchar_t has 16 bits. Where it has 32, the
 // characters of two words go into one value, so that a step takes as many characters either way; bits
 // 16 and up of a character then overlap the next one's, which costs at most a comparison more.
 constexpr std::size_t CharsPerStep = sizeof(Word) / 2;
 static_assert(CharsPerStep % CharsPerWord == 0);
 
-constexpr std::size_t PaddedLength(std::size_t length) {
-  return (length + CharsPerStep - 1) / CharsPerStep * CharsPerStep;
-}
-
-inline Word HashStep(const wchar_t* folded) {
-  Word words[CharsPerStep / CharsPerWord];
-  std::memcpy(words, folded, sizeof(words));
+inline Word HashStep(const wchar_t* chars) {
   if constexpr (CharsPerStep == CharsPerWord) {
-    return words[0];
+    return HashWord(chars);
   } else {
-    return words[0] ^ (words[1] << 16);
+    return HashWord(chars) ^ (HashWord(chars + CharsPerWord) << 16);
   }
 }
 
-// Writes the `count` characters at `chars` folded to `out`, padded to PaddedLength(count), and gives
-// the hash of the folded text.
-std::uint64_t FoldAndHash(const wchar_t* chars, std::size_t count, wchar_t* out) {
-  std::size_t i = 0;
-  for (; i + CharsPerWord <= count; i += CharsPerWord) {
-    const Word word = FoldedWord(chars + i);
-    std::memcpy(out + i, &word, sizeof(word));
-  }
-  for (; i < count; ++i) {
-    out[i] = FoldLetterCase(chars[i]);
-  }
-  const std::size_t padded = PaddedLength(count);
-  for (; i < padded; ++i) {
-    out[i] = L'\0';
-  }
+std::uint64_t HashFolded(std::wstring_view text) {
   constexpr std::uint64_t k1 = 0x9E3779B97F4A7C15ull;
   constexpr std::uint64_t k2 = 0xC2B2AE3D27D4EB4Full;
-  std::uint64_t h1 = 0x243F6A8885A308D3ull ^ count;
+  std::uint64_t h1 = 0x243F6A8885A308D3ull ^ text.size();
   std::uint64_t h2 = 0x13198A2E03707344ull;
-  std::size_t at = 0;
+  const wchar_t* chars = text.data();
+  const std::size_t size = text.size();
+  std::size_t i = 0;
   // Two independent chains, so that their multiplications overlap.
-  for (; at + 2 * CharsPerStep <= padded; at += 2 * CharsPerStep) {
-    h1 = (h1 ^ HashStep(out + at)) * k1;
-    h2 = (h2 ^ HashStep(out + at + CharsPerStep)) * k2;
+  for (; i + 2 * CharsPerStep <= size; i += 2 * CharsPerStep) {
+    h1 = (h1 ^ HashStep(chars + i)) * k1;
+    h2 = (h2 ^ HashStep(chars + i + CharsPerStep)) * k2;
   }
-  if (at < padded) {
-    h1 = (h1 ^ HashStep(out + at)) * k1;
+  if (i + CharsPerStep <= size) {
+    h1 = (h1 ^ HashStep(chars + i)) * k1;
+    i += CharsPerStep;
+  }
+  if (i < size) {
+    wchar_t padded[CharsPerStep] = {};
+    for (std::size_t j = i; j < size; ++j) {
+      padded[j - i] = chars[j];
+    }
+    h2 = (h2 ^ HashStep(padded)) * k2;
   }
   // The final mix spreads the high bits that the multiplications filled into the low bits of the index.
   std::uint64_t hash = h1 ^ ((h2 << 35) | (h2 >> 29));
@@ -184,22 +211,16 @@ constexpr std::size_t BatchSize = 64;
 constexpr std::size_t CharsPerCacheLine = 64 / sizeof(wchar_t);
 
 // The requested names, folded, with unique keys (without the prefix that all of them share): the
-// slot of each name holds the flags of the first line that names it. The keys lie folded one after the
-// other in one buffer, so that a probe reads its slot and then a few cache lines of that buffer, and a
-// comparison folds nothing. The answer need not be kept: each line is looked up as it arrives. An
-// ordered structure would give the same answers: the match only ever asks for exact keys.
+// slot of each name holds the flags of the first line that names it. Keys are compared as folded
+// texts without being copied (they stay views into the requested names), so the map costs a few words
+// per name, and the answer need not be kept: each line is looked up as it arrives. An ordered
+// structure would give the same answers: the match only ever asks for exact keys.
 class FileNameMap {
 public:
   static constexpr std::uint16_t Named = 0x8000; // a line named the key; its flags are the rest
   static_assert(StatusFlags::HiddenChanged < Named);
 
-  // A key of `length` characters, folded and padded at `keys`.
-  struct Key {
-    const wchar_t* chars;
-    std::uint32_t length;
-  };
-
-  FileNameMap(std::size_t expected, std::size_t keyChars) : keys_(new wchar_t[keyChars]) {
+  explicit FileNameMap(std::size_t expected) {
     std::size_t capacity = 16;
     while (capacity < expected * 2) {
       capacity *= 2;
@@ -208,17 +229,14 @@ public:
     mask_ = capacity - 1;
   }
 
-  // The buffer of keys, for the caller to fold them into before they are entered.
-  [[nodiscard]] wchar_t* Keys() { return keys_.get(); }
-
   // The probes of a batch read memory that nothing else reads soon: the home slot of each hash, and the
   // key that waits there under the same tag. These reads are made a step ahead of the probes, slots
   // first and keys a step later, in loops of independent reads whose cache misses overlap; the probes
   // then find their memory in the cache instead of waiting for it one after the other.
   void TouchSlots(const std::uint64_t* hashes, std::size_t count) const {
-    std::uint32_t seen = 0;
+    std::uint16_t seen = 0;
     for (std::size_t i = 0; i < count; ++i) {
-      seen ^= slots_[hashes[i] & mask_].tag;
+      seen = static_cast<std::uint16_t>(seen ^ slots_[hashes[i] & mask_].tag);
     }
     touched_ = seen; // a volatile store, so that the reads are made
   }
@@ -227,31 +245,45 @@ public:
     std::uint32_t seen = 0;
     for (std::size_t i = 0; i < count; ++i) {
       const Slot& home = slots_[hashes[i] & mask_];
-      if (home.offset == Empty || home.tag != Tag(hashes[i])) {
+      if (home.key == nullptr || home.tag != Tag(hashes[i])) {
         continue;
       }
-      const wchar_t* key = keys_.get() + home.offset;
       for (std::size_t at = 0; at < home.length; at += CharsPerCacheLine) {
-        seen ^= static_cast<std::uint32_t>(key[at]);
+        seen ^= static_cast<std::uint32_t>(home.key[at]);
       }
     }
-    touched_ = seen;
+    touched_ = static_cast<std::uint16_t>(seen);
   }
 
-  // The slot of the key at `offset` in Keys(), entered unless an equal key is there already.
-  std::size_t Insert(std::uint32_t offset, std::uint32_t length, std::uint64_t hash) {
-    const std::size_t at = Find(Key{keys_.get() + offset, length}, hash);
-    if (slots_[at].offset == Empty) {
-      slots_[at] = Slot{offset, length, Tag(hash), 0};
+  // The slot of `key`, entered unless it is there already.
+  std::size_t Insert(std::wstring_view key, std::uint64_t hash) {
+    const std::uint16_t tag = Tag(hash);
+    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+      Slot& slot = slots_[at];
+      if (slot.key == nullptr) {
+        slot = Slot{key.data(), static_cast<std::uint32_t>(key.size()), tag, 0};
+        return at;
+      }
+      if (slot.tag == tag && EqualFolded(slot.Key(), key)) {
+        return at;
+      }
     }
-    return at;
   }
 
   // The first line for a key wins.
-  void Name(Key key, std::uint64_t hash, StatusFlags flags) {
-    Slot& slot = slots_[Find(key, hash)];
-    if (slot.offset != Empty && (slot.flags & Named) == 0) {
-      slot.flags = static_cast<std::uint16_t>(flags.bits | Named);
+  void Name(std::wstring_view key, std::uint64_t hash, StatusFlags flags) {
+    const std::uint16_t tag = Tag(hash);
+    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+      Slot& slot = slots_[at];
+      if (slot.key == nullptr) {
+        return;
+      }
+      if (slot.tag == tag && EqualFolded(slot.Key(), key)) {
+        if ((slot.flags & Named) == 0) {
+          slot.flags = static_cast<std::uint16_t>(flags.bits | Named);
+        }
+        return;
+      }
     }
   }
 
@@ -260,34 +292,20 @@ public:
   }
 
 private:
-  static constexpr std::uint32_t Empty = 0xFFFFFFFFu;
-  static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
-
-  // The slot that holds `key`, or the empty slot where it would go.
-  std::size_t Find(Key key, std::uint64_t hash) const {
-    const std::uint32_t tag = Tag(hash);
-    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
-      const Slot& slot = slots_[at];
-      if (slot.offset == Empty ||
-          (slot.tag == tag && slot.length == key.length &&
-           std::memcmp(keys_.get() + slot.offset, key.chars, key.length * sizeof(wchar_t)) == 0)) {
-        return at;
-      }
-    }
-  }
+  static std::uint16_t Tag(std::uint64_t hash) { return static_cast<std::uint16_t>(hash >> 48); }
 
   // Everything a probe needs in 16 bytes, four to a cache line. The status bits fit in 15 bits.
   struct Slot {
-    std::uint32_t offset = Empty; // of the key in keys_
+    const wchar_t* key = nullptr; // empty slot; a key views a requested name
     std::uint32_t length = 0;
-    std::uint32_t tag = 0;
+    std::uint16_t tag = 0;
     std::uint16_t flags = 0;
+    [[nodiscard]] std::wstring_view Key() const { return {key, length}; }
   };
 
   std::vector<Slot> slots_; // at most half full, so every probe ends at an empty slot
   std::size_t mask_ = 0;
-  std::unique_ptr<wchar_t[]> keys_; // left uninitialised: every key is written before it is read
-  mutable volatile std::uint32_t touched_ = 0;
+  mutable volatile std::uint16_t touched_ = 0;
 };
 
 // Runs `visit(i)` for each of `count` hashes in order, three steps a batch apart: read the slots, read
@@ -347,38 +365,28 @@ struct FilesStatusMatch::Map : FileNameMap {
   using FileNameMap::FileNameMap;
 };
 
-FilesStatusMatch::FilesStatusMatch(const std::vector<std::wstring>& files) : slotOf_(files.size(), NoSlot) {
+FilesStatusMatch::FilesStatusMatch(const std::vector<std::wstring>& files)
+    : map_(std::make_unique<Map>(files.size())), slotOf_(files.size(), NoSlot) {
   // The requests mostly share a long prefix (the project's folder). The map holds what follows it, so
   // that neither the hashes nor the comparisons read it again: a line's path is compared with the
   // prefix once, in the cache, and only a path that starts with it can name a requested file.
-  std::size_t skip = 0;
   if (!files.empty()) {
-    skip = files[0].size();
+    std::size_t shared = files[0].size();
     for (const std::wstring& file : files) {
-      skip = CommonFoldedPrefix(files[0], file, skip);
+      shared = CommonFoldedPrefix(files[0], file, shared);
     }
-    sharedPrefix_ = FoldedLetterCase(std::wstring_view(files[0]).substr(0, skip));
+    sharedPrefix_ = std::wstring_view(files[0]).substr(0, shared);
   }
-  // Offsets and lengths fit the map's 32 bits, and slot numbers too: no request comes near them.
-  std::vector<std::uint32_t> offsets(files.size());
-  std::size_t keyChars = 0;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    offsets[i] = static_cast<std::uint32_t>(keyChars);
-    if (!files[i].empty()) {
-      keyChars += PaddedLength(files[i].size() - skip);
-    }
-  }
-  map_ = std::make_unique<Map>(files.size(), keyChars);
+  // A name's length fits the map's 32 bits, and its slot number too: no request comes near them.
+  const std::size_t skip = sharedPrefix_.size();
   hashes_.resize(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (!files[i].empty()) {
-      hashes_[i] = FoldAndHash(files[i].data() + skip, files[i].size() - skip, map_->Keys() + offsets[i]);
-    }
+    hashes_[i] = HashFolded(std::wstring_view(files[i]).substr(skip));
   }
   InBatches(*map_, hashes_.data(), files.size(), [&](std::size_t i) {
     if (!files[i].empty()) {
-      slotOf_[i] = static_cast<std::uint32_t>(
-          map_->Insert(offsets[i], static_cast<std::uint32_t>(files[i].size() - skip), hashes_[i]));
+      slotOf_[i] =
+          static_cast<std::uint32_t>(map_->Insert(std::wstring_view(files[i]).substr(skip), hashes_[i]));
     }
   });
   hashes_.clear();
@@ -388,37 +396,23 @@ FilesStatusMatch::FilesStatusMatch(const std::vector<std::wstring>& files) : slo
 FilesStatusMatch::~FilesStatusMatch() = default;
 
 void FilesStatusMatch::TakeLines(const std::wstring_view* lines, std::size_t count) {
-  keyStarts_.clear();
-  keyLengths_.clear();
+  keys_.clear();
   flags_.clear();
   hashes_.clear();
-  // Room for every line's key folded and padded, so that the loop below never grows the buffer.
-  std::size_t room = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    room += PaddedLength(lines[i].size());
-  }
-  if (lineKeys_.size() < room) {
-    lineKeys_.resize(room);
-  }
   const std::size_t skip = sharedPrefix_.size();
-  std::size_t end = 0;
   for (std::size_t i = 0; i < count; ++i) {
     std::wstring_view path;
     const StatusFlags flags = ParseLine(lines[i], path);
-    if (path.empty() || !StartsWithFolded(path, sharedPrefix_)) {
+    if (path.empty() || path.size() < skip || !EqualFolded(path.substr(0, skip), sharedPrefix_)) {
       continue;
     }
-    const std::size_t length = path.size() - skip;
-    keyStarts_.push_back(static_cast<std::uint32_t>(end));
-    keyLengths_.push_back(static_cast<std::uint32_t>(length));
+    keys_.push_back(path.substr(skip));
     flags_.push_back(flags);
-    hashes_.push_back(FoldAndHash(path.data() + skip, length, lineKeys_.data() + end));
-    end += PaddedLength(length);
+    hashes_.push_back(HashFolded(keys_.back()));
   }
   // In line order, so that the first line for a name wins.
-  InBatches(*map_, hashes_.data(), hashes_.size(), [&](std::size_t i) {
-    map_->Name(FileNameMap::Key{lineKeys_.data() + keyStarts_[i], keyLengths_[i]}, hashes_[i], flags_[i]);
-  });
+  InBatches(*map_, hashes_.data(), hashes_.size(),
+            [&](std::size_t i) { map_->Name(keys_[i], hashes_[i], flags_[i]); });
 }
 
 void FilesStatusMatch::Result(std::vector<StatusFlags>& flagsOut) const {

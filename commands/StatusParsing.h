@@ -47,12 +47,9 @@ private:
   struct Map;
   std::unique_ptr<Map> map_;
   std::vector<std::uint32_t> slotOf_; // each file's slot in the map
-  std::wstring sharedPrefix_;         // folded: what all requested names start with
-  // The named lines of one piece, while they go through the map: their keys folded one after the
-  // other in lineKeys_, where each starts and how long it is.
-  std::vector<wchar_t> lineKeys_;
-  std::vector<std::uint32_t> keyStarts_;
-  std::vector<std::uint32_t> keyLengths_;
+  std::wstring_view sharedPrefix_;    // what all requested names start with, folded alike
+  // The named lines of one piece, while they go through the map.
+  std::vector<std::wstring_view> keys_;
   std::vector<StatusFlags> flags_;
   std::vector<std::uint64_t> hashes_;
 };
