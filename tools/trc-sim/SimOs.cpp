@@ -7,10 +7,12 @@
 #include <thread>
 
 #ifdef _WIN32
+// windows.h before the headers that build on its types.
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 #else
 #include <cerrno>
 #include <csignal>
