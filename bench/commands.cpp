@@ -233,6 +233,32 @@ std::vector<std::wstring> ReadAnswer(const std::string& bytes, AnswerLineCutter&
   return {};
 }
 
+// The floor read as the session reads: the same pieces, framing and line cutting as the whole row,
+// and then only the fields of each line found, as the floor finds them. Between it and the row lies
+// just the parse and the match.
+class FieldFinder : public AnswerLineReceiver {
+public:
+  void TakeLines(const std::wstring_view* lines, std::size_t count) override {
+    for (std::size_t i = 0; i < count; ++i) {
+      for (std::size_t at = 0;; ++fields) {
+        const std::size_t found = lines[i].find(FieldSeparator, at);
+        if (found == std::wstring_view::npos) {
+          break;
+        }
+        at = found + FieldSeparator.size();
+      }
+    }
+  }
+  std::size_t fields = 0;
+};
+
+std::size_t SessionFloor(const std::string& bytes) {
+  FieldFinder finder;
+  AnswerLineCutter cutter(finder);
+  (void)ReadAnswer(bytes, cutter);
+  return finder.fields;
+}
+
 // The answer's lines as the session keeps them for a command whose reader asks for them all.
 std::vector<std::wstring> AnswerLinesOf(const std::string& bytes) {
   AnswerLineCutter cutter;
@@ -292,12 +318,18 @@ PerLine StatusBenchmark(std::size_t lineCount, int repetitions, bool withPlain) 
   std::vector<StatusFlags> flags;
   const std::vector<std::wstring> answerLines = AnswerLinesOf(answer.bytes);
   std::vector<double> floorSamples;
+  std::vector<double> sessionFloorSamples;
   std::vector<double> pipelineSamples;
   std::vector<double> matchSamples;
   for (int i = 0; i < repetitions; ++i) {
     floorSamples.push_back(bench::MedianNs(1, [&] {
       static std::size_t sink = 0;
       sink += Floor(answer.bytes);
+      bench::Consume(&sink);
+    }));
+    sessionFloorSamples.push_back(bench::MedianNs(1, [&] {
+      static std::size_t sink = 0;
+      sink += SessionFloor(answer.bytes);
       bench::Consume(&sink);
     }));
     pipelineSamples.push_back(bench::MedianNs(1, [&] {
@@ -310,6 +342,7 @@ PerLine StatusBenchmark(std::size_t lineCount, int repetitions, bool withPlain) 
     }));
   }
   const double floorNs = bench::Median(floorSamples);
+  const double sessionFloorNs = bench::Median(sessionFloorSamples);
   const double pipelineNs = bench::Median(pipelineSamples);
   const double matchNs = bench::Median(matchSamples);
   const std::size_t hits = static_cast<std::size_t>(
@@ -328,6 +361,10 @@ PerLine StatusBenchmark(std::size_t lineCount, int repetitions, bool withPlain) 
   bench::Report("floor: decode + lines + fields, " + size + " lines", floorNs);
   bench::Report("QueryFilesStatus decode + lines + parse + match, " + size + " lines", pipelineNs, floorNs);
   bench::Report("  parse + match of lines already cut, " + size + " lines", matchNs, floorNs);
+  bench::Report("  floor read as the session reads (pieces, framing, lines cut, fields), " + size + " lines",
+                sessionFloorNs, floorNs);
+  std::printf("  QueryFilesStatus against the floor read as the session reads: %.2f x\n",
+              pipelineNs / sessionFloorNs);
   if (withPlain) {
     const double plainNs = bench::MedianNs(std::max(1, repetitions / 4), [&] {
       PlainMatch(answerLines, answer.requests, flags);

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "commands/StatusParsing.h"
+#include "commands/LetterCase.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ MovePlan PlanDestinations(const std::vector<std::wstring>& files, const std::wst
     if (exists(destination)) {
       return Refused(L"Error: The following file already exist in the destination directory: " + destination);
     }
-    if (!taken.insert(LowerCasePath(destination)).second) {
+    if (!taken.insert(FoldedLetterCase(destination)).second) {
       return Refused(L"Error: Multiple files with the same name can't be moved at the same destination (" +
                      destination + L").");
     }
