@@ -240,12 +240,14 @@ void Report(const char* what, const std::vector<Round>& rounds, std::size_t byte
   const double floor = MedianOf(rounds, [](const Round& r) { return r.floor.shownNs; });
   const double shownToFloor =
       MedianOf(rounds, [](const Round& r) { return r.dialog.shownNs / r.floor.shownNs; });
-  std::printf("%s: %zu bytes, %zu rounds\n", what, bytes, rounds.size());
-  bench::Report("  the client printing into a pipe read at once", print);
-  bench::Report("  send to OK in the log dialog", shown, print);
-  bench::Report("  send to the dialog closed by the host", closed, print);
-  bench::Report("  floor: the field given the text, send to OK", floor, print);
-  std::printf("  the dialog against the floor (median of the rounds' ratios) %.2f\n", shownToFloor);
+  std::printf("%s: %zu bytes, %zu %s\n", what, bytes, rounds.size(), rounds.size() == 1 ? "round" : "rounds");
+  const auto report = rounds.size() == 1 ? bench::ReportOneRun : bench::Report;
+  report("  the client printing into a pipe read at once", print, 0.0);
+  report("  send to OK in the log dialog", shown, print);
+  report("  send to the dialog closed by the host", closed, print);
+  report("  floor: the field given the text, send to OK", floor, print);
+  std::printf("  the dialog against the floor (%s) %.2f\n",
+              rounds.size() == 1 ? "one run" : "median of the rounds' ratios", shownToFloor);
   const Round& last = rounds.back();
   std::printf("  the dialog: %zu characters shown, %zu appends seen; the floor: %zu appends\n",
               last.dialog.shown, last.dialog.appends, KeepingUpAppends(last.printNs));
@@ -301,8 +303,10 @@ std::string Join(const std::string& folder, const std::string& relative) {
 void ChangeEveryFile(const std::string& source, int round) {
   for (int i = 0; i < UpdateFiles; ++i) {
     char relative[96];
+    // Folders of 50 files: under wine each file opened is looked up by a scan of its folder, and
+    // folders of hundreds made writing the files the whole cost of the run.
     std::snprintf(relative, sizeof relative,
-                  "Project/Originals/SFX/Group %03d/Footsteps gravel cave left %05d.wav", i / 500, i);
+                  "Project/Originals/SFX/Group %03d/Footsteps gravel cave left %05d.wav", i / 50, i);
     const fs::path file = trcsim::PathFromUtf8(Join(source, relative));
     if (round == 0) {
       fs::create_directories(file.parent_path());
@@ -377,7 +381,8 @@ int main(int argc, char** argv) {
     Flood(context, benchpaths::TempRoot(), quick ? 1 : 5);
   }
   if (only.empty() || only == "update") {
-    Update(context, benchpaths::TempRoot(), quick ? 1 : 3);
+    // Under wine a round of the update writes 150,000 files through its file system: one round there.
+    Update(context, benchpaths::TempRoot(), quick || windows ? 1 : 3);
   }
   return 0;
 }
