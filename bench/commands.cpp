@@ -215,9 +215,12 @@ std::size_t Floor(const std::string& bytes) {
 
 // The piece size the session decodes and cuts at; TRELLIC_PIECE_KB tries another.
 std::size_t PieceBytes() {
-  const char* value = std::getenv("TRELLIC_PIECE_KB");
-  const int kilobytes = value == nullptr ? 0 : std::atoi(value);
-  return kilobytes > 0 ? static_cast<std::size_t>(kilobytes) * 1024 : AnswerPieceBytes;
+  static const std::size_t bytes = [] {
+    const char* value = std::getenv("TRELLIC_PIECE_KB");
+    const int kilobytes = value == nullptr ? 0 : std::atoi(value);
+    return kilobytes > 0 ? static_cast<std::size_t>(kilobytes) * 1024 : AnswerPieceBytes;
+  }();
+  return bytes;
 }
 
 // Reads `bytes` as the session does: reads of the session's size, decoded, framed and cut as they
