@@ -213,21 +213,28 @@ std::size_t Floor(const std::string& bytes) {
   return fields;
 }
 
-// Reads `bytes` as the session does: pieces of 4096 bytes, decoded and framed as they come, their lines
-// cut and handed to `receiver`, without the marker line. Gives what the cutter kept (nothing when it
-// hands its lines over).
+// The piece size the session decodes and cuts at; TRELLIC_PIECE_KB tries another.
+std::size_t PieceBytes() {
+  static const std::size_t bytes = [] {
+    const char* value = std::getenv("TRELLIC_PIECE_KB");
+    const int kilobytes = value == nullptr ? 0 : std::atoi(value);
+    return kilobytes > 0 ? static_cast<std::size_t>(kilobytes) * 1024 : AnswerPieceBytes;
+  }();
+  return bytes;
+}
+
+// Reads `bytes` as the session does: reads of the session's size, decoded, framed and cut as they
+// come, their lines handed to the cutter's receiver, without the marker line. Gives what the cutter
+// kept (nothing when it hands its lines over).
 std::vector<std::wstring> ReadAnswer(const std::string& bytes, AnswerLineCutter& cutter) {
   platform::Utf8Decoder decoder;
   AnswerStream stream;
   std::wstring text;
-  for (std::size_t at = 0; at < bytes.size(); at += 4096) {
-    text.clear();
-    decoder.Decode(std::string_view(bytes).substr(at, 4096), text);
-    const AnswerPiece piece = stream.Feed(text);
-    cutter.Append(std::wstring_view(text).substr(piece.begin, piece.end - piece.begin),
-                  piece.ended ? piece.ended->markerLineStart : std::wstring_view::npos);
-    if (piece.ended) {
-      return cutter.Finish(piece.ended->markerLineStart);
+  for (std::size_t at = 0; at < bytes.size(); at += ShellSession::ReadBytes) {
+    const auto end = FeedAnswerBytes(std::string_view(bytes).substr(at, ShellSession::ReadBytes), decoder,
+                                     stream, cutter, text, PieceBytes());
+    if (end) {
+      return cutter.Finish(end->markerLineStart);
     }
   }
   return {};

@@ -113,5 +113,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the lines cut while they arrive are the lines of the plain reading");
     break;
   }
+
+  // The same bytes read as the session reads a status answer: reads of any size, each decoded and cut
+  // in pieces of its own size, and no look that finds the pipe empty.
+  platform::Utf8Decoder pieceDecoder;
+  AnswerStream pieceStream;
+  AnswerLineCutter pieceCutter;
+  std::wstring pieceText;
+  std::optional<AnswerEnd> pieceEnd;
+  std::wstring all; // the same pieces decoded by a decoder of their own, for the plain reading
+  platform::Utf8Decoder plainDecoder;
+  for (std::size_t at = 0; at < bytes.size() && !pieceEnd;) {
+    const std::string_view read = bytes.substr(at, 1 + next() % 64u);
+    const std::size_t pieceBytes = 1 + next() % 24u;
+    pieceEnd = FeedAnswerBytes(read, pieceDecoder, pieceStream, pieceCutter, pieceText, pieceBytes);
+    for (std::size_t from = 0; from < read.size(); from += pieceBytes) {
+      plainDecoder.Decode(read.substr(from, pieceBytes), all);
+    }
+    at += read.size();
+  }
+  const std::wstring_view allContent =
+      !all.empty() && all.front() == ByteOrderMark ? std::wstring_view(all).substr(1) : all;
+  const std::optional<End> plain = PlainEnd(allContent, false);
+  Require(pieceEnd.has_value() == plain.has_value(), "read in pieces, the answer ends where it ends");
+  if (pieceEnd) {
+    Require(pieceEnd->markerLineStart == plain->markerLineStart && pieceEnd->code == plain->code,
+            "read in pieces, the marker line and its code");
+    Require(pieceCutter.Finish(pieceEnd->markerLineStart) ==
+                AnswerLines(allContent.substr(0, plain->markerLineStart)),
+            "read in pieces, the lines of the plain reading");
+  }
   return 0;
 }

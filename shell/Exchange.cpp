@@ -211,16 +211,13 @@ Outcome ShellSession::ReadAnswer(int& resultCode, AnswerLineCutter& cutter,
   bool endNoticed = false;
   std::int64_t peekUntil = platform::MonotonicMicroseconds() + timings_.spinMicroseconds;
   while (!end) {
-    bool arrived = false;
-    if (auto read = ReadChunk(arrived); !read.ok) {
+    std::size_t count = 0;
+    if (auto read = outputRead.ReadAvailable(readBuffer_.data(), readBuffer_.size(), count); !read.ok) {
       brokenReason_ = ReadBrokenReason;
       return Outcome::Failure(ReadFailed, read.text);
     }
-    if (arrived) {
-      const AnswerPiece piece = stream_.Feed(chunk_);
-      cutter.Append(std::wstring_view(chunk_).substr(piece.begin, piece.end - piece.begin),
-                    piece.ended ? piece.ended->markerLineStart : std::wstring_view::npos);
-      end = piece.ended;
+    if (count > 0) {
+      end = FeedAnswerBytes(std::string_view(readBuffer_.data(), count), decoder_, stream_, cutter, chunk_);
       endNoticed = false;
       peekUntil = platform::MonotonicMicroseconds() + timings_.spinMicroseconds;
       continue;

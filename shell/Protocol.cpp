@@ -414,3 +414,22 @@ std::vector<std::wstring> AnswerLines(std::wstring_view content) {
   lines.emplace_back(content.substr(start));
   return lines;
 }
+
+std::optional<AnswerEnd> FeedAnswerBytes(std::string_view bytes, platform::Utf8Decoder& decoder,
+                                         AnswerStream& stream, AnswerLineCutter& cutter, std::wstring& text,
+                                         std::size_t pieceBytes) {
+  for (std::size_t at = 0; at < bytes.size(); at += pieceBytes) {
+    text.clear();
+    decoder.Decode(bytes.substr(at, pieceBytes), text);
+    const AnswerPiece piece = stream.Feed(text);
+    cutter.Append(std::wstring_view(text).substr(piece.begin, piece.end - piece.begin),
+                  piece.ended ? piece.ended->markerLineStart : std::wstring_view::npos);
+    if (piece.ended) {
+      text.clear();
+      decoder.Decode(bytes.substr(std::min(bytes.size(), at + pieceBytes)), text);
+      text.clear();
+      return piece.ended;
+    }
+  }
+  return std::nullopt;
+}

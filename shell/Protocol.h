@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text.h"
+
 // The text that starts the line ending each answer, before a blank and the result code.
 inline constexpr std::wstring_view ResultMarker = L"CommandResult";
 // The result code of a marker line that has no code, or one that is not a number: never success.
@@ -138,3 +140,14 @@ private:
   std::wstring partial_;                 // the line that has no CR LF yet
   std::size_t partialStart_ = 0;         // where it starts in the answer
 };
+
+// How many bytes of a read are decoded and cut at a time: their wide text stays in the cache while the
+// framing, the cutter and the cutter's receiver read it.
+inline constexpr std::size_t AnswerPieceBytes = std::size_t{8} * 1024;
+
+// Takes bytes of the client's output for the current answer: decodes them a piece of `pieceBytes` at a
+// time into `text`, frames each piece and hands the answer's content to `cutter`. Gives the answer's
+// end once its marker line came; the bytes after it are decoded but belong to no command.
+std::optional<AnswerEnd> FeedAnswerBytes(std::string_view bytes, platform::Utf8Decoder& decoder,
+                                         AnswerStream& stream, AnswerLineCutter& cutter, std::wstring& text,
+                                         std::size_t pieceBytes = AnswerPieceBytes);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/process.h"
@@ -218,6 +219,33 @@ TEST(AnswerStream, OwedAnswersAreDroppedUpToTheirMarkerLines) {
     const Played played = Play(c.pieces, c.owed);
     ASSERT_EQ(played.lines.size(), 1u);
     EXPECT_EQ(played.lines[0], c.lines);
+  }
+}
+
+// A read is decoded and cut a few bytes at a time: characters and line ends that straddle two of those
+// pieces come out whole, and what follows the marker line is read but belongs to no command.
+TEST(FeedAnswerBytes, GivesTheSameLinesWhateverThePieceSize) {
+  const std::string bytes = "\xEF\xBB\xBF\xC3\xA4 one\r\n\xE2\x82\xAC two\r\r\n\xF0\x9F\x8E\xB5\r\n"
+                            "CommandResult 3\r\nafter \xC3";
+  const std::vector<std::wstring> lines = {L"\u00E4 one", L"\u20AC two\r", L"\U0001F3B5"};
+  for (const std::size_t pieceBytes :
+       {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{64}}) {
+    SCOPED_TRACE("piece of " + std::to_string(pieceBytes));
+    platform::Utf8Decoder decoder;
+    AnswerStream stream;
+    AnswerLineCutter cutter;
+    std::wstring text;
+    std::optional<AnswerEnd> end;
+    // Two reads, the second starting in the middle of a line.
+    for (const std::string_view read :
+         {std::string_view(bytes).substr(0, 9), std::string_view(bytes).substr(9)}) {
+      ASSERT_FALSE(end);
+      end = FeedAnswerBytes(read, decoder, stream, cutter, text, pieceBytes);
+    }
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->code, 3);
+    EXPECT_EQ(cutter.Finish(end->markerLineStart), lines);
+    EXPECT_TRUE(decoder.HoldsIncompleteCharacter());
   }
 }
 
