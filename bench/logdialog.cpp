@@ -380,8 +380,11 @@ int main(int argc, char** argv) {
   if (only.empty() || only == "flood") {
     Flood(context, benchpaths::TempRoot(), quick ? 1 : 5);
   }
-  if (only.empty() || only == "update") {
-    // Under wine a round of the update writes 150,000 files through its file system: one round there.
+  if (windows && only.empty()) {
+    // A round of the update writes 150,000 files through wine's file system, which takes many minutes.
+    std::printf("update of 50,000 files: not run by default under wine (its files take many minutes to "
+                "write there); run \"bench-logdialog.exe update\"\n");
+  } else if (only.empty() || only == "update") {
     Update(context, benchpaths::TempRoot(), quick || windows ? 1 : 3);
   }
   return 0;
