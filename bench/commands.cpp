@@ -469,20 +469,29 @@ void EndToEndBenchmark(const std::wstring& simulator, const std::wstring& direct
     requests.push_back(std::move(request));
   }
 
-  const double readNs = bench::MedianNs(repetitions, [&] {
-    int code = -1;
-    std::vector<std::wstring> lines;
-    if (!session.SendCommand(command).ok || !session.ReadResponse(code, lines).ok) {
-      std::printf("read failed\n");
-    }
-    bench::Consume(lines.data());
-  });
+  // The read alone and the whole query in turn, so that drift falls on both alike.
   std::vector<StatusFlags> flags;
-  const double queryNs = bench::MedianNs(repetitions, [&] {
-    if (!QueryFilesStatus(session, root, requests, flags).ok) {
-      std::printf("query failed\n");
-    }
-  });
+  const auto samples = bench::Interleaved(
+      repetitions,
+      [&] {
+        return bench::Timed([&] {
+          int code = -1;
+          std::vector<std::wstring> lines;
+          if (!session.SendCommand(command).ok || !session.ReadResponse(code, lines).ok) {
+            std::printf("read failed\n");
+          }
+          bench::Consume(lines.data());
+        });
+      },
+      [&] {
+        return bench::Timed([&] {
+          if (!QueryFilesStatus(session, root, requests, flags).ok) {
+            std::printf("query failed\n");
+          }
+        });
+      });
+  const std::vector<double>& reads = samples[0];
+  const std::vector<double>& queries = samples[1];
   const std::size_t baseline = liveBytes.load();
   ResetPeak();
   (void)QueryFilesStatus(session, root, requests, flags);
@@ -491,13 +500,16 @@ void EndToEndBenchmark(const std::wstring& simulator, const std::wstring& direct
 
   const double lines = static_cast<double>(lineCount);
   const std::string size = std::to_string(lineCount);
-  bench::Report("end to end: status sent and read, " + size + " lines", readNs);
-  bench::Report("end to end: QueryFilesStatus, " + size + " lines", queryNs, readNs);
+  bench::ReportPaired("end to end: status sent and read, " + size + " lines", reads);
+  bench::ReportPaired("end to end: QueryFilesStatus, " + size + " lines", queries, reads);
+  bench::ReportShare("  of which parse and match beyond the read", bench::Remainder(queries, {reads}), reads);
+  const double readNs = bench::Median(reads);
+  const double queryNs = bench::Median(queries);
   const double answerBytes = static_cast<double>(answerCharacters * sizeof(wchar_t));
-  std::printf("  %s lines through the client: read %.1f ns/line, QueryFilesStatus %.1f ns/line (%.1f more); "
+  std::printf("  %s lines through the client: read %.1f ns/line, QueryFilesStatus %.1f ns/line; "
               "peak heap %.1f MB, %.2f x the answer as wide text\n",
-              size.c_str(), readNs / lines, queryNs / lines, (queryNs - readNs) / lines,
-              static_cast<double>(peak) / 1e6, static_cast<double>(peak) / answerBytes);
+              size.c_str(), readNs / lines, queryNs / lines, static_cast<double>(peak) / 1e6,
+              static_cast<double>(peak) / answerBytes);
   std::fflush(stdout);
 }
 
