@@ -357,10 +357,6 @@ std::wstring StatusLinePath(std::wstring_view line, StatusFlags flags) {
   return {};
 }
 
-std::wstring LowerCasePath(std::wstring_view path) {
-  return FoldedLetterCase(path);
-}
-
 struct FilesStatusMatch::Map : FileNameMap {
   using FileNameMap::FileNameMap;
 };

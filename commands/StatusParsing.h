@@ -24,10 +24,6 @@
 // empty when the line has too few fields for its kind and so names no item.
 [[nodiscard]] std::wstring StatusLinePath(std::wstring_view line, StatusFlags flags);
 
-// A path in the letter case that names are compared in (FoldLetterCase): two names are the same file
-// exactly when these agree. The length never changes.
-[[nodiscard]] std::wstring LowerCasePath(std::wstring_view path);
-
 // The match of QueryFilesStatus, fed the answer's lines as they arrive: each requested file gets the
 // flags of the first line whose item path equals the file's name in the compared letter case, else 0.
 // The requested names are the map's keys, so no line is kept once it was looked up. `files` must

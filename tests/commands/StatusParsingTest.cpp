@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/LetterCase.h"
 #include "commands/StatusParsing.h"
 
 namespace {
@@ -227,7 +228,7 @@ TEST(MatchFilesStatusTest, AgreesWithAnOrderedMapOfFoldedPaths) {
     const StatusFlags flags = ParseStatusCodes(line);
     const std::wstring item = StatusLinePath(line, flags);
     if (!item.empty()) {
-      reference.try_emplace(LowerCasePath(item), flags);
+      reference.try_emplace(FoldedLetterCase(item), flags);
     }
   }
   std::vector<std::wstring> files;
@@ -238,7 +239,7 @@ TEST(MatchFilesStatusTest, AgreesWithAnOrderedMapOfFoldedPaths) {
   ASSERT_EQ(flags.size(), files.size());
   std::size_t found = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const auto entry = reference.find(LowerCasePath(files[i]));
+    const auto entry = reference.find(FoldedLetterCase(files[i]));
     const StatusFlags expected = entry == reference.end() ? StatusFlags{} : entry->second;
     found += entry != reference.end();
     ASSERT_EQ(flags[i], expected) << "file " << i;
