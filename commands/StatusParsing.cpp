@@ -245,12 +245,14 @@ public:
     std::uint32_t seen = 0;
     for (std::size_t i = 0; i < count; ++i) {
       const Slot& home = slots_[hashes[i] & mask_];
-      if (home.key == nullptr || home.tag != Tag(hashes[i])) {
+      if (home.key == nullptr || home.tag != Tag(hashes[i]) || home.length == 0) {
         continue;
       }
+      // Every cache line the key spans: it need not start at the start of one.
       for (std::size_t at = 0; at < home.length; at += CharsPerCacheLine) {
         seen ^= static_cast<std::uint32_t>(home.key[at]);
       }
+      seen ^= static_cast<std::uint32_t>(home.key[home.length - 1]);
     }
     touched_ = static_cast<std::uint16_t>(seen);
   }
