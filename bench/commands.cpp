@@ -7,6 +7,7 @@
 // cuts into lines and fields, without keeping anything.
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cwctype>
@@ -22,9 +23,14 @@
 #include "commands/StatusQuery.h"
 #include "path_style.h"
 #include "platform/environment.h"
+#include "platform/search.h"
 #include "platform/text.h"
 #include "shell/Protocol.h"
 #include "shell/ShellSession.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 // Live and peak heap bytes of this program, counted in the global allocation functions.
 namespace {
@@ -187,22 +193,45 @@ Answer MakeAnswer(std::size_t lineCount) {
   return answer;
 }
 
+// The next CR LF in `bytes` from `from` on, or npos. Sixteen bytes a comparison where the processor
+// has SSE2: some C runtimes search bytes one at a time, and the floor must not be held back by that.
+std::size_t FindCrLf(std::string_view bytes, std::size_t from) {
+  std::size_t i = from;
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; i + 16 <= bytes.size(); i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr)));
+    while (mask != 0) {
+      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(mask));
+      if (at + 1 < bytes.size() && bytes[at + 1] == '\n') {
+        return at;
+      }
+      mask &= mask - 1;
+    }
+  }
+#endif
+  return bytes.find("\r\n", i);
+}
+
 // The floor: decode every line and find its fields, keeping nothing. Each line is decoded into the
 // same buffer, so the floor never leaves the cache: it is what any reading of these bytes must pay.
+// Lines and fields are found with the fastest searches at hand, so that the floor is not the runtime's
+// searches.
 std::size_t Floor(const std::string& bytes) {
   const std::string_view all(bytes);
   std::wstring line;
   std::size_t fields = 0;
   std::size_t position = 0;
   while (position < all.size()) {
-    std::size_t end = all.find("\r\n", position);
+    std::size_t end = FindCrLf(all, position);
     if (end == std::string_view::npos) {
       end = all.size();
     }
     line.clear();
     platform::AppendFromUtf8(all.substr(position, end - position), line);
     for (std::size_t at = 0;; ++fields) {
-      const std::size_t found = std::wstring_view(line).find(FieldSeparator, at);
+      const std::size_t found = platform::FindText(line, FieldSeparator, at);
       if (found == std::wstring_view::npos) {
         break;
       }
@@ -248,7 +277,7 @@ public:
   void TakeLines(const std::wstring_view* lines, std::size_t count) override {
     for (std::size_t i = 0; i < count; ++i) {
       for (std::size_t at = 0;; ++fields) {
-        const std::size_t found = lines[i].find(FieldSeparator, at);
+        const std::size_t found = platform::FindText(lines[i], FieldSeparator, at);
         if (found == std::wstring_view::npos) {
           break;
         }

@@ -9,6 +9,7 @@
 
 #include "commands/LetterCase.h"
 #include "commands/Quoting.h"
+#include "platform/search.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr std::wstring_view StatusCommandHead =
 // path field that the flags choose, as a view into the line (empty when the line names no item).
 StatusFlags ParseLine(std::wstring_view line, std::wstring_view& path) {
   path = {};
-  const std::size_t statusEnd = line.find(FieldSeparator);
+  const std::size_t statusEnd = platform::FindText(line, FieldSeparator);
   if (statusEnd == std::wstring_view::npos) {
     return {};
   }

@@ -1,6 +1,8 @@
 // Line and field splitting of client output: pure text functions.
 #include "commands/TextLines.h"
 
+#include "platform/search.h"
+
 namespace {
 constexpr std::wstring_view LineEnd = L"\r\n";
 }
@@ -16,7 +18,7 @@ std::vector<std::wstring> SplitFields(std::wstring_view text, std::wstring_view 
   }
   std::size_t position = 0;
   while (position <= text.size()) {
-    const std::size_t found = text.find(separator, position);
+    const std::size_t found = platform::FindText(text, separator, position);
     if (found == std::wstring_view::npos) {
       fields.emplace_back(text.substr(position));
       break;
@@ -31,13 +33,13 @@ bool FieldAt(std::wstring_view text, std::wstring_view separator, std::size_t in
              std::wstring_view& field) {
   std::size_t begin = 0;
   for (std::size_t i = 0; i < index; ++i) {
-    const std::size_t found = text.find(separator, begin);
+    const std::size_t found = platform::FindText(text, separator, begin);
     if (found == std::wstring_view::npos) {
       return false;
     }
     begin = found + separator.size();
   }
-  field = text.substr(begin, text.find(separator, begin) - begin);
+  field = text.substr(begin, platform::FindText(text, separator, begin) - begin);
   return true;
 }
 
@@ -45,7 +47,7 @@ std::vector<std::wstring> SplitLines(std::wstring_view text) {
   std::vector<std::wstring> lines;
   std::size_t position = 0;
   while (position < text.size()) {
-    const std::size_t found = text.find(LineEnd, position);
+    const std::size_t found = platform::FindText(text, LineEnd, position);
     if (found == std::wstring_view::npos) {
       lines.emplace_back(text.substr(position));
       break;

@@ -4,6 +4,8 @@
 #include <cwchar>
 #include <limits>
 
+#include "platform/search.h"
+
 namespace {
 
 constexpr std::wstring_view LineEnd = L"\r\n";
@@ -241,20 +243,9 @@ AnswerPiece AnswerStream::Feed(std::wstring_view text) {
   AnswerPiece piece;
   const std::size_t size = text.size();
   piece.begin = inContent_ ? 0 : size;
-  // The next CR and LF at or after the scan, each found once with the library's fast search.
-  constexpr std::size_t NotSearched = std::wstring_view::npos;
-  std::size_t nextCr = NotSearched;
-  std::size_t nextLf = NotSearched;
+  // The next CR or LF at or after `from`, or the end of the piece.
   const auto nextLineEnd = [&](std::size_t from) {
-    if (nextCr == NotSearched || nextCr < from) {
-      const wchar_t* found = std::wmemchr(text.data() + from, L'\r', size - from);
-      nextCr = found == nullptr ? size : static_cast<std::size_t>(found - text.data());
-    }
-    if (nextLf == NotSearched || nextLf < from) {
-      const wchar_t* found = std::wmemchr(text.data() + from, L'\n', size - from);
-      nextLf = found == nullptr ? size : static_cast<std::size_t>(found - text.data());
-    }
-    return std::min(nextCr, nextLf);
+    return std::min(platform::FindEitherUnit(text, L'\r', L'\n', from), size);
   };
   std::size_t i = 0;
   while (i < size) {
@@ -363,15 +354,15 @@ void AnswerLineCutter::Append(std::wstring_view text, std::size_t stopAt) {
     partial_.pop_back();
     completePartial({}, 1);
   } else if (!partial_.empty()) {
-    const std::size_t end = text.find(LineEnd);
+    const std::size_t end = platform::FindText(text, LineEnd);
     if (end == std::wstring_view::npos) {
       partial_.append(text);
       return;
     }
     completePartial(text.substr(0, end), end + 2);
   }
-  for (std::size_t end = text.find(LineEnd, pos); end != std::wstring_view::npos;
-       end = text.find(LineEnd, pos)) {
+  for (std::size_t end = platform::FindText(text, LineEnd, pos); end != std::wstring_view::npos;
+       end = platform::FindText(text, LineEnd, pos)) {
     Hand(text.substr(pos, end - pos));
     partialStart_ += end - pos + 2;
     pos = end + 2;
@@ -406,8 +397,8 @@ std::vector<std::wstring> AnswerLines(std::wstring_view content) {
     content.remove_suffix(1);
   }
   std::size_t start = 0;
-  for (std::size_t end = content.find(LineEnd); end != std::wstring_view::npos;
-       end = content.find(LineEnd, start)) {
+  for (std::size_t end = platform::FindText(content, LineEnd); end != std::wstring_view::npos;
+       end = platform::FindText(content, LineEnd, start)) {
     lines.emplace_back(content.substr(start, end - start));
     start = end + 2;
   }
