@@ -340,6 +340,8 @@ int main(int argc, char** argv) {
   // Argument: the rounds of the large phase. The Windows build does fewer, since under wine every round
   // is slower; each round does the same work.
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : platform::PathSeparator == L'\\' ? 5 : 15;
+  // The host's maps and the call are measured in turn; neither pays for pages the other gave back.
+  Require(bench::KeepFreedMemory(), "keep freed memory in the process");
   const World world = MakeWorld();
   LockSomeFiles(world);
   platform::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(world.transcript));
