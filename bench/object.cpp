@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -176,6 +177,20 @@ double HostMaps(const std::vector<std::wstring>& paths, bool withIcons) {
   });
 }
 
+// Reading the host's list of names as any caller must: each name and its length. It is part of the
+// object's own work below and shown beside it, since the object cannot do without it.
+double HostList(const hostsim::StringList& files) {
+  std::size_t characters = 0;
+  const double ns = bench::Timed([&] {
+    for (AK::Wwise::Position position = files.GetHeadPosition(); position != nullptr;) {
+      const wchar_t* name = files.GetNext(position);
+      characters += name == nullptr ? 0 : std::wcslen(name);
+    }
+  });
+  bench::Consume(&characters);
+  return ns;
+}
+
 double StatusCall(Phase& phase, const hostsim::StringList& files) {
   StatusMap map;
   map.Reserve(files.GetCount());
@@ -201,11 +216,12 @@ double StatusAndIconsCall(Phase& phase, const hostsim::StringList& files) {
 // A call beside the query and the host's maps of the same rounds: the whole call as a multiple of the
 // query (the headline), the host's share, and what remains for the object itself.
 void ReportCall(const std::string& name, const std::vector<double>& call, const std::vector<double>& query,
-                const std::vector<double>& host) {
+                const std::vector<double>& host, const std::vector<double>& list) {
   bench::ReportPaired(name, call, query);
   bench::ReportShare("  of which the host stand-in's maps", host, query);
   bench::ReportShare("  of which the object's own work (call - query - host maps)",
                      bench::Remainder(call, {query, host}), query);
+  bench::ReportShare("    within it, reading the host's list of names once", list, query);
 }
 
 void RunPhase(const World& world, long long lines, int rounds) {
@@ -225,14 +241,14 @@ void RunPhase(const World& world, long long lines, int rounds) {
       rounds, [&] { return phase.Query(phase.paths); }, [&] { return HostMaps(phase.paths, false); },
       [&] { return StatusCall(phase, all); }, [&] { return HostMaps(phase.paths, true); },
       [&] { return StatusAndIconsCall(phase, all); }, [&] { return phase.Query(first); },
-      [&] { return StatusAndIconsCall(phase, one); });
-  const auto& [queryAll, hostStatus, statusAll, hostBoth, bothAll, queryOne, bothOne] =
-      std::tie(samples[0], samples[1], samples[2], samples[3], samples[4], samples[5], samples[6]);
+      [&] { return StatusAndIconsCall(phase, one); }, [&] { return HostList(all); });
+  const auto& [queryAll, hostStatus, statusAll, hostBoth, bothAll, queryOne, bothOne, hostList] = std::tie(
+      samples[0], samples[1], samples[2], samples[3], samples[4], samples[5], samples[6], samples[7]);
   std::printf("%-64s %.2f\n", "client commands per round (5 status; the lock list once)",
               static_cast<double>(phase.Commands() - before) / rounds);
   bench::ReportPaired(Name("QueryFilesStatus (command layer)", lines, total), queryAll);
-  ReportCall(Name("GetFileStatus", lines, total), statusAll, queryAll, hostStatus);
-  ReportCall(Name("GetFileStatusAndIcons", lines, total), bothAll, queryAll, hostBoth);
+  ReportCall(Name("GetFileStatus", lines, total), statusAll, queryAll, hostStatus, hostList);
+  ReportCall(Name("GetFileStatusAndIcons", lines, total), bothAll, queryAll, hostBoth, hostList);
   bench::ReportPaired(Name("QueryFilesStatus (command layer)", lines, 1), queryOne);
   bench::ReportPaired(Name("GetFileStatusAndIcons (asks the project root)", lines, 1), bothOne, queryOne);
 
@@ -340,6 +356,8 @@ int main(int argc, char** argv) {
   // Argument: the rounds of the large phase. The Windows build does fewer, since under wine every round
   // is slower; each round does the same work.
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : platform::PathSeparator == L'\\' ? 5 : 15;
+  // The host's maps and the call are measured in turn; neither pays for pages the other gave back.
+  Require(bench::KeepFreedMemory(), "keep freed memory in the process");
   const World world = MakeWorld();
   LockSomeFiles(world);
   platform::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(world.transcript));

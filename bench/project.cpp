@@ -96,6 +96,9 @@ int main(int argc, char** argv) {
   const std::size_t projectFiles =
       argc > 1 ? static_cast<std::size_t>(std::strtoull(argv[1], nullptr, 10)) : DefaultProjectFiles;
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : DefaultRounds;
+  // The requests and the queries beside them are measured in turn; none pays for pages another gave
+  // back.
+  Require(bench::KeepFreedMemory(), "keep freed memory in the process");
   const std::wstring root = benchpaths::TempRoot() + std::wstring(platform::PathSeparatorText) +
                             L"project-bench-" + std::to_wstring(platform::MonotonicMicroseconds() % 1000000);
   sampleproject::Options options;

@@ -40,15 +40,16 @@ std::wstring_view WorkspaceRelativeView(std::wstring_view path, std::wstring_vie
   if (path.empty() || root.empty()) {
     return SeparatorOnly;
   }
-  std::wstring_view base = root;
-  if (base.back() == platform::PathSeparator) {
-    base.remove_suffix(1);
-  }
+  const std::wstring_view base = root.substr(0, WorkspaceRootLength(root));
   if (!StartsWithIgnoringCase(path, base)) {
     return SeparatorOnly;
   }
   const std::wstring_view rest = path.substr(base.size());
   return rest.empty() ? SeparatorOnly : rest;
+}
+
+std::size_t WorkspaceRootLength(std::wstring_view root) {
+  return !root.empty() && root.back() == platform::PathSeparator ? root.size() - 1 : root.size();
 }
 
 std::wstring WorkspaceRelativePath(std::wstring_view path, std::wstring_view root) {

@@ -15,6 +15,10 @@
 // The same as a view into `path`, or into a static separator text; nothing is allocated.
 [[nodiscard]] std::wstring_view WorkspaceRelativeView(std::wstring_view path, std::wstring_view root);
 
+// How many leading characters of a path under `root` the relative path drops: the root without one
+// separator at its end.
+[[nodiscard]] std::size_t WorkspaceRootLength(std::wstring_view root);
+
 // The number of runs of separators in `path`: a doubled separator counts once.
 [[nodiscard]] std::size_t BackslashDepth(std::wstring_view path);
 

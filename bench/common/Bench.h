@@ -57,6 +57,10 @@ double PairedRatio(const std::vector<double>& samples, const std::vector<double>
 // A duration in the unit that fits it: "850 ns", "12.3 us", "4.56 ms", "22.0 s".
 std::string FormatDuration(double ns);
 
+// Freed memory stays in the process for reuse instead of going back to the system at once, so that no
+// measurement pays the page faults of what the one before it freed. False when the setting failed.
+bool KeepFreedMemory();
+
 // Peak resident memory of this process so far, in bytes (0 when the system does not tell).
 std::size_t PeakMemoryBytes();
 

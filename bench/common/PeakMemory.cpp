@@ -1,4 +1,4 @@
-// Peak resident memory, the one system-specific bit of the harness.
+// Peak resident memory, a system-specific bit of the harness.
 #include "Bench.h"
 
 #if defined(_WIN32)

@@ -3,6 +3,7 @@
 
 #include "NativePath.h"
 #include "plugin/StatusCache.h"
+#include "plugin/WorkspacePaths.h"
 
 namespace {
 
@@ -82,6 +83,54 @@ TEST(StatusCache, ARefreshOfLocksEmptiesWhatAnEarlierOneFound) {
   query.ok = false;
   (void)cache.RefreshLocks(query);
   EXPECT_FALSE(cache.HasLocks());
+}
+
+// The quick test on a file's name must never rule out a file whose relative path holds a lock.
+TEST(StatusCache, TheQuickLockTestNeverMissesALockedFile) {
+  struct Case {
+    const wchar_t* lock;
+    const wchar_t* root;
+    const wchar_t* file;
+    bool locked; // the file's relative path under the root is the lock's
+  };
+  const Case cases[] = {
+      {L"\\Audio\\a.wav", L"C:\\WS", L"C:\\WS\\Audio\\a.wav", true},
+      {L"\\Audio\\a.wav", L"C:\\WS\\", L"C:\\WS\\Audio\\a.wav", true},
+      {L"\\Audio\\a.wav", L"C:\\WS", L"c:\\ws\\Audio\\a.wav", true}, // the root's case is ignored
+      {L"\\Audio\\a.wav", L"C:\\WS", L"C:\\WS\\Audio\\b.wav", false},
+      {L"\\Audio\\a.wav", L"C:\\WS", L"C:\\WS\\audio\\a.wav", false},
+      {L"\\a", L"C:\\WS", L"C:\\WS\\a", true}, // shorter than the print's tail
+      {L"X\\a.wav", L"C:\\WS", L"C:\\WSX\\a.wav", true},
+      // Outside the root, at the root itself and with no root, a file's relative path is a separator.
+      {L"\\", L"C:\\WS", L"D:\\Elsewhere\\a.wav", true},
+      {L"\\", L"C:\\WS", L"C:\\WS", true},
+      {L"\\", L"", L"C:\\WS\\Audio\\a.wav", true},
+      {L"\\Audio\\a.wav", L"C:\\WS", L"D:\\Elsewhere\\Audio\\a.wav", false},
+  };
+  for (const Case& c : cases) {
+    const std::wstring root = Native(c.root);
+    const std::wstring file = Native(c.file);
+    SCOPED_TRACE(file + L" under " + root);
+    StatusCache cache;
+    (void)cache.RefreshLocks([&](LockMap& locks) {
+      locks.emplace(Native(c.lock), L"bob");
+      locks.emplace(Native(L"\\Other\\z.wav"), L"eve");
+      return Outcome::Success();
+    });
+    EXPECT_EQ(cache.LockOwner(WorkspaceRelativeView(file, root)) != nullptr, c.locked);
+    if (c.locked) {
+      EXPECT_TRUE(cache.MayHoldLock(file, WorkspaceRootLength(root)));
+    }
+  }
+  // Files that differ from a locked one in their last characters are told apart without a lookup.
+  StatusCache cache;
+  (void)cache.RefreshLocks([](LockMap& locks) {
+    locks.emplace(Native(L"\\Audio\\a.wav"), L"bob");
+    return Outcome::Success();
+  });
+  for (const wchar_t* file : {L"C:\\WS\\Audio\\b.wav", L"C:\\WS\\Audio\\a.wa", L"C:\\WS\\Audio\\a.wav2"}) {
+    EXPECT_FALSE(cache.MayHoldLock(Native(file), WorkspaceRootLength(Native(L"C:\\WS"))));
+  }
 }
 
 TEST(StatusCache, WhatTheStatusCacheKnowsOfAPath) {

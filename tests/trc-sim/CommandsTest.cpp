@@ -1,6 +1,7 @@
 // The client's commands with their real effects, across two workspaces of one repository.
 #include "SimFixture.h"
 
+#include "Store.h"
 #include "Text.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,25 @@ TEST(Commands, LockIsSeenFromTheSecondWorkspace) {
   EXPECT_EQ(simtest::ReadText(w.In(w.ws2, SoundName)), "take 2");
   EXPECT_EQ(w.Run(w.ws2, "checkout " + theirs).code, 0);
   EXPECT_NE(w.Run(w.ws1, LockList).lines.at(0).find("#~#~#bob#~#~#"), std::string::npos);
+}
+
+// The locks live with the repository: a lock list asks it alone and reads none of the workspace's
+// items, as a real client asks its server, so it answers even when those cannot be read.
+TEST(Commands, LockListReadsTheRepositoryNotTheWorkspaceItems) {
+  SimWorld w;
+  w.Commit(w.ws1, SoundName, "take 1");
+  ASSERT_EQ(w.Run(w.ws1, "checkout " + Quote(w.In(w.ws1, SoundName))).code, 0);
+  const std::filesystem::path items = trcsim::PathFromUtf8(w.ws2) / trcsim::MetadataFolder / "items.txt";
+  std::filesystem::path away = items;
+  away += " away";
+  std::filesystem::rename(items, away);
+
+  EXPECT_NE(w.Run(w.ws2, "status " + Quote(w.ws2)).code, 0);
+  const Reply locks = w.Run(w.ws2, LockList);
+  ASSERT_EQ(locks.code, 0);
+  ASSERT_EQ(locks.lines.size(), 1u);
+  EXPECT_NE(locks.lines[0].find("#~#~#alice#~#~#ws one#~#~#/" + std::string(SoundName)), std::string::npos);
+  std::filesystem::rename(away, items);
 }
 
 TEST(Commands, CheckinCommentRoundTripsThroughHistory) {

@@ -44,6 +44,9 @@ struct Scope {
 // Opens the workspace holding `absolutePath` (the working directory when empty); prints why not.
 bool OpenScope(const Context& context, const std::string& absolutePath, std::optional<Scope>& scope,
                Sink& out);
+// The same with the workspace's settings only (Workspace::OpenConfig), for a command that asks the
+// repository and reads none of the workspace's items.
+bool OpenSettingsScope(const Context& context, std::optional<Scope>& scope, Sink& out);
 bool OpenRepository(Scope& scope, Sink& out);
 // Makes every path absolute and relative to the scope's workspace; prints the first one outside.
 bool ResolveTargets(const Context& context, const Scope& scope, const std::vector<std::string>& paths,

@@ -191,8 +191,11 @@ std::string AbsoluteArgument(const Context& context, const std::string& argument
   return NormalizeAbsolute(argument, context.cwd);
 }
 
-bool OpenScope(const Context& context, const std::string& absolutePath, std::optional<Scope>& scope,
-               Sink& out) {
+namespace {
+
+template <typename Opener>
+bool OpenScopeWith(const Context& context, const std::string& absolutePath, std::optional<Scope>& scope,
+                   Sink& out, Opener&& open) {
   const std::string& where = absolutePath.empty() ? context.cwd : absolutePath;
   const auto root = Workspace::FindRoot(where);
   if (!root) {
@@ -200,7 +203,7 @@ bool OpenScope(const Context& context, const std::string& absolutePath, std::opt
     return false;
   }
   std::string error;
-  auto workspace = Workspace::Open(*root, error);
+  auto workspace = open(*root, error);
   if (!workspace) {
     out.Line(error);
     return false;
@@ -209,6 +212,17 @@ bool OpenScope(const Context& context, const std::string& absolutePath, std::opt
   scope->workspace = std::move(*workspace);
   scope->user = context.user.empty() ? scope->workspace.config().user : context.user;
   return true;
+}
+
+} // namespace
+
+bool OpenScope(const Context& context, const std::string& absolutePath, std::optional<Scope>& scope,
+               Sink& out) {
+  return OpenScopeWith(context, absolutePath, scope, out, Workspace::Open);
+}
+
+bool OpenSettingsScope(const Context& context, std::optional<Scope>& scope, Sink& out) {
+  return OpenScopeWith(context, std::string(), scope, out, Workspace::OpenConfig);
 }
 
 bool OpenRepository(Scope& scope, Sink& out) {

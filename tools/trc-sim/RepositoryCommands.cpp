@@ -417,7 +417,8 @@ Answer RunLockList(const Context& context, const std::vector<Argument>& argument
     return Fail(out, error);
   std::optional<Scope> scope;
   std::vector<Lock> locks;
-  if (!OpenScope(context, std::string(), scope, out) || !OpenRepository(*scope, out))
+  // The locks live with the repository (the server): listing them reads none of the workspace's items.
+  if (!OpenSettingsScope(context, scope, out) || !OpenRepository(*scope, out))
     return {1, Ending::Marker};
   if (!scope->repository->LoadLocks(locks, error))
     return Fail(out, error);

@@ -436,14 +436,12 @@ bool Workspace::Create(const std::string& root, const WorkspaceConfig& config, s
   return workspace.Save(error);
 }
 
-std::optional<Workspace> Workspace::Open(const std::string& root, std::string& error) {
+std::optional<Workspace> Workspace::OpenConfig(const std::string& root, std::string& error) {
   Workspace workspace;
   workspace.root_ = root;
   workspace.rootPath_ = PathFromUtf8(root);
-  const fs::path meta = workspace.rootPath_ / MetadataFolder;
   KeyValues values;
-  std::string content;
-  if (!ReadKeyValues(meta / WorkspaceConfigFile, values) || !ReadFileBytes(meta / ItemsFile, content)) {
+  if (!ReadKeyValues(workspace.rootPath_ / MetadataFolder / WorkspaceConfigFile, values)) {
     error = "Cannot read the workspace metadata in " + root + ".";
     return std::nullopt;
   }
@@ -456,19 +454,32 @@ std::optional<Workspace> Workspace::Open(const std::string& root, std::string& e
   config.partial = Lookup(values, "partial") == "1";
   if (!ParseInt(Lookup(values, "changeset"), config.changeset))
     config.changeset = 0;
+  return workspace;
+}
+
+std::optional<Workspace> Workspace::Open(const std::string& root, std::string& error) {
+  auto workspace = OpenConfig(root, error);
+  if (!workspace)
+    return std::nullopt;
+  const fs::path meta = workspace->rootPath_ / MetadataFolder;
+  std::string content;
+  if (!ReadFileBytes(meta / ItemsFile, content)) {
+    error = "Cannot read the workspace metadata in " + root + ".";
+    return std::nullopt;
+  }
   std::vector<std::string_view> lines;
   std::vector<std::string_view> fields;
   SplitOn(content, '\n', lines);
-  workspace.items_.reserve(lines.size());
+  workspace->items_.reserve(lines.size());
   for (const auto line : lines) {
     WorkspaceItem item;
     if (!line.empty() && ParseItem(line, fields, item))
-      workspace.items_.push_back(std::move(item));
+      workspace->items_.push_back(std::move(item));
   }
-  workspace.Reindex();
-  workspace.ignored_ = PatternList::FromFile(meta / "ignore.conf");
-  workspace.cloaked_ = PatternList::FromFile(meta / "cloaked.conf");
-  workspace.hidden_ = PatternList::FromFile(meta / "hidden_changes.conf");
+  workspace->Reindex();
+  workspace->ignored_ = PatternList::FromFile(meta / "ignore.conf");
+  workspace->cloaked_ = PatternList::FromFile(meta / "cloaked.conf");
+  workspace->hidden_ = PatternList::FromFile(meta / "hidden_changes.conf");
   return workspace;
 }
 

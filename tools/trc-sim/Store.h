@@ -125,6 +125,9 @@ public:
   static std::optional<std::string> FindRoot(const std::string& absolutePath);
   static bool Create(const std::string& root, const WorkspaceConfig& config, std::string& error);
   static std::optional<Workspace> Open(const std::string& root, std::string& error);
+  // Its settings alone (repository, user, name, changeset), without reading its items: what a command
+  // needs that asks the repository only and never looks at the workspace's files.
+  static std::optional<Workspace> OpenConfig(const std::string& root, std::string& error);
 
   const std::string& root() const { return root_; }
   const std::filesystem::path& rootPath() const { return rootPath_; }
