@@ -364,33 +364,35 @@ struct FilesStatusMatch::Map : FileNameMap {
   using FileNameMap::FileNameMap;
 };
 
-FilesStatusMatch::FilesStatusMatch(const std::vector<std::wstring>& files)
+FilesStatusMatch::FilesStatusMatch(std::span<const std::wstring_view> files)
     : map_(std::make_unique<Map>(files.size())), slotOf_(files.size(), NoSlot) {
   // The requests mostly share a long prefix (the project's folder). The map holds what follows it, so
   // that neither the hashes nor the comparisons read it again: a line's path is compared with the
   // prefix once, in the cache, and only a path that starts with it can name a requested file.
   if (!files.empty()) {
     std::size_t shared = files[0].size();
-    for (const std::wstring& file : files) {
+    for (const std::wstring_view file : files) {
       shared = CommonFoldedPrefix(files[0], file, shared);
     }
-    sharedPrefix_ = std::wstring_view(files[0]).substr(0, shared);
+    sharedPrefix_ = files[0].substr(0, shared);
   }
   // A name's length fits the map's 32 bits, and its slot number too: no request comes near them.
   const std::size_t skip = sharedPrefix_.size();
   hashes_.resize(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
-    hashes_[i] = HashFolded(std::wstring_view(files[i]).substr(skip));
+    hashes_[i] = HashFolded(files[i].substr(skip));
   }
   InBatches(*map_, hashes_.data(), files.size(), [&](std::size_t i) {
     if (!files[i].empty()) {
-      slotOf_[i] =
-          static_cast<std::uint32_t>(map_->Insert(std::wstring_view(files[i]).substr(skip), hashes_[i]));
+      slotOf_[i] = static_cast<std::uint32_t>(map_->Insert(files[i].substr(skip), hashes_[i]));
     }
   });
   hashes_.clear();
   hashes_.shrink_to_fit();
 }
+
+FilesStatusMatch::FilesStatusMatch(const std::vector<std::wstring>& files)
+    : FilesStatusMatch(std::vector<std::wstring_view>(files.begin(), files.end())) {}
 
 FilesStatusMatch::~FilesStatusMatch() = default;
 

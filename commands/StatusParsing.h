@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,10 +27,11 @@
 
 // The match of QueryFilesStatus, fed the answer's lines as they arrive: each requested file gets the
 // flags of the first line whose item path equals the file's name in the compared letter case, else 0.
-// The requested names are the map's keys, so no line is kept once it was looked up. `files` must
-// outlive the match.
+// The requested names are the map's keys, so no line is kept once it was looked up. The texts of
+// `files` must outlive the match (the list of views itself need not).
 class FilesStatusMatch : public AnswerLineReceiver {
 public:
+  explicit FilesStatusMatch(std::span<const std::wstring_view> files);
   explicit FilesStatusMatch(const std::vector<std::wstring>& files);
   ~FilesStatusMatch() override;
   FilesStatusMatch(const FilesStatusMatch&) = delete;

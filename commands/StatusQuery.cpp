@@ -26,6 +26,17 @@ Outcome RunStatus(ShellSession& session, std::wstring_view path, AnswerLineRecei
   return Outcome::Success();
 }
 
+// The status for `rootPath` through `match`, whose result `flagsOut` takes on success only.
+Outcome MatchedStatus(ShellSession& session, std::wstring_view rootPath, FilesStatusMatch& match,
+                      std::vector<StatusFlags>& flagsOut) {
+  Outcome ran = RunStatus(session, rootPath, match);
+  if (!ran.ok) {
+    return ran;
+  }
+  match.Result(flagsOut);
+  return Outcome::Success();
+}
+
 } // namespace
 
 bool QueryPartialWorkspace(ShellSession& session) {
@@ -56,14 +67,15 @@ Outcome QueryPathStatus(ShellSession& session, std::wstring_view path, StatusFla
 // The requests are the map's keys, so each line is looked up while its piece of the answer is in the
 // cache and nothing of the answer is kept.
 Outcome QueryFilesStatus(ShellSession& session, std::wstring_view rootPath,
+                         std::span<const std::wstring_view> files, std::vector<StatusFlags>& flagsOut) {
+  FilesStatusMatch match(files);
+  return MatchedStatus(session, rootPath, match, flagsOut);
+}
+
+Outcome QueryFilesStatus(ShellSession& session, std::wstring_view rootPath,
                          const std::vector<std::wstring>& files, std::vector<StatusFlags>& flagsOut) {
   FilesStatusMatch match(files);
-  Outcome ran = RunStatus(session, rootPath, match);
-  if (!ran.ok) {
-    return ran;
-  }
-  match.Result(flagsOut);
-  return Outcome::Success();
+  return MatchedStatus(session, rootPath, match, flagsOut);
 }
 
 Outcome QueryChangedItems(ShellSession& session, std::wstring_view rootPath,

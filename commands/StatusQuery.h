@@ -1,6 +1,7 @@
 // Status queries: one status command each, run through the session and parsed.
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -20,7 +21,10 @@
 [[nodiscard]] Outcome QueryPathStatus(ShellSession& session, std::wstring_view path, StatusFlags& flagsOut);
 
 // One status command for `rootPath`; `flagsOut` becomes one entry per file of `files`, in their
-// order, matched by lower-cased path. On failure `flagsOut` is left as it was.
+// order, matched by path in the compared letter case. On failure `flagsOut` is left as it was.
+[[nodiscard]] Outcome QueryFilesStatus(ShellSession& session, std::wstring_view rootPath,
+                                       std::span<const std::wstring_view> files,
+                                       std::vector<StatusFlags>& flagsOut);
 [[nodiscard]] Outcome QueryFilesStatus(ShellSession& session, std::wstring_view rootPath,
                                        const std::vector<std::wstring>& files,
                                        std::vector<StatusFlags>& flagsOut);

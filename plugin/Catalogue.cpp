@@ -20,7 +20,7 @@ TrellicSourceControl::OperationResult TrellicSourceControl::GetOperationList(uns
     } else {
       std::vector<StatusFlags> values;
       // A failed query collects no state, which leaves every entry that the selection size permits on.
-      (void)QueryProjectStatus(ToArray(files), values);
+      (void)QueryProjectStatus(StatusListViews(files), values);
       states.insert(values.begin(), values.end());
     }
     OperationRecords& table = OperationTable();

@@ -15,9 +15,9 @@ using IconEntry = AK::Wwise::ISourceControl::IconEntry;
 
 // The host owns an entry's texts once its map holds the entry; a map whose allocation fails keeps
 // nothing (as the standard containers do), so the texts are freed here, or nobody would.
-void HandOver(AK::Wwise::IMap<StatusEntry>& map, const std::wstring& file, const StatusEntry& entry) {
+void HandOver(AK::Wwise::IMap<StatusEntry>& map, const wchar_t* file, const StatusEntry& entry) {
   try {
-    map.SetAt(file.c_str(), entry);
+    map.SetAt(file, entry);
   } catch (...) {
     FreeSystemString(entry.status);
     FreeSystemString(entry.owner);
@@ -25,9 +25,9 @@ void HandOver(AK::Wwise::IMap<StatusEntry>& map, const std::wstring& file, const
   }
 }
 
-void HandOver(AK::Wwise::IMap<IconEntry>& map, const std::wstring& file, const IconEntry& entry) {
+void HandOver(AK::Wwise::IMap<IconEntry>& map, const wchar_t* file, const IconEntry& entry) {
   try {
-    map.SetAt(file.c_str(), entry);
+    map.SetAt(file, entry);
   } catch (...) {
     FreeSystemString(entry.tooltip);
     throw;
@@ -62,12 +62,12 @@ std::wstring TrellicSourceControl::FileOwnerText(std::wstring_view file) const {
   return LockOwnerText(WorkspaceRelativeView(file, settings.workspacePath));
 }
 
-void TrellicSourceControl::PutStatusEntry(FilenameToStatusMap& statusMap, const std::wstring& file,
+void TrellicSourceControl::PutStatusEntry(FilenameToStatusMap& statusMap, std::wstring_view file,
                                           StatusFlags flags) const {
   // Both texts are made before either system string, so that a failing allocation leaks neither.
   const std::wstring owner = FileOwnerText(file);
   const std::wstring& status = StatusText(flags);
-  HandOver(statusMap, file, StatusEntry{AllocSystemString(status), AllocSystemString(owner)});
+  HandOver(statusMap, file.data(), StatusEntry{AllocSystemString(status), AllocSystemString(owner)});
 }
 
 TrellicSourceControl::IconEntry TrellicSourceControl::MakeIconEntry(StatusFlags flags) const {
@@ -78,23 +78,18 @@ TrellicSourceControl::IconEntry TrellicSourceControl::MakeIconEntry(StatusFlags 
   return IconEntry{statusIcons[choice->index], AllocSystemString(choice->tooltip)};
 }
 
-const std::vector<std::wstring>& TrellicSourceControl::StatusListNames(const StringList& files) {
-  std::vector<std::wstring>& names = statusListNames_;
-  std::size_t i = 0;
-  for (AK::Wwise::Position position = files.GetHeadPosition(); position != nullptr; ++i) {
+const std::vector<std::wstring_view>& TrellicSourceControl::StatusListViews(const StringList& files) {
+  std::vector<std::wstring_view>& views = statusListViews_;
+  views.clear();
+  views.reserve(files.GetCount());
+  for (AK::Wwise::Position position = files.GetHeadPosition(); position != nullptr;) {
     const wchar_t* value = files.GetNext(position);
-    const std::wstring_view name = value == nullptr ? std::wstring_view() : std::wstring_view(value);
-    if (i < names.size()) {
-      names[i].assign(name);
-    } else {
-      names.emplace_back(name);
-    }
+    views.emplace_back(value == nullptr ? L"" : value);
   }
-  names.resize(i);
-  return names;
+  return views;
 }
 
-bool TrellicSourceControl::QueryProjectStatus(const std::vector<std::wstring>& files,
+bool TrellicSourceControl::QueryProjectStatus(std::span<const std::wstring_view> files,
                                               std::vector<StatusFlags>& values) {
   return session != nullptr && QueryFilesStatus(*session, settings.projectPath, files, values).ok;
 }
@@ -135,7 +130,7 @@ TrellicSourceControl::CollectFileStatus(const StringList& files, FilenameToStatu
   RefreshLocks();
   const unsigned int count = files.GetCount();
   if (count > 1) {
-    const std::vector<std::wstring>& names = StatusListNames(files);
+    const std::vector<std::wstring_view>& names = StatusListViews(files);
     std::vector<StatusFlags> local;
     std::vector<StatusFlags>& values = flags != nullptr ? *flags : local;
     if (!QueryProjectStatus(names, values)) {
@@ -170,7 +165,7 @@ TrellicSourceControl::CollectFileStatus(const StringList& files, FilenameToStatu
   if (statusMap != nullptr) {
     const std::wstring owner = LockOwnerText(key);
     const std::wstring& status = StatusText(value);
-    HandOver(*statusMap, file, StatusEntry{AllocSystemString(status), AllocSystemString(owner)});
+    HandOver(*statusMap, file.c_str(), StatusEntry{AllocSystemString(status), AllocSystemString(owner)});
   }
   return OperationResult_Succeed;
 }
@@ -187,13 +182,13 @@ TrellicSourceControl::GetFileStatusIcons(const StringList& files, FilenameToIcon
       return OperationResult_Failed;
     }
     // Always the project root, also for one file: the status cache is not consulted here.
-    const std::vector<std::wstring>& names = StatusListNames(files);
+    const std::vector<std::wstring_view>& names = StatusListViews(files);
     std::vector<StatusFlags> values;
     if (!QueryProjectStatus(names, values)) {
       return OperationResult_Failed;
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
-      HandOver(iconMap, names[i], MakeIconEntry(values[i]));
+      HandOver(iconMap, names[i].data(), MakeIconEntry(values[i]));
     }
     return OperationResult_Succeed;
   });
@@ -206,14 +201,14 @@ TrellicSourceControl::GetFileStatusAndIcons(const StringList& files, FilenameToS
     if (!SessionStarted()) {
       return OperationResult_Failed;
     }
-    const std::vector<std::wstring>& names = StatusListNames(files);
+    const std::vector<std::wstring_view>& names = StatusListViews(files);
     std::vector<StatusFlags> values;
     if (!QueryProjectStatus(names, values)) {
       return OperationResult_Failed;
     }
     // The lock map is read as it stands: this request never refreshes it.
     for (std::size_t i = 0; i < names.size(); ++i) {
-      HandOver(iconMap, names[i], MakeIconEntry(values[i]));
+      HandOver(iconMap, names[i].data(), MakeIconEntry(values[i]));
       PutStatusEntry(statusMap, names[i], values[i]);
     }
     return OperationResult_Succeed;

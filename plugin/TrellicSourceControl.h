@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,14 +86,15 @@ private:
   [[nodiscard]] bool SessionStarted();
   // The owner text of a file named as the host or the client wrote it.
   [[nodiscard]] std::wstring FileOwnerText(std::wstring_view file) const;
-  // Puts the status entry of one file into the host's map, under the name as given.
-  void PutStatusEntry(FilenameToStatusMap& statusMap, const std::wstring& file, StatusFlags flags) const;
+  // Puts the status entry of one file into the host's map, under the name as given. `file` is followed
+  // by a NUL, as the host's texts and std::wstring are.
+  void PutStatusEntry(FilenameToStatusMap& statusMap, std::wstring_view file, StatusFlags flags) const;
   [[nodiscard]] IconEntry MakeIconEntry(StatusFlags flags) const;
-  // The host's list as an array, copied into the strings of the list before it: a view asks for the
-  // same thousands of names again and again, which then cost no allocation each.
-  [[nodiscard]] const std::vector<std::wstring>& StatusListNames(const StringList& files);
+  // The host's list as views of its own texts, each followed by its NUL, valid while the host's call
+  // lasts: the names are neither copied nor allocated, however many thousands a view asks for.
+  [[nodiscard]] const std::vector<std::wstring_view>& StatusListViews(const StringList& files);
   // The status of the project root for `files`: one value per file; false when the query failed.
-  [[nodiscard]] bool QueryProjectStatus(const std::vector<std::wstring>& files,
+  [[nodiscard]] bool QueryProjectStatus(std::span<const std::wstring_view> files,
                                         std::vector<StatusFlags>& values);
 
   // --- the host's operation log (Operations.cpp) ---
@@ -158,7 +160,7 @@ private:
   PluginSettings settings;
   CutSettings cutSettings; // the settings that Terminate leaves as the store holds them while unchanged
   StatusCache caches;      // the lock map and the status cache, each with its staleness
-  std::vector<std::wstring> statusListNames_;
+  std::vector<std::wstring_view> statusListViews_; // of the host's current call only
   // Revision files that diffs fetched, removed at termination where the system lets them go.
   std::vector<std::wstring> diffRevisionFiles;
   bool logBlockOpen_ = false;
