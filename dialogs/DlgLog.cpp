@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "dialogs/DialogMessages.h"
 #include "platform/clock.h"
@@ -176,7 +177,8 @@ bool DlgLog::Tick(HWND window) {
   if (!reading_ || session == nullptr) {
     return false;
   }
-  // One buffer for every tick: a long answer would otherwise make it grow again each time.
+  // One buffer for every tick while the field copies what it is given (a long answer would otherwise make
+  // it grow again each time); a field that kept the last tick's text takes a new one.
   tickText_.clear();
   const TickPlan plan = PlanFor(fieldSpeed_);
   // Room for all the tick may read (a read can go past the limit by one read), taken once: a buffer that
@@ -184,7 +186,7 @@ bool DlgLog::Tick(HWND window) {
   tickText_.reserve(plan.textLimit + ShellSession::ReadBytes);
   const WaitingOutput output = ReadWaitingOutput(live_, tickText_, plan);
   if (!tickText_.empty()) {
-    Show(window, tickText_);
+    Show(window);
   }
   if (!output.read.ok) {
     Finish(window, output.read.message);
@@ -208,10 +210,12 @@ bool DlgLog::Tick(HWND window) {
   return output.full;
 }
 
-void DlgLog::Show(HWND window, const std::wstring& text) {
+void DlgLog::Show(HWND window) {
+  const std::size_t characters = tickText_.size();
   const std::int64_t start = platform::MonotonicMicroseconds();
-  AppendOutput(window, text);
-  Learn(fieldSpeed_, text.size(), static_cast<double>(platform::MonotonicMicroseconds() - start));
+  // A field that can keep the decoded text as it is holds it without another copy.
+  platform::AppendText(window, IDC_LOG_OUTPUT, std::move(tickText_));
+  Learn(fieldSpeed_, characters, static_cast<double>(platform::MonotonicMicroseconds() - start));
 }
 
 void DlgLog::StopReading(HWND window) {
