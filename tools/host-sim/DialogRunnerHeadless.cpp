@@ -36,14 +36,12 @@ std::wstring& TemplateScriptPath() {
   return path;
 }
 
-// An edit control's text as a text field keeps a long one: in pieces, so that an append neither copies
-// nor touches again what the field already holds. A piece that comes with little room to spare is kept
-// as it came; shorter texts are copied onto the last piece, which grows as a string does.
+// The text of an edit control, held as a text field holds a long one: in pieces, so that an append
+// neither copies nor touches again what the field holds already. A long text handed over with little
+// room to spare is kept as it came; other texts are copied onto the last piece, which grows as a string
+// does.
 class FieldText {
 public:
-  FieldText() = default;
-  explicit FieldText(const std::wstring& text) { Append(text); }
-
   [[nodiscard]] std::size_t size() const { return size_; }
   [[nodiscard]] std::wstring Whole() const {
     if (pieces_.size() == 1) {
