@@ -79,8 +79,9 @@ struct WaitingOutput {
 };
 
 // Appends to `text` what is waiting, read after read, while the client keeps printing and the tick has
-// room for more.
-WaitingOutput ReadWaitingOutput(LiveAnswer& live, std::wstring& text, const TickPlan& plan) {
+// room for more. `printing`: the client was printing when the last tick ran out of room, so that the
+// pipe may be empty only for the moment the client takes to fill it again.
+WaitingOutput ReadWaitingOutput(LiveAnswer& live, std::wstring& text, const TickPlan& plan, bool printing) {
   WaitingOutput output;
   const std::int64_t start = platform::MonotonicMicroseconds();
   std::int64_t lastArrival = start;
@@ -98,7 +99,7 @@ WaitingOutput ReadWaitingOutput(LiveAnswer& live, std::wstring& text, const Tick
     const std::int64_t now = platform::MonotonicMicroseconds();
     if (text.size() != before) {
       lastArrival = now;
-    } else if (text.empty() || now - lastArrival >= QuietMicroseconds) {
+    } else if ((text.empty() && !printing) || now - lastArrival >= QuietMicroseconds) {
       return output;
     } else {
       platform::YieldThread();
@@ -137,8 +138,9 @@ bool DlgLog::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM, LRESUL
       platform::SetUserData(window, this);
       reading_ = true;
       // The answer usually starts at once, so the dialog reads as if output had just arrived, and it
-      // opens with what has arrived so far.
+      // opens with what has arrived so far, waiting as briefly as for a printing client to go on.
       lastOutputAt_ = platform::MonotonicMicroseconds();
+      clientPrinting_ = true;
       RunTimer(window, BusyTimerIntervalMs);
       // The first tick shows only a little, to learn the field's speed; a client that goes on printing
       // is read on at once rather than held up by the full pipe until the timer's first tick.
@@ -184,7 +186,8 @@ bool DlgLog::Tick(HWND window) {
   // Room for all the tick may read (a read can go past the limit by one read), taken once: a buffer that
   // grows by doubling would copy and fault in its text over and over.
   tickText_.reserve(plan.textLimit + ShellSession::ReadBytes);
-  const WaitingOutput output = ReadWaitingOutput(live_, tickText_, plan);
+  const WaitingOutput output = ReadWaitingOutput(live_, tickText_, plan, clientPrinting_);
+  clientPrinting_ = output.full;
   if (!tickText_.empty()) {
     Show(window);
   }

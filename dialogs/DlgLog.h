@@ -56,5 +56,6 @@ private:
   unsigned int timerIntervalMs_ = 0;
   std::int64_t lastOutputAt_ = 0; // microseconds on the monotonic clock
   std::wstring tickText_;
-  FieldSpeed fieldSpeed_; // sizes each tick
+  bool clientPrinting_ = false; // output kept coming when the last tick ran out of room, or the dialog opened
+  FieldSpeed fieldSpeed_;       // sizes each tick
 };
