@@ -186,7 +186,8 @@ private:
   static void OnTimer(HWND window) {
     auto* self = static_cast<FloorDialog*>(platform::UserData(window));
     if (self->next_ < self->pieces_.size()) {
-      platform::AppendText(window, IDC_LOG_OUTPUT, self->pieces_[self->next_++]);
+      // Handed over as the dialog hands over its text, for a field that can keep it as it is.
+      platform::AppendText(window, IDC_LOG_OUTPUT, std::move(self->pieces_[self->next_++]));
     }
     if (self->next_ >= self->pieces_.size()) {
       platform::StopTimer(window, 0);
@@ -274,6 +275,18 @@ void Flood(hostsim::ScriptContext& context, const std::wstring& folder, int repe
   Report("_flood, printed as fast as the pipe takes it", rounds, answer.size());
 }
 
+// Only the dialog over the flood, round after round, for a profiler to see the dialog's own work.
+void DialogOnly(hostsim::ScriptContext& context, const std::wstring& folder, int repetitions) {
+  ShellSession session;
+  StartSession(session, folder);
+  std::vector<double> shown;
+  for (int i = 0; i < repetitions; ++i) {
+    shown.push_back(LogDialog(context, session, L"_flood " + std::to_wstring(FloodBytes)).shownNs);
+  }
+  (void)session.Stop();
+  bench::Report("_flood: send to OK in the log dialog, nothing else measured", bench::Median(shown), 0.0);
+}
+
 // --- the update: a repository whose every file changes between runs, and two workspaces behind it ---
 
 std::string Utf8(const std::wstring& text) {
@@ -355,7 +368,8 @@ void Update(hostsim::ScriptContext& context, const std::wstring& root, int repet
 
 } // namespace
 
-// Arguments: [--quick] [flood|update] (both cases when none is named).
+// Arguments: [--quick] [flood|update|dialog] (flood and update when none is named; dialog: only the log
+// dialog over the flood, for a profiler).
 int main(int argc, char** argv) {
   bool quick = false;
   std::string only;
@@ -377,6 +391,10 @@ int main(int argc, char** argv) {
   std::printf("log dialog benchmark (%s)\n", windows ? "Windows build" : "POSIX build");
   hostsim::ScriptContext context;
   context.echoToStdout = false;
+  if (only == "dialog") {
+    DialogOnly(context, benchpaths::TempRoot(), quick ? 5 : 50);
+    return 0;
+  }
   if (only.empty() || only == "flood") {
     Flood(context, benchpaths::TempRoot(), quick ? 1 : 5);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "dialogs/DialogMessages.h"
 #include "platform/clock.h"
@@ -78,8 +79,9 @@ struct WaitingOutput {
 };
 
 // Appends to `text` what is waiting, read after read, while the client keeps printing and the tick has
-// room for more.
-WaitingOutput ReadWaitingOutput(LiveAnswer& live, std::wstring& text, const TickPlan& plan) {
+// room for more. `printing`: the client was printing when the last tick ran out of room, so that the
+// pipe may be empty only for the moment the client takes to fill it again.
+WaitingOutput ReadWaitingOutput(LiveAnswer& live, std::wstring& text, const TickPlan& plan, bool printing) {
   WaitingOutput output;
   const std::int64_t start = platform::MonotonicMicroseconds();
   std::int64_t lastArrival = start;
@@ -97,7 +99,7 @@ WaitingOutput ReadWaitingOutput(LiveAnswer& live, std::wstring& text, const Tick
     const std::int64_t now = platform::MonotonicMicroseconds();
     if (text.size() != before) {
       lastArrival = now;
-    } else if (text.empty() || now - lastArrival >= QuietMicroseconds) {
+    } else if ((text.empty() && !printing) || now - lastArrival >= QuietMicroseconds) {
       return output;
     } else {
       platform::YieldThread();
@@ -136,8 +138,9 @@ bool DlgLog::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM, LRESUL
       platform::SetUserData(window, this);
       reading_ = true;
       // The answer usually starts at once, so the dialog reads as if output had just arrived, and it
-      // opens with what has arrived so far.
+      // opens with what has arrived so far, waiting as briefly as for a printing client to go on.
       lastOutputAt_ = platform::MonotonicMicroseconds();
+      clientPrinting_ = true;
       RunTimer(window, BusyTimerIntervalMs);
       // The first tick shows only a little, to learn the field's speed; a client that goes on printing
       // is read on at once rather than held up by the full pipe until the timer's first tick.
@@ -176,15 +179,17 @@ bool DlgLog::Tick(HWND window) {
   if (!reading_ || session == nullptr) {
     return false;
   }
-  // One buffer for every tick: a long answer would otherwise make it grow again each time.
+  // One buffer for every tick while the field copies what it is given (a long answer would otherwise make
+  // it grow again each time); a field that kept the last tick's text takes a new one.
   tickText_.clear();
   const TickPlan plan = PlanFor(fieldSpeed_);
   // Room for all the tick may read (a read can go past the limit by one read), taken once: a buffer that
   // grows by doubling would copy and fault in its text over and over.
   tickText_.reserve(plan.textLimit + ShellSession::ReadBytes);
-  const WaitingOutput output = ReadWaitingOutput(live_, tickText_, plan);
+  const WaitingOutput output = ReadWaitingOutput(live_, tickText_, plan, clientPrinting_);
+  clientPrinting_ = output.full;
   if (!tickText_.empty()) {
-    Show(window, tickText_);
+    Show(window);
   }
   if (!output.read.ok) {
     Finish(window, output.read.message);
@@ -208,10 +213,12 @@ bool DlgLog::Tick(HWND window) {
   return output.full;
 }
 
-void DlgLog::Show(HWND window, const std::wstring& text) {
+void DlgLog::Show(HWND window) {
+  const std::size_t characters = tickText_.size();
   const std::int64_t start = platform::MonotonicMicroseconds();
-  AppendOutput(window, text);
-  Learn(fieldSpeed_, text.size(), static_cast<double>(platform::MonotonicMicroseconds() - start));
+  // A field that can keep the decoded text as it is holds it without another copy.
+  platform::AppendText(window, IDC_LOG_OUTPUT, std::move(tickText_));
+  Learn(fieldSpeed_, characters, static_cast<double>(platform::MonotonicMicroseconds() - start));
 }
 
 void DlgLog::StopReading(HWND window) {

@@ -43,8 +43,8 @@ private:
   static void OnTimer(HWND window);
   // Reads what is waiting and shows it; true when the client went on printing beyond the tick's room.
   [[nodiscard]] bool Tick(HWND window);
-  // Appends a tick's text and learns from it what showing costs in this field.
-  void Show(HWND window, const std::wstring& text);
+  // Appends the tick's text and learns from it what showing costs in this field.
+  void Show(HWND window);
   void StopReading(HWND window);
   // Stops reading, shows lastText (when not empty) and lets the user close the dialog.
   void Finish(HWND window, const std::wstring& lastText);
@@ -56,5 +56,6 @@ private:
   unsigned int timerIntervalMs_ = 0;
   std::int64_t lastOutputAt_ = 0; // microseconds on the monotonic clock
   std::wstring tickText_;
-  FieldSpeed fieldSpeed_; // sizes each tick
+  bool clientPrinting_ = false; // output kept coming when the last tick ran out of room, or the dialog opened
+  FieldSpeed fieldSpeed_;       // sizes each tick
 };

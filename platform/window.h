@@ -31,6 +31,9 @@ void SelectAllText(HWND window, int controlId);
 // Puts the caret after the last character of an edit control, scrolls it into view and replaces the
 // (empty) selection by text.
 void AppendText(HWND window, int controlId, const std::wstring& text);
+// The same, where the control may keep the text's storage instead of copying it (a long text is then
+// written once); text is left valid, in any state, and may keep its storage for the next append.
+void AppendText(HWND window, int controlId, std::wstring&& text);
 
 // A timer of the window; starting a running id again replaces its interval and callback.
 void StartTimer(HWND window, unsigned int timerId, unsigned int intervalMs, TimerCallback callback);

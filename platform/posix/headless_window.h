@@ -21,7 +21,8 @@ struct HWND__ {
   // 0 stands for the largest limit.
   virtual void LimitText(int controlId, std::size_t characters) = 0;
   virtual void SelectAllText(int controlId) = 0;
-  virtual void AppendText(int controlId, const std::wstring& text) = 0;
+  // May keep text's storage rather than copy it; text is left valid in any state.
+  virtual void AppendText(int controlId, std::wstring&& text) = 0;
   virtual void StartTimer(unsigned int timerId, unsigned int intervalMs, TimerCallback callback) = 0;
   virtual void StopTimer(unsigned int timerId) = 0;
   virtual void PostClose() = 0;

@@ -1,6 +1,9 @@
 // POSIX build: UTF-8 and the 32-bit wide characters of this system, converted here (no system call).
 #include "platform/text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace platform {
 namespace {
 
@@ -49,6 +52,19 @@ void AppendFromUtf8(std::string_view bytes, std::wstring& text) {
   const std::size_t size = bytes.size();
   std::size_t i = 0;
   while (i < size) {
+    // A client's output is mostly ASCII: eight bytes are looked at together and widened in a row.
+    while (size - i >= 8) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, in + i, 8);
+      if ((eight & 0x8080808080808080u) != 0) {
+        break;
+      }
+      for (std::size_t k = 0; k < 8; ++k) {
+        out[k] = static_cast<wchar_t>(in[i + k]);
+      }
+      out += 8;
+      i += 8;
+    }
     while (i < size && in[i] < 0x80) {
       *out++ = static_cast<wchar_t>(in[i++]);
     }

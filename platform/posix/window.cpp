@@ -1,6 +1,8 @@
 // POSIX build: forwards every window call to the headless window that the host put behind the handle.
 #include "platform/window.h"
 
+#include <utility>
+
 #include "headless_window.h"
 
 namespace platform {
@@ -45,7 +47,10 @@ void SelectAllText(HWND window, int controlId) {
   window->SelectAllText(controlId);
 }
 void AppendText(HWND window, int controlId, const std::wstring& text) {
-  window->AppendText(controlId, text);
+  window->AppendText(controlId, std::wstring(text));
+}
+void AppendText(HWND window, int controlId, std::wstring&& text) {
+  window->AppendText(controlId, std::move(text));
 }
 
 void StartTimer(HWND window, unsigned int timerId, unsigned int intervalMs, TimerCallback callback) {

@@ -85,6 +85,11 @@ void AppendText(HWND window, int controlId, const std::wstring& text) {
   SendMessageW(control, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+// The control copies the text; the string keeps its storage for the caller's next append.
+void AppendText(HWND window, int controlId, std::wstring&& text) {
+  AppendText(window, controlId, static_cast<const std::wstring&>(text));
+}
+
 void StartTimer(HWND window, unsigned int timerId, unsigned int intervalMs, TimerCallback callback) {
   TimerCallbacks()[{window, timerId}] = callback;
   if (SetTimer(window, timerId, intervalMs, TimerThunk) == 0) {

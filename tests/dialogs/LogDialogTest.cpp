@@ -1,12 +1,18 @@
 // The log dialog reading a command's answer live from the simulated client, run by the host stand-in's
 // modal loop with the dialog's real timer.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DialogFixture.h"
 #include "DialogRunner.h"
 #include "commands/ClientQueries.h"
+#include "dialogs/DialogMessages.h"
 #include "dialogs/DlgLog.h"
 #include "platform/clock.h"
+#include "platform/module.h"
+#include "platform/window.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -162,6 +168,83 @@ TEST_F(LogDialog, ALongAnswerIsShownWhole) {
   }
   EXPECT_EQ(lineNumber, 10000u);
   EXPECT_EQ(session.answerState(), AnswerState::None);
+}
+
+// What the log field is given, in the order the dialog gives it.
+struct Append {
+  std::wstring text;
+  bool handedOver = false; // given as a text the field may keep rather than copy
+  std::size_t room = 0;    // characters the handed-over text could hold beyond its own
+};
+
+// Gives the log field its appends when it opens, then lets the user close it.
+class AppendingDialog final : public AK::Wwise::ISourceControlDialogBase {
+public:
+  AppendingDialog(std::vector<Append> appends, std::size_t limit)
+      : appends_(std::move(appends)), limit_(limit) {}
+  HINSTANCE GetResourceHandle() const override { return ThisModule(); }
+  void GetDialog(UINT& templateId) const override { templateId = IDD_LOG; }
+  bool HasHelp() const override { return false; }
+  bool Help(HWND) const override { return false; }
+  bool WindowProc(HWND window, UINT message, WPARAM, LPARAM, LRESULT&) override {
+    if (message != dialogs::InitDialogMessage) {
+      return false;
+    }
+    platform::LimitText(window, IDC_LOG_OUTPUT, limit_);
+    for (Append& append : appends_) {
+      if (!append.handedOver) {
+        platform::AppendText(window, IDC_LOG_OUTPUT, append.text);
+        continue;
+      }
+      std::wstring text;
+      text.reserve(append.text.size() + append.room);
+      text += append.text;
+      platform::AppendText(window, IDC_LOG_OUTPUT, std::move(text));
+    }
+    return false;
+  }
+
+private:
+  std::vector<Append> appends_;
+  std::size_t limit_;
+};
+
+// However a text reaches the field (copied, or handed over with or without room to spare, long or
+// short, one after another), the field holds every append in order, cut only at its limit.
+TEST_F(LogDialog, TheFieldHoldsEveryAppendInOrderHoweverItIsGiven) {
+  const std::wstring longA(70000, L'a');
+  const std::wstring longC(70000, L'c');
+  struct Case {
+    const char* name;
+    std::vector<Append> appends;
+    std::size_t limit;
+  } cases[] = {
+      {"long kept, short after it, long kept",
+       {{longA, true, 0}, {L"b\r\n", false, 0}, {longC, true, 0}, {L"end", true, 0}},
+       platform::LargestTextLimit},
+      {"short, long with much room, short",
+       {{L"x", true, 0}, {longA, true, 1000000}, {L"tail", false, 0}},
+       platform::LargestTextLimit},
+      {"a limit inside the second long text",
+       {{longA, true, 0}, {longC, true, 0}, {L"gone", false, 0}},
+       100000},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::wstring expected;
+    for (const Append& append : c.appends) {
+      expected += append.text;
+    }
+    if (c.limit != platform::LargestTextLimit) {
+      expected.resize(c.limit);
+    }
+    AppendingDialog dialog(std::move(c.appends), c.limit);
+    const DialogReport report = ReadReport(Show(dialog, L"dialog-press 1"));
+    ASSERT_EQ(report.closed.size(), 1u);
+    const std::wstring& text = report.closed[0].at(2017).text;
+    EXPECT_EQ(text.size(), expected.size());
+    EXPECT_TRUE(text == expected);
+  }
 }
 
 } // namespace

@@ -23,6 +23,18 @@ TEST(Utf8, RoundTripsEveryLength) {
   EXPECT_EQ(platform::ToUtf8(L""), "");
 }
 
+// Long ASCII runs are widened several bytes at a time: whatever else comes at whatever offset within
+// such a run, on either side of it, decodes as it does alone.
+TEST(Utf8, OtherBytesAtEveryOffsetOfAnAsciiRun) {
+  for (std::size_t offset = 0; offset <= 17; ++offset) {
+    const std::string bytes =
+        std::string(offset, 'a') + MixedUtf8 + std::string(offset, 'b') + "\xFF" + std::string(9, 'c');
+    const std::wstring expected = std::wstring(offset, L'a') + MixedWide() + std::wstring(offset, L'b') +
+                                  L"\uFFFD" + std::wstring(9, L'c');
+    EXPECT_EQ(platform::FromUtf8(bytes), expected) << "offset " << offset;
+  }
+}
+
 // How many replacement characters one invalid sequence gives is the converter's choice; that the
 // text around it survives is not.
 TEST(Utf8, InvalidBytesBecomeReplacementCharacters) {

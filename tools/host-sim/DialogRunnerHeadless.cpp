@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <string_view>
 #include <thread>
 
 #include "DialogRunner.h"
@@ -35,9 +36,62 @@ std::wstring& TemplateScriptPath() {
   return path;
 }
 
+// The text of an edit control, held as a text field holds a long one: in pieces, so that an append
+// neither copies nor touches again what the field holds already. A long text handed over with little
+// room to spare is kept as it came; other texts are copied onto the last piece, which grows as a string
+// does.
+class FieldText {
+public:
+  [[nodiscard]] std::size_t size() const { return size_; }
+  [[nodiscard]] std::wstring Whole() const {
+    if (pieces_.size() == 1) {
+      return pieces_.front();
+    }
+    std::wstring whole;
+    whole.reserve(size_);
+    for (const auto& piece : pieces_) {
+      whole += piece;
+    }
+    return whole;
+  }
+  void Assign(std::wstring_view text) {
+    pieces_.clear();
+    size_ = 0;
+    Append(text);
+  }
+  void Append(std::wstring_view text) {
+    if (text.empty()) {
+      return;
+    }
+    // A long piece is not grown: that would copy it whole for a few characters.
+    if (pieces_.empty() || (pieces_.back().size() >= LongPiece &&
+                            pieces_.back().size() + text.size() > pieces_.back().capacity())) {
+      pieces_.emplace_back();
+    }
+    pieces_.back() += text;
+    size_ += text.size();
+  }
+  void Append(std::wstring&& text) {
+    if (text.size() < LongPiece || text.size() < text.capacity() / MostSlack) {
+      Append(std::wstring_view(text));
+      return;
+    }
+    size_ += text.size();
+    pieces_.push_back(std::move(text));
+  }
+
+private:
+  static constexpr std::size_t LongPiece = std::size_t{64} * 1024;
+  // A piece kept as it came holds at least this share of its storage.
+  static constexpr std::size_t MostSlack = 4;
+
+  std::vector<std::wstring> pieces_;
+  std::size_t size_ = 0;
+};
+
 struct HeadlessControl {
   ControlTemplate source;
-  std::wstring text;
+  FieldText text;
   bool enabled = true;
   bool visible = true;
   bool checked = false;
@@ -56,7 +110,7 @@ public:
     for (const ControlTemplate& source : dialogTemplate.controls) {
       HeadlessControl control;
       control.source = source;
-      control.text = source.text;
+      control.text.Assign(source.text);
       control.visible = (source.style & VisibleStyle) != 0;
       control.enabled = (source.style & DisabledStyle) == 0;
       order_.push_back(source.id);
@@ -101,11 +155,11 @@ public:
   // --- HeadlessWindow: what the dialog does ---
   std::wstring ControlText(int controlId) const override {
     const HeadlessControl* control = Find(controlId);
-    return control == nullptr ? std::wstring() : control->text;
+    return control == nullptr ? std::wstring() : control->text.Whole();
   }
   void SetControlText(int controlId, const std::wstring& text) override {
     if (HeadlessControl* control = Find(controlId)) {
-      control->text = text;
+      control->text.Assign(text);
       control->selection = {0, 0};
     }
   }
@@ -149,12 +203,15 @@ public:
     }
   }
   // The caret goes to the end and the (empty) selection is replaced; the field's limit cuts the text.
-  void AppendText(int controlId, const std::wstring& text) override {
+  void AppendText(int controlId, std::wstring&& text) override {
     HeadlessControl* control = Find(controlId);
     if (control == nullptr) {
       return;
     }
-    control->text.append(text, 0, std::min(text.size(), control->Room()));
+    if (text.size() > control->Room()) {
+      text.resize(control->Room());
+    }
+    control->text.Append(std::move(text));
     control->selection = {control->text.size(), control->text.size()};
   }
   void StartTimer(unsigned int timerId, unsigned int intervalMs, TimerCallback callback) override {
@@ -204,7 +261,7 @@ public:
       return false;
     }
     focus_ = id;
-    control->text = text.substr(0, std::min(text.size(), control->limit));
+    control->text.Assign(std::wstring_view(text).substr(0, std::min(text.size(), control->limit)));
     control->selection = {control->text.size(), control->text.size()};
     return true;
   }
@@ -234,7 +291,7 @@ public:
       ControlView shown;
       shown.id = id;
       shown.className = control.source.className;
-      shown.text = control.text;
+      shown.text = control.text.Whole();
       shown.enabled = control.enabled;
       shown.visible = control.visible;
       shown.focused = focus_ == id;
