@@ -366,33 +366,57 @@ struct FilesStatusMatch::Map : FileNameMap {
 
 FilesStatusMatch::FilesStatusMatch(std::span<const std::wstring_view> files)
     : map_(std::make_unique<Map>(files.size())), slotOf_(files.size(), NoSlot) {
+  Build(files, [&](std::size_t i) { return files[i]; });
+}
+
+FilesStatusMatch::FilesStatusMatch(const std::vector<std::wstring>& files)
+    : FilesStatusMatch(std::vector<std::wstring_view>(files.begin(), files.end())) {}
+
+FilesStatusMatch::FilesStatusMatch(std::span<const wchar_t* const> names,
+                                   std::vector<std::wstring_view>& viewsOut)
+    : map_(std::make_unique<Map>(names.size())), slotOf_(names.size(), NoSlot) {
+  viewsOut.resize(names.size());
+  // Each name's length is found as it is read for its hash, while it is in the cache.
+  Build(viewsOut, [&](std::size_t i) { return viewsOut[i] = std::wstring_view(names[i]); });
+}
+
+template <typename NameAt>
+void FilesStatusMatch::Build(std::span<const std::wstring_view> files, NameAt nameAt) {
+  if (files.empty()) {
+    return;
+  }
   // The requests mostly share a long prefix (the project's folder). The map holds what follows it, so
   // that neither the hashes nor the comparisons read it again: a line's path is compared with the
   // prefix once, in the cache, and only a path that starts with it can name a requested file.
-  if (!files.empty()) {
-    std::size_t shared = files[0].size();
-    for (const std::wstring_view file : files) {
-      shared = CommonFoldedPrefix(files[0], file, shared);
-    }
-    sharedPrefix_ = files[0].substr(0, shared);
-  }
-  // A name's length fits the map's 32 bits, and its slot number too: no request comes near them.
-  const std::size_t skip = sharedPrefix_.size();
+  //
+  // One pass finds the prefix and hashes each name after it. It starts from what the first and the last
+  // names share, which all of a sorted list share; where a name shares less, the names before it are
+  // hashed again after the pass.
+  const std::wstring_view first = nameAt(0);
+  std::size_t shared = CommonFoldedPrefix(first, nameAt(files.size() - 1), first.size());
+  std::size_t stale = 0; // the names before it were hashed after a longer prefix
   hashes_.resize(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
-    hashes_[i] = HashFolded(files[i].substr(skip));
+    const std::wstring_view name = nameAt(i);
+    if (const std::size_t common = CommonFoldedPrefix(first, name, shared); common < shared) {
+      shared = common;
+      stale = i;
+    }
+    hashes_[i] = HashFolded(name.substr(shared));
   }
+  for (std::size_t i = 0; i < stale; ++i) {
+    hashes_[i] = HashFolded(files[i].substr(shared));
+  }
+  sharedPrefix_ = first.substr(0, shared);
+  // A name's length fits the map's 32 bits, and its slot number too: no request comes near them.
   InBatches(*map_, hashes_.data(), files.size(), [&](std::size_t i) {
     if (!files[i].empty()) {
-      slotOf_[i] = static_cast<std::uint32_t>(map_->Insert(files[i].substr(skip), hashes_[i]));
+      slotOf_[i] = static_cast<std::uint32_t>(map_->Insert(files[i].substr(shared), hashes_[i]));
     }
   });
   hashes_.clear();
   hashes_.shrink_to_fit();
 }
-
-FilesStatusMatch::FilesStatusMatch(const std::vector<std::wstring>& files)
-    : FilesStatusMatch(std::vector<std::wstring_view>(files.begin(), files.end())) {}
 
 FilesStatusMatch::~FilesStatusMatch() = default;
 

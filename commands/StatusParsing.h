@@ -33,6 +33,9 @@ class FilesStatusMatch : public AnswerLineReceiver {
 public:
   explicit FilesStatusMatch(std::span<const std::wstring_view> files);
   explicit FilesStatusMatch(const std::vector<std::wstring>& files);
+  // The same for names as a host keeps them: NUL-terminated texts, none null. `viewsOut` becomes their
+  // views, their lengths found while each name is read for the map.
+  FilesStatusMatch(std::span<const wchar_t* const> names, std::vector<std::wstring_view>& viewsOut);
   ~FilesStatusMatch() override;
   FilesStatusMatch(const FilesStatusMatch&) = delete;
   FilesStatusMatch& operator=(const FilesStatusMatch&) = delete;
@@ -43,6 +46,9 @@ public:
 
 private:
   struct Map;
+  // Enters `files` into the map; `nameAt(i)` gives files[i] the first time it is read.
+  template <typename NameAt> void Build(std::span<const std::wstring_view> files, NameAt nameAt);
+
   std::unique_ptr<Map> map_;
   std::vector<std::uint32_t> slotOf_; // each file's slot in the map
   std::wstring_view sharedPrefix_;    // what all requested names start with, folded alike

@@ -78,6 +78,13 @@ Outcome QueryFilesStatus(ShellSession& session, std::wstring_view rootPath,
   return MatchedStatus(session, rootPath, match, flagsOut);
 }
 
+Outcome QueryFilesStatus(ShellSession& session, std::wstring_view rootPath,
+                         std::span<const wchar_t* const> names, std::vector<std::wstring_view>& namesOut,
+                         std::vector<StatusFlags>& flagsOut) {
+  FilesStatusMatch match(names, namesOut);
+  return MatchedStatus(session, rootPath, match, flagsOut);
+}
+
 Outcome QueryChangedItems(ShellSession& session, std::wstring_view rootPath,
                           std::vector<std::wstring>& pathsOut, std::vector<StatusFlags>& flagsOut) {
   ChangedItemsList list;

@@ -28,6 +28,12 @@
 [[nodiscard]] Outcome QueryFilesStatus(ShellSession& session, std::wstring_view rootPath,
                                        const std::vector<std::wstring>& files,
                                        std::vector<StatusFlags>& flagsOut);
+// The same for names as a host keeps them: NUL-terminated texts, none null. `namesOut` becomes their
+// views in any case, each name read once for both its length and the match.
+[[nodiscard]] Outcome QueryFilesStatus(ShellSession& session, std::wstring_view rootPath,
+                                       std::span<const wchar_t* const> names,
+                                       std::vector<std::wstring_view>& namesOut,
+                                       std::vector<StatusFlags>& flagsOut);
 
 // One status command for `rootPath`; appends every reported item as printed (duplicates kept) and its
 // flags. On failure nothing is appended.

@@ -20,7 +20,7 @@ TrellicSourceControl::OperationResult TrellicSourceControl::GetOperationList(uns
     } else {
       std::vector<StatusFlags> values;
       // A failed query collects no state, which leaves every entry that the selection size permits on.
-      (void)QueryProjectStatus(StatusListViews(files), values);
+      (void)QueryListStatus(files, values);
       states.insert(values.begin(), values.end());
     }
     OperationRecords& table = OperationTable();

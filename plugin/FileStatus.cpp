@@ -78,20 +78,23 @@ TrellicSourceControl::IconEntry TrellicSourceControl::MakeIconEntry(StatusFlags 
   return IconEntry{statusIcons[choice->index], AllocSystemString(choice->tooltip)};
 }
 
-const std::vector<std::wstring_view>& TrellicSourceControl::StatusListViews(const StringList& files) {
-  std::vector<std::wstring_view>& views = statusListViews_;
-  views.clear();
-  views.reserve(files.GetCount());
+const std::vector<std::wstring_view>*
+TrellicSourceControl::QueryListStatus(const StringList& files, std::vector<StatusFlags>& values) {
+  if (session == nullptr) {
+    return nullptr;
+  }
+  std::vector<const wchar_t*>& texts = statusListTexts_;
+  texts.clear();
+  texts.reserve(files.GetCount());
   for (AK::Wwise::Position position = files.GetHeadPosition(); position != nullptr;) {
     const wchar_t* value = files.GetNext(position);
-    views.emplace_back(value == nullptr ? L"" : value);
+    texts.push_back(value == nullptr ? L"" : value);
   }
-  return views;
-}
-
-bool TrellicSourceControl::QueryProjectStatus(std::span<const std::wstring_view> files,
-                                              std::vector<StatusFlags>& values) {
-  return session != nullptr && QueryFilesStatus(*session, settings.projectPath, files, values).ok;
+  // The query reads each name once, for its length as well.
+  if (!QueryFilesStatus(*session, settings.projectPath, texts, statusListViews_, values).ok) {
+    return nullptr;
+  }
+  return &statusListViews_;
 }
 
 void TrellicSourceControl::RefreshLocks() {
@@ -130,12 +133,13 @@ TrellicSourceControl::CollectFileStatus(const StringList& files, FilenameToStatu
   RefreshLocks();
   const unsigned int count = files.GetCount();
   if (count > 1) {
-    const std::vector<std::wstring_view>& names = StatusListViews(files);
     std::vector<StatusFlags> local;
     std::vector<StatusFlags>& values = flags != nullptr ? *flags : local;
-    if (!QueryProjectStatus(names, values)) {
+    const std::vector<std::wstring_view>* listed = QueryListStatus(files, values);
+    if (listed == nullptr) {
       return OperationResult_Failed;
     }
+    const std::vector<std::wstring_view>& names = *listed;
     if (statusMap == nullptr) {
       return OperationResult_Succeed;
     }
@@ -182,11 +186,12 @@ TrellicSourceControl::GetFileStatusIcons(const StringList& files, FilenameToIcon
       return OperationResult_Failed;
     }
     // Always the project root, also for one file: the status cache is not consulted here.
-    const std::vector<std::wstring_view>& names = StatusListViews(files);
     std::vector<StatusFlags> values;
-    if (!QueryProjectStatus(names, values)) {
+    const std::vector<std::wstring_view>* listed = QueryListStatus(files, values);
+    if (listed == nullptr) {
       return OperationResult_Failed;
     }
+    const std::vector<std::wstring_view>& names = *listed;
     for (std::size_t i = 0; i < names.size(); ++i) {
       HandOver(iconMap, names[i].data(), MakeIconEntry(values[i]));
     }
@@ -201,11 +206,12 @@ TrellicSourceControl::GetFileStatusAndIcons(const StringList& files, FilenameToS
     if (!SessionStarted()) {
       return OperationResult_Failed;
     }
-    const std::vector<std::wstring_view>& names = StatusListViews(files);
     std::vector<StatusFlags> values;
-    if (!QueryProjectStatus(names, values)) {
+    const std::vector<std::wstring_view>* listed = QueryListStatus(files, values);
+    if (listed == nullptr) {
       return OperationResult_Failed;
     }
+    const std::vector<std::wstring_view>& names = *listed;
     // The lock map is read as it stands: this request never refreshes it.
     for (std::size_t i = 0; i < names.size(); ++i) {
       HandOver(iconMap, names[i].data(), MakeIconEntry(values[i]));

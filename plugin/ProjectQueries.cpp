@@ -84,7 +84,7 @@ TrellicSourceControl::OperationResult TrellicSourceControl::GetControlledStates(
                                                                                 BooleanList& controlled) {
   return Guarded(OperationResult_Failed, [&] {
     std::vector<StatusFlags> values;
-    if (!QueryProjectStatus(StatusListViews(files), values)) {
+    if (QueryListStatus(files, values) == nullptr) {
       return OperationResult_Failed;
     }
     for (const StatusFlags value : values) {

@@ -90,12 +90,12 @@ private:
   // by a NUL, as the host's texts and std::wstring are.
   void PutStatusEntry(FilenameToStatusMap& statusMap, std::wstring_view file, StatusFlags flags) const;
   [[nodiscard]] IconEntry MakeIconEntry(StatusFlags flags) const;
-  // The host's list as views of its own texts, each followed by its NUL, valid while the host's call
-  // lasts: the names are neither copied nor allocated, however many thousands a view asks for.
-  [[nodiscard]] const std::vector<std::wstring_view>& StatusListViews(const StringList& files);
-  // The status of the project root for `files`: one value per file; false when the query failed.
-  [[nodiscard]] bool QueryProjectStatus(std::span<const std::wstring_view> files,
-                                        std::vector<StatusFlags>& values);
+  // The status of the project root for the host's list `files`: one value per file. Gives the list as
+  // views of the host's own texts, each followed by its NUL, valid while the host's call lasts (the names
+  // are neither copied nor allocated, however many thousands a view asks for); null when the query
+  // failed.
+  [[nodiscard]] const std::vector<std::wstring_view>* QueryListStatus(const StringList& files,
+                                                                      std::vector<StatusFlags>& values);
 
   // --- the host's operation log (Operations.cpp) ---
   void BeginLog();
@@ -160,7 +160,8 @@ private:
   PluginSettings settings;
   CutSettings cutSettings; // the settings that Terminate leaves as the store holds them while unchanged
   StatusCache caches;      // the lock map and the status cache, each with its staleness
-  std::vector<std::wstring_view> statusListViews_; // of the host's current call only
+  std::vector<const wchar_t*> statusListTexts_;    // of the host's current call only
+  std::vector<std::wstring_view> statusListViews_; // the same as views
   // Revision files that diffs fetched, removed at termination where the system lets them go.
   std::vector<std::wstring> diffRevisionFiles;
   bool logBlockOpen_ = false;

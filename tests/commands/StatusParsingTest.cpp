@@ -202,6 +202,46 @@ TEST(MatchFilesStatusTest, LinesHandedOverInPiecesMatchAsOneList) {
   }
 }
 
+// Requests whose shared folder narrows part-way through the list, once or more often, as an unsorted
+// list's can; the names as a host keeps them, NUL-terminated, give the same answers and their views.
+TEST(MatchFilesStatusTest, RequestsWhoseSharedFolderNarrowsPartWay) {
+  const std::vector<std::wstring> lines = {
+      L"CH#~#~#C:\\WS\\Audio\\a.wav",      L"PR#~#~#C:\\WS\\Music\\b.wav",
+      L"CO#~#~#c:\\other\\C.wav",          L"AD#~#~#D:\\d.wav",
+      L"DE#~#~#C:\\WS\\Audio\\Sub\\e.wav",
+  };
+  const std::wstring a = L"C:\\WS\\Audio\\a.wav", b = L"C:\\WS\\Music\\b.wav", o = L"C:\\Other\\c.wav",
+                     d = L"D:\\d.wav", e = L"c:\\ws\\audio\\sub\\E.wav";
+  const StatusFlags none{};
+  const struct {
+    std::vector<std::wstring> files;
+    std::vector<StatusFlags> expected;
+  } cases[] = {
+      {{a, e, a}, {StatusFlags::Changed, StatusFlags::Deleted, StatusFlags::Changed}},
+      {{a, b, a}, {StatusFlags::Changed, StatusFlags::Private, StatusFlags::Changed}},
+      {{a, b, o, d, e, a},
+       {StatusFlags::Changed, StatusFlags::Private, StatusFlags::CheckedOut, StatusFlags::Added,
+        StatusFlags::Deleted, StatusFlags::Changed}},
+      {{e, a, L"", e}, {StatusFlags::Deleted, StatusFlags::Changed, none, StatusFlags::Deleted}},
+      {{e, L"C:\\WS\\Audio\\Sub\\", e}, {StatusFlags::Deleted, none, StatusFlags::Deleted}},
+  };
+  const std::vector<std::wstring_view> lineViews(lines.begin(), lines.end());
+  for (const auto& each : cases) {
+    EXPECT_EQ(Match(lines, each.files), each.expected) << each.files.size() << " files";
+    std::vector<const wchar_t*> texts;
+    for (const std::wstring& file : each.files) {
+      texts.push_back(file.c_str());
+    }
+    std::vector<std::wstring_view> views{L"stale"};
+    FilesStatusMatch match(texts, views);
+    match.TakeLines(lineViews.data(), lineViews.size());
+    std::vector<StatusFlags> flags;
+    match.Result(flags);
+    EXPECT_EQ(flags, each.expected) << each.files.size() << " files, as the host keeps them";
+    EXPECT_EQ(views, std::vector<std::wstring_view>(each.files.begin(), each.files.end()));
+  }
+}
+
 // The plain form of the map: an ordered map of folded copies. Many lines of one length that differ
 // in a few characters, in mixed case and with repeats, give the same answers through both.
 TEST(MatchFilesStatusTest, AgreesWithAnOrderedMapOfFoldedPaths) {

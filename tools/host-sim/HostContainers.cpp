@@ -35,7 +35,20 @@ void StringList::RemoveAll() {
 }
 
 StringList::Node* StringList::Link(Node* before, Node* after, const wchar_t* value) {
-  auto* node = new Node{Text(value), before, after};
+  if (free_ == nullptr) {
+    // Nodes come in blocks, so that a long list lies in few places and is walked at the memory's pace.
+    blocks_.push_back(std::make_unique<Node[]>(NodesPerBlock));
+    Node* block = blocks_.back().get();
+    for (std::size_t i = NodesPerBlock; i-- > 0;) {
+      block[i].next = free_;
+      free_ = &block[i];
+    }
+  }
+  Node* node = free_;
+  free_ = node->next;
+  node->value = Text(value);
+  node->prev = before;
+  node->next = after;
   (before != nullptr ? before->next : head_) = node;
   (after != nullptr ? after->prev : tail_) = node;
   ++count_;
@@ -46,7 +59,10 @@ void StringList::Unlink(Node* node) {
   (node->prev != nullptr ? node->prev->next : head_) = node->next;
   (node->next != nullptr ? node->next->prev : tail_) = node->prev;
   --count_;
-  delete node;
+  std::wstring().swap(node->value);
+  node->prev = nullptr;
+  node->next = free_;
+  free_ = node;
 }
 
 AK::Wwise::Position StringList::AddHead(const wchar_t* value) {

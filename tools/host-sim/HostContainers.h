@@ -15,7 +15,8 @@
 
 namespace hostsim {
 
-// A doubly linked list of wide strings whose positions are its nodes, as the host's list hands out.
+// A doubly linked list of wide strings whose positions are its nodes, as the host's list hands out. The
+// nodes are allocated in blocks and reused, as a host's list of thousands of names would allocate them.
 class StringList final : public AK::Wwise::IStringList {
 public:
   StringList() = default;
@@ -61,6 +62,9 @@ private:
   Node* Link(Node* before, Node* after, const wchar_t* value);
   void Unlink(Node* node);
 
+  static constexpr std::size_t NodesPerBlock = 64;
+  std::vector<std::unique_ptr<Node[]>> blocks_;
+  Node* free_ = nullptr; // unused nodes of the blocks, linked by `next`
   Node* head_ = nullptr;
   Node* tail_ = nullptr;
   unsigned int count_ = 0;
