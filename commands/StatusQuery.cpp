@@ -67,12 +67,6 @@ Outcome QueryPathStatus(ShellSession& session, std::wstring_view path, StatusFla
 // The requests are the map's keys, so each line is looked up while its piece of the answer is in the
 // cache and nothing of the answer is kept.
 Outcome QueryFilesStatus(ShellSession& session, std::wstring_view rootPath,
-                         std::span<const std::wstring_view> files, std::vector<StatusFlags>& flagsOut) {
-  FilesStatusMatch match(files);
-  return MatchedStatus(session, rootPath, match, flagsOut);
-}
-
-Outcome QueryFilesStatus(ShellSession& session, std::wstring_view rootPath,
                          const std::vector<std::wstring>& files, std::vector<StatusFlags>& flagsOut) {
   FilesStatusMatch match(files);
   return MatchedStatus(session, rootPath, match, flagsOut);

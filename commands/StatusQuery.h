@@ -23,9 +23,6 @@
 // One status command for `rootPath`; `flagsOut` becomes one entry per file of `files`, in their
 // order, matched by path in the compared letter case. On failure `flagsOut` is left as it was.
 [[nodiscard]] Outcome QueryFilesStatus(ShellSession& session, std::wstring_view rootPath,
-                                       std::span<const std::wstring_view> files,
-                                       std::vector<StatusFlags>& flagsOut);
-[[nodiscard]] Outcome QueryFilesStatus(ShellSession& session, std::wstring_view rootPath,
                                        const std::vector<std::wstring>& files,
                                        std::vector<StatusFlags>& flagsOut);
 // The same for names as a host keeps them: NUL-terminated texts, none null. `namesOut` becomes their
