@@ -22,6 +22,7 @@ struct DialogScriptState {
   bool brief = false;
   std::wstring pictureFolder; // dialog-pictures: every dialog run for real is pictured into it
   unsigned int pictures = 0;
+  std::vector<Arguments> hostCalls; // during-dialog: the commands, numbered by their actions
 };
 
 // <folder>/NN-<name>.png, NN counting the pictures of the run from 01.
@@ -129,6 +130,10 @@ long long ShowPlannedDialog(ScriptContext& context, AK::Wwise::ISourceControlDia
       window.ShowFileNames(lists[i].controlId, lists[i].names);
       user.fileListControls.insert(lists[i].controlId);
     }
+  };
+  user.hostCall = [&context, &state](unsigned long long call) {
+    const Arguments words = state.hostCalls.at(call);
+    CommandTable().at(words.front()).handler(context, Arguments(words.begin() + 1, words.end()));
   };
   DialogView finalView;
   const long long result = RunModalDialog(dialog, dialogTemplate, user, finalView);
@@ -270,6 +275,17 @@ void Picture(ScriptContext& context, const Arguments& arguments) {
   AddAction(context, {UserAction::Kind::Picture, {}, arguments[0], 0});
 }
 
+void During(ScriptContext& context, const Arguments& arguments) {
+  if (arguments.empty() || arguments.front() == L"during-dialog" ||
+      !CommandTable().contains(arguments.front())) {
+    context.Error(L"usage: during-dialog <command> [<argument>...]");
+    return;
+  }
+  auto& calls = StateOf(context).hostCalls;
+  calls.push_back(arguments);
+  AddAction(context, {UserAction::Kind::HostCall, {}, {}, calls.size() - 1});
+}
+
 void Pictures(ScriptContext& context, const Arguments& arguments) {
   if (arguments.size() != 1) {
     context.Error(L"usage: dialog-pictures <folder>");
@@ -393,6 +409,10 @@ const CommandRegistrar registrars[] = {
      L"(Windows build)",
      Pictures},
     {L"dialog-run", L"- run the next dialog for real even without actions", Run},
+    {L"during-dialog",
+     L"<command> [<argument>...] - in the next dialog, at this point of its actions, run a command from "
+     L"inside the dialog's loop, as a host's own timer would call the plug-in",
+     During},
     {L"dialog-next", L"- the actions that follow are for the dialog after the next", Next},
     {L"dialog-pick", L"<path>... - answers of the file-open dialog (an empty text cancels; headless build)",
      Pick},
