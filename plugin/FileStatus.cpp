@@ -34,12 +34,14 @@ void HandOver(AK::Wwise::IMap<IconEntry>& map, const wchar_t* file, const IconEn
 } // namespace
 
 bool TrellicSourceControl::SessionStarted() {
-  if (session.started()) {
+  if (session.Started()) {
     return true;
   }
   // The first request after a start that failed says why; the later ones fail quietly.
-  if (const auto failure = session.TakeUnreportedStartFailure()) {
-    WriteNotice(failure->message);
+  if (const Outcome& failure = session.StartFailure();
+      !failure.ok && session.StartFailureNumber() != toldStartFailure_) {
+    toldStartFailure_ = session.StartFailureNumber();
+    WriteNotice(failure);
   }
   return false;
 }
@@ -123,7 +125,7 @@ bool TrellicSourceControl::FindStatus(std::span<const wchar_t* const> names, Hos
     value = *known;
   } else if (const Outcome read = QueryPathStatus(session, file, value); !read.ok) {
     // The file still shows as controlled and unchanged; the log tells that its state is not known.
-    WriteNotice(read.message + L"\r\n" + std::wstring(file));
+    WriteNotice(read.Text() + L"\r\n" + std::wstring(file));
   }
   values.assign(1, value);
   return true;
@@ -133,8 +135,8 @@ void TrellicSourceControl::RefreshLocks() {
   const Outcome refreshed = caches.RefreshLocks([&](LockMap& locks) { return QueryLocks(session, locks); });
   // Files then show no owner until the next invalidation; the log says why. A client that is not
   // running has said so once already, through the first request after its start failed.
-  if (!refreshed.ok && session.started()) {
-    WriteNotice(refreshed.message);
+  if (!refreshed.ok && session.Started()) {
+    WriteNotice(refreshed);
   }
 }
 

@@ -115,6 +115,9 @@ private:
   void InvalidateCaches();
   // Whether the client was started; when it could not be, the first request to ask says why.
   [[nodiscard]] bool SessionStarted();
+  // Restarts the client with `with` (the configuration dialog's values), and what the object knew of the
+  // old one goes. The caller shows a failure to the user, so no request tells it again.
+  Outcome RestartClient(const PluginSettings& with);
   // The owner text of a file named as the host or the client wrote it.
   [[nodiscard]] std::wstring FileOwnerText(std::wstring_view file) const;
   // Puts the status entry of one file into the host's map, under the name as given. `file` is followed
@@ -137,8 +140,14 @@ private:
   void WriteToHostLog(const std::wstring& text);
   // A block of its own holding every line of `text`.
   void WriteLogBlock(const std::wstring& text);
-  // What the session tells the user on its own (a client it had to start again, and why).
+  // A failure's headline, then each line of its cause, as lines of the block that is open.
+  void WriteFailure(const Outcome& failure);
+  // A block of its own holding the failure.
+  void WriteLogBlock(const Outcome& failure);
+  // What the session tells the user on its own (a client it had to start again, and why): inside an
+  // operation's block one of its lines, otherwise a block of its own.
   void WriteNotice(const std::wstring& text);
+  void WriteNotice(const Outcome& failure);
 
   // --- the log dialog for the commands that are only sent (LogDialog.cpp) ---
   void RunInLogDialog(const Outcome& sendOutcome);
@@ -192,8 +201,9 @@ private:
   // Revision files that diffs fetched, removed at termination where the system lets them go.
   std::vector<std::wstring> diffRevisionFiles;
   bool logBlockOpen_ = false;
-  int callDepth_ = 0;           // slots of this object under way on the stack
-  bool destroyPending_ = false; // Destroy came from inside a call: the object goes when that call ends
+  std::uint64_t toldStartFailure_ = 0; // the session's number of the start failure the user was told
+  int callDepth_ = 0;                  // slots of this object under way on the stack
+  bool destroyPending_ = false;        // Destroy came from inside a call: the object goes when that call ends
 };
 
 // What a request for no file writes into the host's log.
