@@ -1,11 +1,13 @@
 // The configuration dialog's queries through the session.
 #include "commands/ClientQueries.h"
 
+#include "commands/CommandWords.h"
+
 #include <utility>
 
 Outcome QueryClientVersion(ShellSession& session, ClientVersion& versionOut) {
   CommandAnswer answer;
-  Outcome ran = SendAndRead(session, CommandText(L"version"), answer);
+  Outcome ran = SendAndRead(session, CommandText(words::Version), answer);
   if (!ran.ok) {
     return ran;
   }
@@ -14,7 +16,7 @@ Outcome QueryClientVersion(ShellSession& session, ClientVersion& versionOut) {
 
 Outcome CheckConnection(ShellSession& session, std::wstring& reply) {
   CommandAnswer answer;
-  Outcome ran = SendAndRead(session, CommandText(L"checkconnection"), answer);
+  Outcome ran = SendAndRead(session, CommandText(words::CheckConnection), answer);
   if (!ran.ok) {
     return ran;
   }

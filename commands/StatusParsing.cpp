@@ -7,15 +7,12 @@
 #include <iterator>
 #include <memory>
 
+#include "commands/CommandWords.h"
 #include "commands/LetterCase.h"
 #include "commands/Quoting.h"
 #include "platform/search.h"
 
 namespace {
-
-constexpr std::wstring_view StatusCommandHead =
-    L"status --noheader --machinereadable --controlledchanged --changed --private --ignored "
-    L"--hiddenchanged --dirwithchanges --cloaked --fieldseparator=";
 
 // The flags and the item path of one line in one walk over it: the status field's codes, then the
 // path field that the flags choose, as a view into the line (empty when the line names no item).
@@ -338,8 +335,8 @@ constexpr std::uint32_t NoSlot = 0xFFFFFFFFu;
 } // namespace
 
 CommandText StatusCommandText(std::wstring_view path) {
-  CommandText text(StatusCommandHead);
-  text.AddValue(FieldSeparator).Add(L" ").AddValue(path);
+  CommandText text(words::Status);
+  text.AddValue(FieldSeparator).Add(words::Blank).AddValue(path);
   return text;
 }
 

@@ -1,12 +1,13 @@
 // The configuration dialog, shown through the host, and the client's restart with its values.
 #include "commands/StatusQuery.h"
 #include "dialogs/DlgConfiguration.h"
+#include "host/HostValues.h"
 #include "plugin/TrellicSourceControl.h"
 
 namespace {
 constexpr const wchar_t* MessageCaption = L"Trellic SCM Plugin";
 // An OK button with the error icon.
-constexpr unsigned int ErrorMessageStyle = 16;
+constexpr unsigned int ErrorMessageStyle = AK::Wwise::ErrorIcon;
 
 // The start's headline, then an empty line and why.
 std::wstring MessageBoxText(const Outcome& failure) {

@@ -5,22 +5,16 @@
 #include "commands/StatusQuery.h"
 #include "commands/WorkspaceCommands.h"
 #include "dialogs/DlgCheckinComment.h"
+#include "host/HostValues.h"
 #include "plugin/FileOperationResult.h"
 #include "plugin/TrellicSourceControl.h"
-
-namespace {
-
-// The system's message box values: Yes and No buttons, and the answer Yes.
-constexpr unsigned int YesNoButtons = 4;
-constexpr int AnswerYes = 6;
-
-} // namespace
 
 bool TrellicSourceControl::Confirm(const wchar_t* text, const wchar_t* caption) {
   if (hostUtilities == nullptr) {
     return false;
   }
-  return hostUtilities->ShowMessageBox(nullptr, text, caption, YesNoButtons) == AnswerYes;
+  return hostUtilities->ShowMessageBox(nullptr, text, caption, AK::Wwise::YesNoButtons) ==
+         AK::Wwise::AnswerYes;
 }
 
 void TrellicSourceControl::AddFiles(const StringList& files) {

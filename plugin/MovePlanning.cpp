@@ -16,8 +16,8 @@ Outcome CheckDestinationLength(const std::wstring& destination) {
   if (destination.size() <= MaxPathLength) {
     return Outcome::Success();
   }
-  return Outcome::Failure(L"Error: The destination path is longer than 259 characters (" + destination +
-                          L").");
+  return Outcome::Failure(L"Error: The destination path is longer than " + std::to_wstring(MaxPathLength) +
+                          L" characters (" + destination + L").");
 }
 
 } // namespace

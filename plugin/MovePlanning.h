@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "host/HostValues.h"
 #include "plugin/PathParts.h"
 #include "shell/Outcome.h"
 
-// Paths pass through the host's buffers of 260 characters, so a new path holds at most this many.
-inline constexpr std::size_t MaxPathLength = 259;
+// Paths pass through the host's buffers, so a new path holds at most this many characters.
+inline constexpr std::size_t MaxPathLength = AK::Wwise::MaxTextCharacters;
 
 // Whether every new path fits the host's buffers; a failure's headline is the log line that refuses the
 // first one that does not. A path the host cannot read back whole would reach it empty, which it takes

@@ -6,6 +6,7 @@
 #include "commands/StatusQuery.h"
 #include "commands/WorkspaceCommands.h"
 #include "dialogs/DlgRename.h"
+#include "host/HostValues.h"
 #include "platform/file_move.h"
 #include "platform/files.h"
 #include "plugin/ErrorText.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr unsigned int PathBufferSize = 260;
+constexpr unsigned int PathBufferSize = AK::Wwise::TextBufferCharacters;
 
 bool PathExists(const std::wstring& path) {
   const platform::PathState state = platform::QueryPath(path);
