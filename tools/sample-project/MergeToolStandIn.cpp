@@ -1,18 +1,54 @@
 // demo-mergetool: stands in for the merge tool in the demo. The plug-in starts it and does not wait, so
-// it writes how it was started into the file that DEMO_MERGETOOL_LOG names (one "arg: " line per
-// argument, then "end") and ends at once.
+// it adds how it was started to the file that DEMO_MERGETOOL_LOG names, one "arg: " line per argument,
+// and ends at once. The file is replaced whole, so that a reader never sees half of it. A file that the
+// plug-in fetched into the temporary folder has a new name each time: it is written as the folder's.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+
+namespace {
+
+// The argument as the log keeps it: "<a file in the temporary folder>" for such a file (after an
+// option's "=").
+std::string Recorded(const std::string& argument) {
+  const auto equals = argument.find('=');
+  const std::string value = equals == std::string::npos ? argument : argument.substr(equals + 1);
+  std::error_code error;
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+  if (error || value.empty() ||
+      !std::filesystem::equivalent(std::filesystem::path(value).parent_path(), temporary, error)) {
+    return argument;
+  }
+  return argument.substr(0, equals == std::string::npos ? 0 : equals + 1) +
+         "<a file in the temporary folder>";
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
   const char* log = std::getenv("DEMO_MERGETOOL_LOG");
   if (log == nullptr || *log == '\0') {
     return 0;
   }
-  std::ofstream out(log, std::ios::binary | std::ios::app);
-  for (int i = 0; i < argc; ++i) {
-    out << "arg: " << argv[i] << "\n";
+  std::string text;
+  if (std::ifstream before(log, std::ios::binary); before) {
+    text.assign(std::istreambuf_iterator<char>(before), std::istreambuf_iterator<char>());
   }
-  out << "end\n";
-  return out ? 0 : 1;
+  for (int i = 0; i < argc; ++i) {
+    text += "arg: " + Recorded(argv[i]) + "\n";
+  }
+  const std::string part = std::string(log) + ".part";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) {
+      return 1;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(part, log, error);
+  return error ? 1 : 0;
 }
