@@ -78,6 +78,11 @@ bool WriteBitmapFile(const std::wstring& path, int width, int height,
 } // namespace
 
 bool SaveWindowPicture(HWND window, const std::wstring& path, std::wstring& error) {
+  // As the window looks to its user: in front and active, its title bar drawn so, even when something
+  // else took the activation meanwhile (a program the dialog started).
+  SetForegroundWindow(window);
+  SetActiveWindow(window);
+  SendMessageW(window, WM_NCACTIVATE, TRUE, 0);
   RedrawWindow(window, nullptr, nullptr,
                RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   RECT frame{};
