@@ -2,6 +2,7 @@
 // it adds how it was started to the file that DEMO_MERGETOOL_LOG names, one "arg: " line per argument,
 // and ends at once. The file is replaced whole, so that a reader never sees half of it. A file that the
 // plug-in fetched into the temporary folder has a new name each time: it is written as the folder's.
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,19 @@
 
 namespace {
 
+// A folder's path as text to compare: without its final separator, in lower case (the Windows build's
+// folders are named without regard to case; the temporary folder's name is ASCII).
+std::string Folder(const std::filesystem::path& folder) {
+  std::string text = folder.string();
+  while (text.size() > 1 && (text.back() == '/' || text.back() == '\\')) {
+    text.pop_back();
+  }
+  for (char& c : text) {
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return text;
+}
+
 // The argument as the log keeps it: "<a file in the temporary folder>" for such a file (after an
 // option's "=").
 std::string Recorded(const std::string& argument) {
@@ -18,8 +32,7 @@ std::string Recorded(const std::string& argument) {
   const std::string value = equals == std::string::npos ? argument : argument.substr(equals + 1);
   std::error_code error;
   const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
-  if (error || value.empty() ||
-      !std::filesystem::equivalent(std::filesystem::path(value).parent_path(), temporary, error)) {
+  if (error || value.empty() || Folder(std::filesystem::path(value).parent_path()) != Folder(temporary)) {
     return argument;
   }
   return argument.substr(0, equals == std::string::npos ? 0 : equals + 1) +
