@@ -46,19 +46,13 @@ done
 phase "build windows"
 run_build windows
 phase "test windows (under wine)"
-# wineboot runs on the virtual display too: a wine server (and desktop) that started without a display
-# stays for a moment and would give the dialog tests' windows none.
-set +e
-xvfb-run -a -s "-screen 0 1280x1024x24" sh -c 'wineboot --init > /dev/null 2>&1; ctest --preset windows -j "$1"' sh "$jobs" 2>&1 |
-  filter_wine_noise
-[ "${PIPESTATUS[0]}" = 0 ] || status=1
-set -e
+bash scripts/ctest-windows.sh -j "$jobs" || status=1
 
 phase "pictures (docs/ against a fresh render)"
 bash scripts/render-dialogs.sh --check build/windows || status=1
 
 phase "package (the release archive, checked; install.cmd under wine)"
-bash scripts/package.sh > build/package.log 2>&1 || { cat build/package.log; status=1; }
+bash scripts/package.sh || status=1
 bash scripts/check-package.sh || status=1
 
 phase "fuzz (each target for a few seconds)"
