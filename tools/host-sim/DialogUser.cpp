@@ -111,12 +111,9 @@ void DialogUser::PrintBriefView(const DialogView& view, const std::wstring& head
     if (field.ends_with(L':')) {
       field.pop_back();
     }
-    std::wstring name = field;
-    if (briefIds) {
-      name += (name.empty() ? L"field " : L" [field ") + std::to_wstring(control.id) +
-              (name.empty() ? L"" : L"]");
-    }
-    name += name.empty() ? L"" : L": ";
+    const std::wstring name = field.empty() ? field : field + L": ";
+    // The control's id goes last, so that a line reads the same up to it with or without ids.
+    const std::wstring id = briefIds ? L" [field " + std::to_wstring(control.id) + L"]" : L"";
     // A list shows its first name and how many more; a text of several lines, its first line.
     std::wstring first = control.text;
     std::size_t more = 0;
@@ -131,7 +128,7 @@ void DialogUser::PrintBriefView(const DialogView& view, const std::wstring& head
       unit = more == 1 ? L" more line" : L" more lines";
     }
     print_(L"dialog", L"  " + name + L"\"" + Shown(first) + L"\"" +
-                          (more == 0 ? L"" : L" and " + std::to_wstring(more) + unit) + state);
+                          (more == 0 ? L"" : L" and " + std::to_wstring(more) + unit) + state + id);
   }
   if (!buttons.empty()) {
     print_(L"dialog", L"  buttons:" + buttons);
