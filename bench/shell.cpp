@@ -1,6 +1,7 @@
 // The client session against the simulated client answering at once: the round trip of one command
 // against a bare exchange over the same kind of pipes with blocking reads (the floor), the literal
-// 10 ms poll, the cost of a start, and the throughput and memory of a 50 MB answer.
+// 10 ms poll, the cost of a start, what the request after the log dialog's Cancel waits, and the
+// throughput and memory of a 50 MB answer.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -162,6 +163,37 @@ void Starts(int repetitions) {
   bench::ReportPaired("Start (launch to comm file gone, 10 ms checks)", starts[2], starts[1]);
 }
 
+// The log dialog's Cancel of a command that goes on in the client (a checkin halfway): what the user
+// waits for, with the client stopped at Cancel (the stop, then the next request starts a new client),
+// and with the client left to finish the command (the next request is refused at once).
+void AfterCancel(int repetitions) {
+  Session stopped{Timings{}};
+  Session readOn{Timings{}};
+  std::vector<std::wstring> lines;
+  const auto cancel = [](Session& client) {
+    Require(client.session.SendCommand(L"_sleep 600000").ok, "send");
+    client.session.AbandonAnswer();
+  };
+  const auto waits = bench::Interleaved(
+      repetitions,
+      [&] {
+        cancel(stopped);
+        return bench::Timed([&] {
+          (void)stopped.session.Stop();
+          Require(stopped.session.Restart().ok, "restart");
+          stopped.RoundTrip(L"version", lines);
+        });
+      },
+      [&] {
+        cancel(readOn);
+        const double refused = bench::Timed([&] { Require(!readOn.session.SendCommand(L"version").ok, "busy"); });
+        Require(readOn.session.Restart().ok, "restart"); // for the next round, outside the measurement
+        return refused;
+      });
+  bench::ReportPaired("after Cancel, client left to finish: next request refused", waits[1]);
+  bench::ReportPaired("after Cancel, client stopped: stop, start, next request", waits[0], waits[1]);
+}
+
 void LargeAnswer(int repetitions) {
   constexpr long long answerBytes = 50ll * 1024 * 1024;
   const std::wstring command = L"_flood " + std::to_wstring(answerBytes);
@@ -214,5 +246,6 @@ int main(int argc, char** argv) {
   LargeAnswer(quick ? 1 : 3); // first, while the peak memory of the process is still small
   RoundTrips(quick ? 200 : 2000, quick ? 10 : 50);
   Starts(quick ? 5 : 20);
+  AfterCancel(quick ? 5 : 20);
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "commands/TextLines.h"
 #include "dialogs/DialogMessages.h"
+#include "platform/files.h"
 #include "platform/module.h"
 #include "platform/window.h"
 #include "resources/resource.h"
@@ -18,6 +19,7 @@ constexpr const wchar_t* UnknownVersionText =
     L"Could not determine Trellic client version. Please check the trc path";
 constexpr const wchar_t* LookupFailedText =
     L"Could not look up the workspace of the project path. The workspace setting is kept.";
+constexpr const wchar_t* NotRunningText = L"The Trellic SCM client is not running.";
 
 std::wstring VersionText(const ClientVersion& version) {
   return std::to_wstring(version.major) + L"." + std::to_wstring(version.minor) + L"." +
@@ -113,8 +115,16 @@ bool DlgConfiguration::WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 }
 
 Outcome DlgConfiguration::DetectWorkspace(const std::wstring& projectPath) const {
-  if (session == nullptr || !session->started() || projectPath.empty()) {
+  if (projectPath.empty()) {
     return Outcome::Success();
+  }
+  // A client that is not there cannot tell: that says nothing against the stored workspace.
+  if (session == nullptr) {
+    return Outcome::Failure(NotRunningText);
+  }
+  if (!session->started()) {
+    const Outcome& failure = session->startFailure();
+    return failure.ok ? Outcome::Failure(NotRunningText) : failure;
   }
   WorkspaceLookup lookup = QueryWorkspaceFromPath(*session, projectPath);
   if (!lookup.answered) {
@@ -132,8 +142,12 @@ void DlgConfiguration::FillControls(HWND window) const {
   platform::SetControlText(window, IDC_PROJECT_PATH, settings->projectPath);
   platform::SetControlText(window, IDC_MERGETOOL_PATH, settings->mergetoolPath);
   platform::SetChecked(window, IDC_USE_WAVEVIEWER, settings->useWaveViewer);
-  // The stored workspace is shown only when the lookup got no answer, which says nothing against it:
-  // otherwise the workspace is found again from the project path each time.
+  // The stored workspace is shown when there is no project path to look up and when the lookup got no
+  // answer, which says nothing against it: otherwise the workspace is found again from the project path.
+  if (settings->projectPath.empty()) {
+    platform::SetControlText(window, IDC_WORKSPACE_PATH, settings->workspacePath);
+    return;
+  }
   const Outcome detected = DetectWorkspace(settings->projectPath);
   if (!detected.ok) {
     platform::SetControlText(window, IDC_WORKSPACE_PATH, settings->workspacePath);
@@ -158,9 +172,14 @@ void DlgConfiguration::TestConnection(HWND window) {
     ShowStatus(window, NoProjectText);
     return;
   }
-  // The client restarts in the workspace found before, the one the field still shows.
+  // The client restarts in the workspace found before, the one the field still shows. A folder that is
+  // not there (the workspace was moved, or a stored value was wrong) cannot be started in: the client
+  // starts in the host's folder then, and the lookup below names the workspace of the project path.
   PluginSettings tested;
   ReadControls(window, tested);
+  if (platform::QueryPath(tested.workspacePath) != platform::PathState::Directory) {
+    tested.workspacePath.clear();
+  }
   session->Configure(ClientSetupOf(tested));
   restartedClient_ = true;
   if (const Outcome started = session->Restart(); !started.ok) {

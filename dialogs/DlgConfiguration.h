@@ -28,7 +28,8 @@ public:
   [[nodiscard]] static bool IsSupportedVersion(const ClientVersion& version);
 
   // The workspace that holds projectPath, asked of the running client: empty when the client answers
-  // that there is none or there is no client to ask, a failure when the lookup got no answer.
+  // that there is none (or there is no path), a failure when there is no client to ask or the lookup got
+  // no answer.
   [[nodiscard]] Outcome DetectWorkspace(const std::wstring& projectPath) const;
   void FillControls(HWND window) const;
   // Each text field with room for 260 characters, then the check box; extraArguments is not touched.

@@ -106,9 +106,11 @@ struct ChildProcess {
   PipeWriter input;  // the child's standard input
 };
 
-// Starts the program named by the first, quoted token of `commandLine` (found by the system's usual
-// search) without a window, in `workingDirectory` (the current one when empty), with this process's
-// environment, its standard input on one pipe and its standard output and error on another. On
+// Starts the program named by the first, quoted token of `commandLine` without a window, in
+// `workingDirectory` (the current one when empty), with this process's environment, its standard input
+// on one pipe and its standard output and error on another. A bare name (no folder in it) is looked up
+// in the absolute folders of PATH alone (on Windows with ".exe" added when it has no extension), never
+// in the current folder; a path is used as given. The program sees the command line as it is. On
 // failure the text names the failing call and everything made so far is released.
 StepResult LaunchProcess(const std::wstring& commandLine, const std::wstring& workingDirectory,
                          ChildProcess& child);

@@ -1,26 +1,33 @@
 // The operation catalogue: menu entries, names, effects and availability.
 #include "commands/StatusQuery.h"
-#include "plugin/Guard.h"
 #include "plugin/OperationTable.h"
 #include "plugin/TrellicSourceControl.h"
 
 TrellicSourceControl::OperationResult TrellicSourceControl::GetOperationList(unsigned int menuType,
                                                                              const StringList& files,
                                                                              OperationList& operations) {
-  return Guarded(OperationResult_Failed, [&] {
+  return Slot(OperationResult_Failed, [&] {
     if (!SessionStarted()) {
       return OperationResult_Failed;
     }
-    // A menu costs one client command and never touches the status caches.
-    const std::size_t count = files.GetCount();
+    const std::vector<const wchar_t*> names = HostTexts(files);
+    const std::size_t count = names.size();
     SelectionStates states;
-    if (count == 1) {
-      const wchar_t* head = files.GetHead();
-      states.insert(QueryPathStatus(*session, head == nullptr ? L"" : head));
+    std::vector<StatusFlags> values;
+    HostNames views;
+    if (ClientInUse()) {
+      // The caches answer; what they do not hold counts as after a failed query.
+      if (CachedStatus(names, views, values)) {
+        states.insert(values.begin(), values.end());
+      } else if (count == 1) {
+        states.insert(StatusFlags{});
+      }
+    } else if (count == 1) {
+      // Otherwise a menu costs one client command and never touches the status caches.
+      states.insert(QueryPathStatus(session, names.front()));
     } else {
-      std::vector<StatusFlags> values;
       // A failed query collects no state, which leaves every entry that the selection size permits on.
-      (void)QueryListStatus(files, values);
+      (void)QueryListStatus(names, views, values);
       states.insert(values.begin(), values.end());
     }
     OperationRecords& table = OperationTable();
@@ -43,7 +50,7 @@ unsigned int TrellicSourceControl::GetOperationEffect(unsigned int operationId) 
 TrellicSourceControl::OperationResult TrellicSourceControl::GetOperationAvailability(unsigned int operationId,
                                                                                      const StringList& files,
                                                                                      BooleanList& allowed) {
-  return Guarded(OperationResult_Failed, [&] {
+  return Slot(OperationResult_Failed, [&] {
     std::vector<StatusFlags> values;
     if (const OperationResult collected = CollectFileStatus(files, nullptr, &values);
         collected != OperationResult_Succeed) {

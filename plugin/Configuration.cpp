@@ -1,7 +1,6 @@
 // The configuration dialog, shown through the host, and the client's restart with its values.
 #include "commands/StatusQuery.h"
 #include "dialogs/DlgConfiguration.h"
-#include "plugin/Guard.h"
 #include "plugin/TrellicSourceControl.h"
 
 namespace {
@@ -20,30 +19,35 @@ std::wstring MessageBoxText(const std::wstring& failure) {
 } // namespace
 
 bool TrellicSourceControl::ShowConfiguration() {
-  return Guarded(false, [&] {
-    if (hostUtilities == nullptr || !session) {
+  return Slot(false, [&] {
+    if (hostUtilities == nullptr) {
+      return false;
+    }
+    // From inside another call the client belongs to that call: the dialog could restart it.
+    if (Nested()) {
+      RefuseBusy();
       return false;
     }
     // A client restarted in another workspace answers for that one: whether it is partial is asked
     // again, and nothing that was read from the old one stays in the caches.
     const auto afterRestart = [&] {
-      partialWorkspace = session->started() && QueryPartialWorkspace(*session);
+      partialWorkspace = session.started() && QueryPartialWorkspace(session);
       InvalidateCaches();
     };
-    DlgConfiguration dialog(hostUtilities, session.get(), &settings);
+    DlgConfiguration dialog(hostUtilities, &session, &settings);
     if (hostUtilities->ShowDialog(&dialog) != 1) {
       if (dialog.RestartedClient()) {
         afterRestart();
       }
       return false;
     }
-    session->Configure(ClientSetupOf(settings));
-    const Outcome started = session->Restart();
+    session.Configure(ClientSetupOf(settings));
+    const Outcome started = session.Restart();
     afterRestart();
     if (!started.ok) {
       const std::wstring text = MessageBoxText(started.message);
       (void)hostUtilities->ShowMessageBox(nullptr, text.c_str(), MessageCaption, ErrorMessageStyle);
-      (void)session->TakeUnreportedStartFailure(); // the user has just read it
+      (void)session.TakeUnreportedStartFailure(); // the user has just read it
     }
     return true;
   });

@@ -21,10 +21,11 @@ Outcome Launch(const std::wstring& commandLine) {
 } // namespace
 
 void TrellicSourceControl::DiffFile(const StringList& files) {
-  if (files.GetCount() != 1) {
+  const std::vector<std::wstring> array = ToArray(files);
+  if (array.size() != 1) {
     return;
   }
-  const std::wstring file = ToArray(files).front();
+  const std::wstring& file = array.front();
   std::wstring temporaryDirectory;
   if (!platform::TemporaryDirectory(temporaryDirectory)) {
     WriteToHostLog(L"Failed to get temp directory for diff");
@@ -36,7 +37,7 @@ void TrellicSourceControl::DiffFile(const StringList& files) {
     return;
   }
   diffRevisionFiles.push_back(revisionFile);
-  if (!RunGetFile(Session(), file, revisionFile).ok) {
+  if (!RunGetFile(session, file, revisionFile).ok) {
     WriteToHostLog(L"Failed to download latest revision of " + file);
     return;
   }

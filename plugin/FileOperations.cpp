@@ -16,13 +16,6 @@ constexpr int AnswerYes = 6;
 
 } // namespace
 
-ShellSession& TrellicSourceControl::Session() {
-  if (!session) {
-    session = std::make_unique<ShellSession>(timings_);
-  }
-  return *session;
-}
-
 bool TrellicSourceControl::Confirm(const wchar_t* text, const wchar_t* caption) {
   if (hostUtilities == nullptr) {
     return false;
@@ -31,7 +24,7 @@ bool TrellicSourceControl::Confirm(const wchar_t* text, const wchar_t* caption) 
 }
 
 void TrellicSourceControl::AddFiles(const StringList& files) {
-  RunInLogDialog(StartAdd(Session(), partialWorkspace, ToArray(files)));
+  RunInLogDialog(StartAdd(session, partialWorkspace, ToArray(files)));
 }
 
 void TrellicSourceControl::CheckinFiles(const StringList& files) {
@@ -42,7 +35,7 @@ void TrellicSourceControl::CheckinFiles(const StringList& files) {
   if (hostUtilities->ShowDialog(&dialog) != 1) {
     return;
   }
-  RunInLogDialog(StartCheckin(Session(), partialWorkspace, ToArray(files), dialog.comment));
+  RunInLogDialog(StartCheckin(session, partialWorkspace, ToArray(files), dialog.comment));
 }
 
 bool TrellicSourceControl::CheckoutFiles(const StringList& files) {
@@ -50,7 +43,7 @@ bool TrellicSourceControl::CheckoutFiles(const StringList& files) {
 }
 
 bool TrellicSourceControl::CheckoutList(const std::vector<std::wstring>& files) {
-  const Outcome checkedOut = RunCheckout(Session(), partialWorkspace, files);
+  const Outcome checkedOut = RunCheckout(session, partialWorkspace, files);
   if (checkedOut.ok) {
     InvalidateCaches();
     return true;
@@ -66,21 +59,22 @@ void TrellicSourceControl::UpdateWorkspace() {
   UpdateOptions options;
   options.dontMerge = true;
   options.ignoreChanges = true;
-  RunInLogDialog(StartUpdate(Session(), partialWorkspace, options, settings.workspacePath));
+  RunInLogDialog(StartUpdate(session, partialWorkspace, options, settings.workspacePath));
 }
 
 void TrellicSourceControl::UndoFiles(const StringList& files) {
   if (!Confirm(L"Are you sure you want to undo the selected file(s)?", L"Undo confirmation")) {
     return;
   }
-  RunInLogDialog(StartUndo(Session(), partialWorkspace, ToArray(files)));
+  RunInLogDialog(StartUndo(session, partialWorkspace, ToArray(files)));
 }
 
 void TrellicSourceControl::ShowHistory(const StringList& files) {
-  if (files.GetCount() != 1) {
+  const std::vector<std::wstring> array = ToArray(files);
+  if (array.size() != 1) {
     return;
   }
-  RunInLogDialog(StartHistory(Session(), ToArray(files).front()));
+  RunInLogDialog(StartHistory(session, array.front()));
 }
 
 FileOperationResult* TrellicSourceControl::DeleteFiles(const StringList& files, bool confirm) {
@@ -99,9 +93,8 @@ FileOperationResult* TrellicSourceControl::DeleteFiles(const StringList& files, 
 
 void TrellicSourceControl::RemoveOneFile(const std::wstring& file, FileOperationResult& result) {
   // A status that cannot be read is 0, so such a file is removed as a controlled one.
-  const bool isPrivate = HasAny(QueryPathStatus(Session(), file), StatusFlags::Private);
-  const Outcome removed =
-      isPrivate ? RunRemovePrivate(Session(), file) : RunRemoveControlled(Session(), file);
+  const bool isPrivate = HasAny(QueryPathStatus(session, file), StatusFlags::Private);
+  const Outcome removed = isPrivate ? RunRemovePrivate(session, file) : RunRemoveControlled(session, file);
   if (removed.ok) {
     result.Add(file, std::wstring());
   }

@@ -2,13 +2,11 @@
 #include "commands/LockQuery.h"
 #include "commands/StatusQuery.h"
 #include "platform/system_string.h"
-#include "plugin/Guard.h"
 #include "plugin/StatusText.h"
 #include "plugin/TrellicSourceControl.h"
 #include "plugin/WorkspacePaths.h"
 
 namespace {
-constexpr const wchar_t* NoFileWarning = L"Warning: no file in the list";
 
 using StatusEntry = AK::Wwise::ISourceControl::StatusEntry;
 using IconEntry = AK::Wwise::ISourceControl::IconEntry;
@@ -36,14 +34,11 @@ void HandOver(AK::Wwise::IMap<IconEntry>& map, const wchar_t* file, const IconEn
 } // namespace
 
 bool TrellicSourceControl::SessionStarted() {
-  if (session == nullptr) {
-    return false;
-  }
-  if (session->started()) {
+  if (session.started()) {
     return true;
   }
   // The first request after a start that failed says why; the later ones fail quietly.
-  if (const auto failure = session->TakeUnreportedStartFailure()) {
+  if (const auto failure = session.TakeUnreportedStartFailure()) {
     WriteNotice(failure->message);
   }
   return false;
@@ -78,44 +73,77 @@ TrellicSourceControl::IconEntry TrellicSourceControl::MakeIconEntry(StatusFlags 
   return IconEntry{statusIcons[choice->index], AllocSystemString(choice->tooltip)};
 }
 
-const std::vector<std::wstring_view>*
-TrellicSourceControl::QueryListStatus(const StringList& files, std::vector<StatusFlags>& values) {
-  if (session == nullptr) {
-    return nullptr;
-  }
-  std::vector<const wchar_t*>& texts = statusListTexts_;
-  texts.clear();
-  texts.reserve(files.GetCount());
-  for (AK::Wwise::Position position = files.GetHeadPosition(); position != nullptr;) {
-    const wchar_t* value = files.GetNext(position);
-    texts.push_back(value == nullptr ? L"" : value);
-  }
+bool TrellicSourceControl::QueryListStatus(std::span<const wchar_t* const> names, HostNames& views,
+                                           std::vector<StatusFlags>& values) {
   // The query reads each name once, for its length as well.
-  if (!QueryFilesStatus(*session, settings.projectPath, texts, statusListViews_, values).ok) {
-    return nullptr;
+  return QueryFilesStatus(session, settings.projectPath, names, views, values).ok;
+}
+
+bool TrellicSourceControl::CachedStatus(std::span<const wchar_t* const> names, HostNames& views,
+                                        std::vector<StatusFlags>& values) const {
+  views.assign(names.begin(), names.end());
+  values.clear();
+  values.reserve(names.size());
+  for (const std::wstring_view name : views) {
+    const auto known = caches.KnownStatus(WorkspaceRelativePath(name, settings.workspacePath));
+    if (!known) {
+      return false;
+    }
+    values.push_back(*known);
   }
-  return &statusListViews_;
+  return true;
+}
+
+bool TrellicSourceControl::FindStatus(std::span<const wchar_t* const> names, HostNames& views,
+                                      std::vector<StatusFlags>& values, UnknownFile unknown,
+                                      bool withOwners) {
+  if (ClientInUse()) {
+    // The owners come from the lock map only once it was read since the last change.
+    if (withOwners && caches.LocksStale()) {
+      return false;
+    }
+    if (CachedStatus(names, views, values)) {
+      return true;
+    }
+    if (unknown == UnknownFile::AsFailedQuery && names.size() == 1) {
+      values.assign(1, StatusFlags{});
+      return true;
+    }
+    return false;
+  }
+  RefreshLocks();
+  if (names.size() != 1) {
+    return QueryListStatus(names, views, values);
+  }
+  // One file: the status cache when it knows, else a command for the file's own path.
+  views.assign(names.begin(), names.end());
+  const std::wstring_view file = views.front();
+  StatusFlags value;
+  if (const auto known = caches.KnownStatus(WorkspaceRelativePath(file, settings.workspacePath))) {
+    value = *known;
+  } else if (const Outcome read = QueryPathStatus(session, file, value); !read.ok) {
+    // The file still shows as controlled and unchanged; the log tells that its state is not known.
+    WriteNotice(read.message + L"\r\n" + std::wstring(file));
+  }
+  values.assign(1, value);
+  return true;
 }
 
 void TrellicSourceControl::RefreshLocks() {
-  const Outcome refreshed = caches.RefreshLocks(
-      [&](LockMap& locks) { return session == nullptr ? Outcome::Success() : QueryLocks(*session, locks); });
+  const Outcome refreshed = caches.RefreshLocks([&](LockMap& locks) { return QueryLocks(session, locks); });
   // Files then show no owner until the next invalidation; the log says why. A client that is not
   // running has said so once already, through the first request after its start failed.
-  if (!refreshed.ok && session != nullptr && session->started()) {
+  if (!refreshed.ok && session.started()) {
     WriteNotice(refreshed.message);
   }
 }
 
 bool TrellicSourceControl::RefreshStatusCache(std::vector<std::wstring>& paths,
                                               std::vector<StatusFlags>& flags) {
-  if (session == nullptr) {
-    return false;
-  }
   return caches
       .RefreshStatus(settings.workspacePath, paths, flags,
                      [&](std::vector<std::wstring>& listed, std::vector<StatusFlags>& states) {
-                       return QueryChangedItems(*session, settings.projectPath, listed, states);
+                       return QueryChangedItems(session, settings.projectPath, listed, states);
                      })
       .ok;
 }
@@ -130,93 +158,68 @@ TrellicSourceControl::CollectFileStatus(const StringList& files, FilenameToStatu
   if (!SessionStarted()) {
     return OperationResult_Failed;
   }
-  RefreshLocks();
-  const unsigned int count = files.GetCount();
-  if (count > 1) {
-    std::vector<StatusFlags> local;
-    std::vector<StatusFlags>& values = flags != nullptr ? *flags : local;
-    const std::vector<std::wstring_view>* listed = QueryListStatus(files, values);
-    if (listed == nullptr) {
-      return OperationResult_Failed;
+  const std::vector<const wchar_t*> names = HostTexts(files);
+  if (names.empty()) {
+    // The lock map is refreshed first, as for any list.
+    if (!ClientInUse()) {
+      RefreshLocks();
     }
-    const std::vector<std::wstring_view>& names = *listed;
-    if (statusMap == nullptr) {
-      return OperationResult_Succeed;
-    }
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      PutStatusEntry(*statusMap, names[i], values[i]);
-    }
+    AddLogLine(std::wstring(NoFileWarning));
     return OperationResult_Succeed;
   }
-  if (count == 0) {
-    AddLogLine(NoFileWarning);
-    return OperationResult_Succeed;
-  }
-
-  const wchar_t* head = files.GetHead();
-  const std::wstring file = head == nullptr ? L"" : head;
-  const std::wstring key = WorkspaceRelativePath(file, settings.workspacePath);
-  StatusFlags value;
-  if (const auto known = caches.KnownStatus(key)) {
-    value = *known;
-  } else if (const Outcome read = QueryPathStatus(*session, file, value); !read.ok) {
-    // The file still shows as controlled and unchanged; the log tells that its state is not known.
-    WriteNotice(read.message + L"\r\n" + file);
-  }
-  if (flags != nullptr) {
-    flags->push_back(value);
+  std::vector<StatusFlags> local;
+  std::vector<StatusFlags>& values = flags != nullptr ? *flags : local;
+  HostNames views;
+  const UnknownFile unknown = statusMap != nullptr ? UnknownFile::Fails : UnknownFile::AsFailedQuery;
+  if (!FindStatus(names, views, values, unknown, statusMap != nullptr)) {
+    values.clear();
+    return OperationResult_Failed;
   }
   if (statusMap != nullptr) {
-    const std::wstring owner = LockOwnerText(key);
-    const std::wstring& status = StatusText(value);
-    HandOver(*statusMap, file.c_str(), StatusEntry{AllocSystemString(status), AllocSystemString(owner)});
+    for (std::size_t i = 0; i < views.size(); ++i) {
+      PutStatusEntry(*statusMap, views[i], values[i]);
+    }
+  }
+  return OperationResult_Succeed;
+}
+
+TrellicSourceControl::OperationResult TrellicSourceControl::CollectIcons(const StringList& files,
+                                                                         FilenameToIconMap& iconMap,
+                                                                         FilenameToStatusMap* statusMap) {
+  if (!SessionStarted()) {
+    return OperationResult_Failed;
+  }
+  const std::vector<const wchar_t*> names = HostTexts(files);
+  HostNames views;
+  std::vector<StatusFlags> values;
+  // Always the project root, also for one file: the status cache answers only while the client is in use.
+  const bool found =
+      ClientInUse() ? CachedStatus(names, views, values) : QueryListStatus(names, views, values);
+  if (!found) {
+    return OperationResult_Failed;
+  }
+  // The lock map is read as it stands: these requests never refresh it.
+  for (std::size_t i = 0; i < views.size(); ++i) {
+    HandOver(iconMap, views[i].data(), MakeIconEntry(values[i]));
+    if (statusMap != nullptr) {
+      PutStatusEntry(*statusMap, views[i], values[i]);
+    }
   }
   return OperationResult_Succeed;
 }
 
 TrellicSourceControl::OperationResult
 TrellicSourceControl::GetFileStatus(const StringList& files, FilenameToStatusMap& statusMap, unsigned int) {
-  return Guarded(OperationResult_Failed, [&] { return CollectFileStatus(files, &statusMap, nullptr); });
+  return Slot(OperationResult_Failed, [&] { return CollectFileStatus(files, &statusMap, nullptr); });
 }
 
 TrellicSourceControl::OperationResult
 TrellicSourceControl::GetFileStatusIcons(const StringList& files, FilenameToIconMap& iconMap, unsigned int) {
-  return Guarded(OperationResult_Failed, [&] {
-    if (!SessionStarted()) {
-      return OperationResult_Failed;
-    }
-    // Always the project root, also for one file: the status cache is not consulted here.
-    std::vector<StatusFlags> values;
-    const std::vector<std::wstring_view>* listed = QueryListStatus(files, values);
-    if (listed == nullptr) {
-      return OperationResult_Failed;
-    }
-    const std::vector<std::wstring_view>& names = *listed;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      HandOver(iconMap, names[i].data(), MakeIconEntry(values[i]));
-    }
-    return OperationResult_Succeed;
-  });
+  return Slot(OperationResult_Failed, [&] { return CollectIcons(files, iconMap, nullptr); });
 }
 
 TrellicSourceControl::OperationResult
 TrellicSourceControl::GetFileStatusAndIcons(const StringList& files, FilenameToStatusMap& statusMap,
                                             FilenameToIconMap& iconMap, unsigned int) {
-  return Guarded(OperationResult_Failed, [&] {
-    if (!SessionStarted()) {
-      return OperationResult_Failed;
-    }
-    std::vector<StatusFlags> values;
-    const std::vector<std::wstring_view>* listed = QueryListStatus(files, values);
-    if (listed == nullptr) {
-      return OperationResult_Failed;
-    }
-    const std::vector<std::wstring_view>& names = *listed;
-    // The lock map is read as it stands: this request never refreshes it.
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      HandOver(iconMap, names[i].data(), MakeIconEntry(values[i]));
-      PutStatusEntry(statusMap, names[i], values[i]);
-    }
-    return OperationResult_Succeed;
-  });
+  return Slot(OperationResult_Failed, [&] { return CollectIcons(files, iconMap, &statusMap); });
 }

@@ -1,7 +1,6 @@
 // The hooks before and after the host creates or modifies files: files not yet checked out are offered
 // for checkout first.
 #include "dialogs/DlgCheckoutFiles.h"
-#include "plugin/Guard.h"
 #include "plugin/TrellicSourceControl.h"
 
 namespace {
@@ -16,12 +15,12 @@ std::optional<std::vector<std::wstring>> TrellicSourceControl::FilesNeedingCheck
   if (CollectFileStatus(files, nullptr, &flags) != OperationResult_Succeed) {
     return std::nullopt;
   }
+  // The flags are those of the list's texts, null entries left out.
+  const std::vector<const wchar_t*> names = HostTexts(files);
   std::vector<std::wstring> list;
-  const unsigned int count = files.GetCount();
-  for (unsigned int i = 0; i < count && i < flags.size(); ++i) {
+  for (std::size_t i = 0; i < names.size() && i < flags.size(); ++i) {
     if (!HasAny(flags[i], StatusFlags::CheckedOut)) {
-      const wchar_t* file = files.GetAtIndex(i);
-      list.emplace_back(file == nullptr ? L"" : file);
+      list.emplace_back(names[i]);
     }
   }
   return list;
@@ -29,7 +28,7 @@ std::optional<std::vector<std::wstring>> TrellicSourceControl::FilesNeedingCheck
 
 TrellicSourceControl::OperationResult
 TrellicSourceControl::PreModificationHook(const StringList& files, unsigned int changeKind, bool& proceed) {
-  return Guarded(OperationResult_Failed, [&] {
+  return Slot(OperationResult_Failed, [&] {
     if ((changeKind & ModifiesFiles) == 0) {
       return OperationResult_Succeed;
     }
@@ -41,6 +40,12 @@ TrellicSourceControl::PreModificationHook(const StringList& files, unsigned int 
     const std::vector<std::wstring>& list = *needed;
     if (list.empty() || hostUtilities == nullptr) {
       return OperationResult_Succeed;
+    }
+    // The offer would end in a checkout, which cannot be sent now.
+    if (ClientInUse()) {
+      RefuseBusy();
+      proceed = false;
+      return OperationResult_Failed;
     }
     DlgCheckoutFiles dialog(hostUtilities, list);
     // The dialog records the button that closed it; the host's own result says less.
@@ -65,6 +70,8 @@ TrellicSourceControl::PreModificationHook(const StringList& files, unsigned int 
 
 TrellicSourceControl::OperationResult
 TrellicSourceControl::PostModificationHook(const StringList&, unsigned int, bool& proceed) {
-  proceed = true;
-  return OperationResult_Succeed;
+  return Slot(OperationResult_Failed, [&] {
+    proceed = true;
+    return OperationResult_Succeed;
+  });
 }

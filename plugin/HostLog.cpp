@@ -52,12 +52,18 @@ void TrellicSourceControl::WriteToHostLog(const std::wstring& text) {
   }
 }
 
-std::vector<std::wstring> ToArray(const AK::Wwise::IStringList& list) {
-  std::vector<std::wstring> values;
-  values.reserve(list.GetCount());
+std::vector<const wchar_t*> HostTexts(const AK::Wwise::IStringList& list) {
+  std::vector<const wchar_t*> texts;
+  texts.reserve(list.GetCount());
   for (AK::Wwise::Position position = list.GetHeadPosition(); position != nullptr;) {
-    const wchar_t* value = list.GetNext(position);
-    values.emplace_back(value == nullptr ? L"" : value);
+    if (const wchar_t* value = list.GetNext(position); value != nullptr) {
+      texts.push_back(value);
+    }
   }
-  return values;
+  return texts;
+}
+
+std::vector<std::wstring> ToArray(const AK::Wwise::IStringList& list) {
+  const std::vector<const wchar_t*> texts = HostTexts(list);
+  return {texts.begin(), texts.end()};
 }

@@ -7,7 +7,6 @@
 #include "commands/StatusQuery.h"
 #include "platform/files.h"
 #include "platform/icons.h"
-#include "plugin/Guard.h"
 #include "plugin/StatusText.h"
 #include "plugin/TrellicSourceControl.h"
 
@@ -77,46 +76,45 @@ void WritePreferences(AK::Wwise::ISourceControlUtilities& utilities, const Plugi
 
 } // namespace
 
-TrellicSourceControl::TrellicSourceControl(Timings timings) : timings_(timings) {
+TrellicSourceControl::TrellicSourceControl(Timings timings) : session(timings) {
   static_assert(std::tuple_size_v<decltype(statusIcons)> == StatusIconResourceIds.size(),
                 "one loaded icon for each icon of the list");
   for (std::size_t index = 0; index < statusIcons.size(); ++index) {
     statusIcons[index] = platform::LoadSharedIcon(StatusIconResourceIds[index]);
   }
+  session.SetNoticeSink([this](const std::wstring& notice) { WriteNotice(notice); });
 }
 
-// A session that Terminate did not remove is stopped here, so that no client outlives its object.
+// A client that Terminate did not stop is stopped here, so that no client outlives its object.
 TrellicSourceControl::~TrellicSourceControl() {
-  if (session) {
-    (void)session->Stop();
-  }
+  (void)session.Stop();
 }
 
 void TrellicSourceControl::Initialize(AK::Wwise::ISourceControlUtilities* utilities) {
-  GuardedVoid([&] {
+  SlotVoid([&] {
+    // From inside another call the client belongs to that call: restarting it would cut its answer off.
+    if (Nested()) {
+      return;
+    }
     hostUtilities = utilities;
     if (hostUtilities != nullptr) {
       ReadPreferences(*hostUtilities, settings, cutSettings);
     }
-    session = std::make_unique<ShellSession>(timings_);
-    session->SetNoticeSink([this](const std::wstring& notice) { WriteNotice(notice); });
-    session->Configure(ClientSetupOf(settings));
+    InvalidateCaches();
+    session.Configure(ClientSetupOf(settings));
     // A client that cannot be started is not reported here: the first operation says why.
-    if (session->Restart().ok) {
-      partialWorkspace = QueryPartialWorkspace(*session);
-    }
+    partialWorkspace = session.Restart().ok && QueryPartialWorkspace(session);
   });
 }
 
 void TrellicSourceControl::Terminate() {
-  GuardedVoid([&] {
+  SlotVoid([&] {
     if (hostUtilities != nullptr) {
       WritePreferences(*hostUtilities, settings, cutSettings);
     }
-    if (session) {
-      (void)session->Stop();
-      session.reset();
-    }
+    // A call under way that reads from the client (the log dialog) sees it end and says so.
+    (void)session.Stop();
+    InvalidateCaches();
     // Revision files of diffs that a compare tool still holds open stay behind in the temporary folder.
     for (const std::wstring& file : diffRevisionFiles) {
       (void)platform::RemoveFile(file);
@@ -126,5 +124,19 @@ void TrellicSourceControl::Terminate() {
 }
 
 void TrellicSourceControl::Destroy() {
+  // From inside one of its own calls (a dialog's loop) the object still runs below: it goes once that
+  // call has ended.
+  if (callDepth_ > 0) {
+    destroyPending_ = true;
+    return;
+  }
   delete this;
+}
+
+bool TrellicSourceControl::ClientInUse() {
+  return Nested() || session.Busy();
+}
+
+void TrellicSourceControl::RefuseBusy() {
+  WriteNotice(std::wstring(ClientBusyText));
 }

@@ -9,9 +9,9 @@ void TrellicSourceControl::RunInLogDialog(const Outcome& sendOutcome) {
   }
   // The command changes files: what the caches knew may be stale from here on.
   InvalidateCaches();
-  if (hostUtilities == nullptr || !session) {
+  if (hostUtilities == nullptr) {
     return;
   }
-  DlgLog dialog(hostUtilities, session.get());
+  DlgLog dialog(hostUtilities, &session);
   (void)hostUtilities->ShowDialog(&dialog);
 }

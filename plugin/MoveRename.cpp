@@ -70,10 +70,11 @@ FileOperationResult* TrellicSourceControl::MoveFiles(const StringList& files) {
 }
 
 FileOperationResult* TrellicSourceControl::RenameFile(const StringList& files) {
-  if (files.GetCount() != 1 || hostUtilities == nullptr) {
+  const std::vector<std::wstring> array = ToArray(files);
+  if (array.size() != 1 || hostUtilities == nullptr) {
     return nullptr;
   }
-  const std::wstring file = ToArray(files).front();
+  const std::wstring& file = array.front();
   DlgRename dialog(hostUtilities);
   dialog.location = PathLocation(file);
   dialog.newName = PathFileName(file);
@@ -91,7 +92,23 @@ FileOperationResult* TrellicSourceControl::MoveToTargets(const StringList& files
   if (targets == nullptr || targets->GetCount() != files.GetCount()) {
     return nullptr;
   }
-  return MoveAll(ToArray(files), ToArray(*targets));
+  // A file and its new path stand at the same place of the two lists; a pair with a null stays as it is.
+  std::vector<std::wstring> sources;
+  std::vector<std::wstring> destinations;
+  AK::Wwise::Position target = targets->GetHeadPosition();
+  for (AK::Wwise::Position file = files.GetHeadPosition(); file != nullptr && target != nullptr;) {
+    const wchar_t* from = files.GetNext(file);
+    const wchar_t* to = targets->GetNext(target);
+    if (from != nullptr && to != nullptr) {
+      sources.emplace_back(from);
+      destinations.emplace_back(to);
+    }
+  }
+  if (sources.empty()) {
+    WriteLogBlock(std::wstring(NoFileWarning));
+    return nullptr;
+  }
+  return MoveAll(sources, destinations);
 }
 
 FileOperationResult* TrellicSourceControl::MoveAll(const std::vector<std::wstring>& sources,
@@ -114,7 +131,7 @@ FileOperationResult* TrellicSourceControl::MoveAll(const std::vector<std::wstrin
 void TrellicSourceControl::MoveOneFile(const std::wstring& from, const std::wstring& to,
                                        FileOperationResult& result) {
   // A status that cannot be read is 0, so such a file goes through the client as a controlled one.
-  if (HasAny(QueryPathStatus(Session(), from), StatusFlags::Private)) {
+  if (HasAny(QueryPathStatus(session, from), StatusFlags::Private)) {
     MovePrivateFile(from, to, result);
     return;
   }
@@ -134,7 +151,7 @@ void TrellicSourceControl::MovePrivateFile(const std::wstring& from, const std::
 
 void TrellicSourceControl::MoveControlledFile(const std::wstring& from, const std::wstring& to,
                                               FileOperationResult& result) {
-  const Outcome moved = RunMove(Session(), from, to);
+  const Outcome moved = RunMove(session, from, to);
   if (moved.ok) {
     result.Add(from, to);
   }

@@ -123,6 +123,7 @@ struct OperationCatalogue {
         {.id = Update,
          .name = L"Update",
          .effect = RewritesFiles,
+         .actsOnFiles = false, // it names the workspace
          .handler = [](TrellicSourceControl& self, const IStringList&, const IStringList*) -> Result* {
            self.UpdateWorkspace();
            return nullptr;

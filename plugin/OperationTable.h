@@ -34,6 +34,7 @@ struct OperationDescriptor {
   bool privateNeedsFullWorkspace = false; // off for a private file in a partial workspace
   std::uint8_t fullMenuPlace = 0;         // 1-based place in menus 0 and 1; 0 when not offered there
   std::uint8_t shortMenuPlace = 0;        // 1-based place in menu 3; 0 when not offered there
+  bool actsOnFiles = true;                // needs a file: an empty list sends nothing
   OperationHandler handler = nullptr;
 };
 

@@ -1,7 +1,6 @@
 // Whole-project questions: missing, changed and controlled files.
 #include "commands/StatusQuery.h"
 #include "platform/files.h"
-#include "plugin/Guard.h"
 #include "plugin/ProjectRules.h"
 #include "plugin/TrellicSourceControl.h"
 #include "plugin/WorkspacePaths.h"
@@ -29,16 +28,17 @@ void AppendMissing(const std::vector<std::wstring>& paths, const std::vector<Sta
 
 TrellicSourceControl::OperationResult TrellicSourceControl::GetMissingFiles(const StringList& directories,
                                                                             StringList& missing) {
-  return Guarded(OperationResult_Succeed, [&] {
+  return Slot(OperationResult_Succeed, [&] {
+    // Without the client nothing can be listed, and the caches stay as they are.
+    if (ClientInUse()) {
+      return OperationResult_Succeed;
+    }
     // The one request that refills both caches, whatever they held.
     caches.MarkStale();
     std::vector<std::wstring> rootPaths;
     std::vector<StatusFlags> rootFlags;
     const bool rootListed = RefreshStatusCache(rootPaths, rootFlags);
     RefreshLocks();
-    if (session == nullptr) {
-      return OperationResult_Succeed;
-    }
     for (const std::wstring& directory : ToArray(directories)) {
       if (!IsExistingDirectory(directory)) {
         continue;
@@ -51,7 +51,7 @@ TrellicSourceControl::OperationResult TrellicSourceControl::GetMissingFiles(cons
       std::vector<std::wstring> paths;
       std::vector<StatusFlags> flags;
       // A failed query reports no item, which only leaves files out.
-      (void)QueryChangedItems(*session, directory, paths, flags);
+      (void)QueryChangedItems(session, directory, paths, flags);
       AppendMissing(paths, flags, directory, missing);
     }
     return OperationResult_Succeed;
@@ -61,10 +61,10 @@ TrellicSourceControl::OperationResult TrellicSourceControl::GetMissingFiles(cons
 TrellicSourceControl::OperationResult TrellicSourceControl::GetChangedFiles(unsigned int, const StringList*,
                                                                             StringList& files,
                                                                             FilenameToStatusMap& statusMap) {
-  return Guarded(OperationResult_Failed, [&] {
+  return Slot(OperationResult_Failed, [&] {
     std::vector<std::wstring> paths;
     std::vector<StatusFlags> flags;
-    if (session == nullptr || !QueryChangedItems(*session, settings.projectPath, paths, flags).ok) {
+    if (ClientInUse() || !QueryChangedItems(session, settings.projectPath, paths, flags).ok) {
       return OperationResult_Failed;
     }
     // The lock map is read as it stands: this request never refreshes it.
@@ -82,9 +82,13 @@ TrellicSourceControl::OperationResult TrellicSourceControl::GetChangedFiles(unsi
 
 TrellicSourceControl::OperationResult TrellicSourceControl::GetControlledStates(const StringList& files,
                                                                                 BooleanList& controlled) {
-  return Guarded(OperationResult_Failed, [&] {
+  return Slot(OperationResult_Failed, [&] {
+    const std::vector<const wchar_t*> names = HostTexts(files);
+    HostNames views;
     std::vector<StatusFlags> values;
-    if (QueryListStatus(files, values) == nullptr) {
+    const bool found =
+        ClientInUse() ? CachedStatus(names, views, values) : QueryListStatus(names, views, values);
+    if (!found) {
       return OperationResult_Failed;
     }
     for (const StatusFlags value : values) {

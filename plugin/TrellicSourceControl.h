@@ -15,6 +15,7 @@
 #include "dialogs/PluginSettings.h"
 #include "host/ISourceControl.h"
 #include "host_types.h"
+#include "plugin/Guard.h"
 #include "plugin/StatusCache.h"
 #include "shell/ShellSession.h"
 #include "shell/Timings.h"
@@ -72,10 +73,40 @@ private:
   // The operation catalogue holds the handler of each operation.
   friend struct OperationCatalogue;
 
+  // --- calls and re-entry (Lifecycle.cpp) ---
+  // Every slot runs its body through here: no exception crosses it, and a call that arrives while
+  // another call of this object is under way (from the loop of a dialog or message box it shows) is
+  // known as nested.
+  template <typename Result, typename Body> Result Slot(Result failure, Body&& body) noexcept;
+  template <typename Body> void SlotVoid(Body&& body) noexcept;
+  // This call arrived from inside another call of this object.
+  [[nodiscard]] bool Nested() const { return callDepth_ > 1; }
+  // The client may not be asked now: this call is nested, or an answer given up earlier is still
+  // arriving. The caches answer instead, or the request is refused at once.
+  [[nodiscard]] bool ClientInUse();
+  // An operation that cannot run while the client is in use: says so in the host's log.
+  void RefuseBusy();
+
   // --- status and caches (FileStatus.cpp) ---
+  // How a status request that cannot ask the client treats a file the caches do not hold.
+  enum class UnknownFile {
+    Fails,        // the request fails (status and icons)
+    AsFailedQuery // as after a failed query: one file counts as controlled and unchanged (menus,
+                  // availability)
+  };
   // One flags value per file into flags (when given) and one entry per file into statusMap (when given).
   OperationResult CollectFileStatus(const StringList& files, FilenameToStatusMap* statusMap,
                                     std::vector<StatusFlags>* flags);
+  // The host's names as views of its own texts, each followed by its NUL, valid while its call lasts.
+  using HostNames = std::vector<std::wstring_view>;
+  // The flags of each of `names` (the host's texts), in order, and the names as views: asked of the
+  // client (the status of the project root, or of one file's own path), or from the caches while the
+  // client is in use. False when they are not known.
+  [[nodiscard]] bool FindStatus(std::span<const wchar_t* const> names, HostNames& views,
+                                std::vector<StatusFlags>& values, UnknownFile unknown, bool withOwners);
+  // The flags of each file as the caches hold them; false when they do not hold one of them.
+  [[nodiscard]] bool CachedStatus(std::span<const wchar_t* const> names, HostNames& views,
+                                  std::vector<StatusFlags>& values) const;
   [[nodiscard]] std::wstring LockOwnerText(std::wstring_view relativePath) const;
   void RefreshLocks();
   // The project root's status when the cache is stale; the answer stays in paths and flags, and is
@@ -90,12 +121,13 @@ private:
   // by a NUL, as the host's texts and std::wstring are.
   void PutStatusEntry(FilenameToStatusMap& statusMap, std::wstring_view file, StatusFlags flags) const;
   [[nodiscard]] IconEntry MakeIconEntry(StatusFlags flags) const;
-  // The status of the project root for the host's list `files`: one value per file. Gives the list as
-  // views of the host's own texts, each followed by its NUL, valid while the host's call lasts (the names
-  // are neither copied nor allocated, however many thousands a view asks for); null when the query
-  // failed.
-  [[nodiscard]] const std::vector<std::wstring_view>* QueryListStatus(const StringList& files,
-                                                                      std::vector<StatusFlags>& values);
+  // The status of the project root for `names` (the host's texts): one value per name; false when the
+  // query failed. Each name is read once, for its view too.
+  [[nodiscard]] bool QueryListStatus(std::span<const wchar_t* const> names, HostNames& views,
+                                     std::vector<StatusFlags>& values);
+  // The icon slots: `statusMap` is filled too when given.
+  OperationResult CollectIcons(const StringList& files, FilenameToIconMap& iconMap,
+                               FilenameToStatusMap* statusMap);
 
   // --- the host's operation log (Operations.cpp) ---
   void BeginLog();
@@ -122,9 +154,6 @@ private:
   FileOperationResult* DeleteFiles(const StringList& files, bool confirm);
   void RemoveOneFile(const std::wstring& file, FileOperationResult& result);
   [[nodiscard]] bool Confirm(const wchar_t* text, const wchar_t* caption);
-  // The session the operations send through; one that was never started (before Initialize, after
-  // Terminate) makes every command fail with the session's own text.
-  [[nodiscard]] ShellSession& Session();
 
   // --- move and rename (MoveRename.cpp) ---
   FileOperationResult* MoveFiles(const StringList& files);
@@ -150,22 +179,50 @@ private:
   // be collected.
   [[nodiscard]] std::optional<std::vector<std::wstring>> FilesNeedingCheckout(const StringList& files);
 
-  // The limits of every client session this object makes.
-  Timings timings_;
   // Data members, in the order of the object's description.
   AK::Wwise::ISourceControlUtilities* hostUtilities = nullptr;
   bool partialWorkspace = false;
   std::array<HICON, 6> statusIcons{};
-  std::unique_ptr<ShellSession> session;
+  // The one client session, for the object's whole life: before Initialize and after Terminate it has no
+  // client, and every command fails with its own text.
+  ShellSession session;
   PluginSettings settings;
   CutSettings cutSettings; // the settings that Terminate leaves as the store holds them while unchanged
   StatusCache caches;      // the lock map and the status cache, each with its staleness
-  std::vector<const wchar_t*> statusListTexts_;    // of the host's current call only
-  std::vector<std::wstring_view> statusListViews_; // the same as views
   // Revision files that diffs fetched, removed at termination where the system lets them go.
   std::vector<std::wstring> diffRevisionFiles;
   bool logBlockOpen_ = false;
+  int callDepth_ = 0;           // slots of this object under way on the stack
+  bool destroyPending_ = false; // Destroy came from inside a call: the object goes when that call ends
 };
 
-// The host's string list as an array of wide strings, in list order.
+// What a request for no file writes into the host's log.
+inline constexpr std::wstring_view NoFileWarning = L"Warning: no file in the list";
+
+// The host's string list as an array of wide strings, in list order; null entries are skipped.
 std::vector<std::wstring> ToArray(const AK::Wwise::IStringList& list);
+// The same as the host's own texts, each followed by its NUL and valid while the host's call lasts.
+std::vector<const wchar_t*> HostTexts(const AK::Wwise::IStringList& list);
+
+template <typename Result, typename Body>
+Result TrellicSourceControl::Slot(Result failure, Body&& body) noexcept {
+  struct Scope {
+    TrellicSourceControl& object;
+    explicit Scope(TrellicSourceControl& self) : object(self) { ++object.callDepth_; }
+    ~Scope() {
+      if (--object.callDepth_ == 0 && object.destroyPending_) {
+        delete &object;
+      }
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+  } scope(*this);
+  return Guarded(failure, std::forward<Body>(body));
+}
+
+template <typename Body> void TrellicSourceControl::SlotVoid(Body&& body) noexcept {
+  (void)Slot(0, [&] {
+    std::forward<Body>(body)();
+    return 0;
+  });
+}

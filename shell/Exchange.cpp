@@ -19,6 +19,13 @@ constexpr const wchar_t* ReadInterruptedReason = L"Reading its last answer was i
 constexpr const wchar_t* WriteBrokenReason = L"Writing a command to it failed.";
 constexpr const wchar_t* WriteTimeoutReason = L"It did not take the last command within the idle limit.";
 constexpr const wchar_t* StartFailedReason = L"Its last start had failed.";
+constexpr const wchar_t* StoppedReason = L"The trc process was stopped.";
+constexpr const wchar_t* GivenUpSilentReason =
+    L"It printed nothing of the answer given up in the log dialog within the idle limit.";
+
+// What one look at a given-up answer reads at most of a client that keeps printing, so that the request
+// that looks goes on at once.
+constexpr std::size_t CatchUpBytes = std::size_t{4} << 20;
 
 } // namespace
 
@@ -35,6 +42,7 @@ StepResult ShellSession::ReadOnto(std::wstring& text, bool& arrived) {
     return read;
   }
   arrived = true;
+  lastOutputAt_ = platform::MonotonicMicroseconds();
   decoder_.Decode(std::string_view(readBuffer_.data(), count), text);
   return read;
 }
@@ -52,9 +60,10 @@ std::optional<AnswerEnd> ShellSession::TakeInPlace(std::wstring& text, std::size
   return piece.ended;
 }
 
-StepResult ShellSession::ReadWaiting() {
+StepResult ShellSession::ReadWaiting(std::size_t byteLimit) {
   std::wstring noCommand;
-  while (true) {
+  std::size_t taken = 0;
+  while (taken < byteLimit) {
     bool arrived = false;
     if (auto read = ReadChunk(arrived); !read.ok) {
       return read;
@@ -62,6 +71,7 @@ StepResult ShellSession::ReadWaiting() {
     if (!arrived) {
       break;
     }
+    taken += chunk_.size();
     // What follows the end of the current answer belongs to no command.
     if (const auto end = Take(heldEnd_ ? noCommand : heldText_); end && !heldEnd_) {
       heldEnd_ = end;
@@ -106,6 +116,9 @@ Outcome ShellSession::PrepareForCommand() {
     }
     break; // what it printed before it was ready belongs to no command
   case AnswerState::Reading:
+    if (readerHolds_) {
+      return Outcome::Failure(std::wstring(ClientBusyText));
+    }
     // Sent, but nobody read the answer: it is owed like one that its reader gave up.
     AbandonAnswer();
     break;
@@ -115,12 +128,24 @@ Outcome ShellSession::PrepareForCommand() {
   case AnswerState::Broken:
     return StartAgain(brokenReason_.empty() ? std::wstring(ReadInterruptedReason) : brokenReason_);
   }
+  if (state_ == AnswerState::Abandoned) {
+    // The client is still working on a command whose reader went (a checkin, say): it is left to finish,
+    // and nothing is written behind it, which would wait until it ended.
+    if (StillOwed()) {
+      return Outcome::Failure(std::wstring(ClientBusyText));
+    }
+    if (state_ == AnswerState::Broken) {
+      return StartAgain(ReadBrokenReason);
+    }
+    if (stream_.owed() > 0) {
+      return StartAgain(GivenUpSilentReason);
+    }
+  }
   const bool lost = state_ == AnswerState::Lost;
   if (auto read = ReadWaiting(); !read.ok) {
     return StartAgain(ReadBrokenReason);
   }
   // A lost answer whose marker line has not come by now may never come: only a new client helps.
-  // An answer its reader gave up is still being worked on; the command waits behind it.
   if (lost && stream_.owed() > 0) {
     return StartAgain(LostReason);
   }
@@ -162,6 +187,33 @@ StepResult ShellSession::WriteLine(std::wstring_view command) {
   state_ = AnswerState::Reading;
   brokenReason_.clear();
   return written;
+}
+
+bool ShellSession::StillOwed() {
+  if (auto read = ReadWaiting(CatchUpBytes); !read.ok) {
+    state_ = AnswerState::Broken;
+    brokenReason_ = ReadBrokenReason;
+    return false;
+  }
+  if (stream_.owed() == 0) {
+    return false;
+  }
+  const std::int64_t quiet = platform::MonotonicMicroseconds() - lastOutputAt_;
+  return quiet <= std::int64_t{timings_.idleLimitMs} * 1000;
+}
+
+bool ShellSession::Busy() {
+  switch (state_) {
+  case AnswerState::Reading:
+    return readerHolds_;
+  case AnswerState::Abandoned:
+    return IsRunning() && StillOwed();
+  case AnswerState::None:
+  case AnswerState::Lost:
+  case AnswerState::Broken:
+    return false;
+  }
+  return false;
 }
 
 Outcome ShellSession::SendCommand(std::wstring_view command) {
@@ -260,6 +312,10 @@ Outcome ShellSession::ReadLive(std::wstring& chunk, bool& done) {
 
 Outcome ShellSession::AppendLive(std::wstring& text, bool& done) {
   if (state_ != AnswerState::Reading) {
+    // A client stopped under its reader (the object was terminated) ended the answer without its marker.
+    if (!process.IsOpen()) {
+      return Outcome::Failure(ReadFailed, StoppedReason);
+    }
     done = state_ == AnswerState::None;
     return Outcome::Success();
   }
@@ -309,6 +365,18 @@ void ShellSession::AbandonAnswer() {
   }
   stream_.Owe();
   state_ = AnswerState::Abandoned;
+  lastOutputAt_ = platform::MonotonicMicroseconds(); // the idle limit counts from here
+}
+
+LiveAnswer::LiveAnswer(ShellSession* session) : session_(session) {
+  if (session_ != nullptr) {
+    session_->readerHolds_ = true;
+  }
+}
+
+void LiveAnswer::Close() {
+  open_ = false;
+  session_->readerHolds_ = false;
 }
 
 Outcome LiveAnswer::Read(std::wstring& text, bool& done) {
@@ -317,7 +385,7 @@ Outcome LiveAnswer::Read(std::wstring& text, bool& done) {
   }
   Outcome read = session_->AppendLive(text, done);
   if (!read.ok || done) {
-    open_ = false;
+    Close();
   }
   return read;
 }
@@ -326,6 +394,6 @@ void LiveAnswer::Abandon() {
   if (!open()) {
     return;
   }
-  open_ = false;
+  Close();
   session_->AbandonAnswer();
 }

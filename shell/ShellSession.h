@@ -4,6 +4,8 @@
 // uses these operations.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,10 +30,15 @@ struct ClientSetup {
 enum class AnswerState {
   None,      // nothing under way: the next command is written at once
   Reading,   // a command was written and its answer is being read
-  Abandoned, // its reader gave it up: the client goes on with it, and the next command waits behind it
+  Abandoned, // its reader gave it up: the client goes on with it, and no command is written until it ended
   Lost,      // it did not end within the idle limit: the next command ends this client unless it ended
   Broken,    // reading or writing failed, or the client ended: the next command starts a new client
 };
+
+// Why a command was not written: an earlier answer is still arriving (held by its reader, or given up by
+// it and not ended yet), and writing behind it would wait for its end.
+inline constexpr std::wstring_view ClientBusyText =
+    L"The Trellic SCM client is busy with another command. Try again when it has finished.";
 
 class ShellSession {
 public:
@@ -55,13 +62,20 @@ public:
   // Why the last start failed, once, when nobody was told yet: a request that finds the client not
   // started says so instead of failing without a word.
   [[nodiscard]] std::optional<Outcome> TakeUnreportedStartFailure();
+  // Why the last start failed; ok while it succeeded, or when none was tried.
+  [[nodiscard]] const Outcome& startFailure() const { return lastStartFailure_; }
   [[nodiscard]] AnswerState answerState() const { return state_; }
   [[nodiscard]] const Timings& timings() const { return timings_; }
   // Receives a line for the host's operation log when a request had to start a new client, and why.
   void SetNoticeSink(std::function<void(const std::wstring&)> sink) { notices_ = std::move(sink); }
 
   // Prepares the session (a new client, or the end of an earlier answer) and writes one command line.
+  // While an earlier answer is still arriving nothing is written and the failure is ClientBusyText, at
+  // once: a client that has printed nothing of a given-up answer for the idle limit is replaced instead.
   Outcome SendCommand(std::wstring_view command);
+  // Whether SendCommand would fail with ClientBusyText now. Reads what has arrived of a given-up answer,
+  // without waiting, so that one that has ended frees the client.
+  [[nodiscard]] bool Busy();
   // Waits for the complete answer; appends its lines without the marker line and sets the result code.
   Outcome ReadResponse(int& resultCode, std::vector<std::wstring>& lines);
   // The same, handing the lines to `receiver` as they arrive instead of keeping them; a failed read
@@ -72,7 +86,8 @@ public:
   // The same read, appended to `text`: a reader that gathers the answer keeps one buffer and the decoded
   // text is written into it directly.
   Outcome AppendLive(std::wstring& text, bool& done);
-  // The reader gives the answer up: the client goes on with it and the next command is written behind it.
+  // The reader gives the answer up: the client goes on with it, and the next command is written once it
+  // has ended.
   void AbandonAnswer();
 
   // The largest single read from the client's output: a client that prints much fills the pipe this far
@@ -80,6 +95,8 @@ public:
   static constexpr std::size_t ReadBytes = std::size_t{64} * 1024;
 
 private:
+  friend class LiveAnswer;
+
   Outcome Start();
   // Stops the client without changing whether one should run.
   StepResult EndClient();
@@ -107,8 +124,12 @@ private:
   // cut out there.
   std::optional<AnswerEnd> TakeInPlace(std::wstring& text, std::size_t from);
   // Reads everything that is waiting into the answer stream (the current answer's text is held for
-  // its reader), then lets an open marker line count.
-  StepResult ReadWaiting();
+  // its reader), then lets an open marker line count. `byteLimit` bounds what one call reads of a client
+  // that keeps printing.
+  StepResult ReadWaiting(std::size_t byteLimit = SIZE_MAX);
+  // For a given-up answer: reads what has arrived of it; true while it has not ended and the client has
+  // printed something of it within the idle limit.
+  [[nodiscard]] bool StillOwed();
 
   Timings timings_;
   ClientSetup setup_;
@@ -122,6 +143,9 @@ private:
   std::wstring brokenReason_;
   bool commandWritten_ = false; // to this client
   std::wstring earlyOutput_;    // what it printed before its first command
+  bool readerHolds_ = false;    // a live reader holds the answer under way (the log dialog)
+  std::int64_t lastOutputAt_ =
+      0; // microseconds on the monotonic clock: output arrived, or an answer was given up
   // Enough of what a client printed before it gave up, or before its first command, to say why.
   static constexpr std::size_t EarlyOutputKeep = 2048;
 
@@ -138,10 +162,11 @@ private:
 };
 
 // A live read of the answer to a command that was only sent, for the log dialog: reads as the answer
-// arrives, and gives it up when the reader goes before it ended.
+// arrives, and gives it up when the reader goes before it ended. While it is open the session writes no
+// other command.
 class LiveAnswer {
 public:
-  explicit LiveAnswer(ShellSession* session) : session_(session) {}
+  explicit LiveAnswer(ShellSession* session);
   ~LiveAnswer() { Abandon(); }
   LiveAnswer(const LiveAnswer&) = delete;
   LiveAnswer& operator=(const LiveAnswer&) = delete;
@@ -154,6 +179,8 @@ public:
   [[nodiscard]] bool open() const { return open_ && session_ != nullptr; }
 
 private:
+  void Close();
+
   ShellSession* session_;
   bool open_ = true;
 };

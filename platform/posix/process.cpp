@@ -56,7 +56,7 @@ const wchar_t* ChildStepName(ChildStep step) {
 
 // Everything the child needs, prepared before fork: after fork only async-signal-safe calls are made.
 struct ExecPlan {
-  std::vector<std::string> candidates; // where to look for the program, in the order of execvp
+  std::vector<std::string> candidates; // where to look for the program: its path, or the folders of PATH
   std::vector<std::string> argumentTexts;
   std::vector<char*> argv;
   std::string workingDirectory;
@@ -116,12 +116,13 @@ ExecPlan MakePlan(const std::wstring& commandLine, const std::wstring& workingDi
     const std::size_t end = searchPath.find(':', begin);
     std::string directory =
         searchPath.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-    if (directory.empty()) {
-      directory.push_back('.'); // an empty entry stands for the current directory
+    // An empty or relative entry would find the program in our current directory (a project folder, say)
+    // instead of where the system keeps its programs: only absolute folders are searched.
+    if (!directory.empty() && directory.front() == '/') {
+      directory.push_back('/');
+      directory.append(program);
+      plan.candidates.push_back(directory);
     }
-    directory.push_back('/');
-    directory.append(program);
-    plan.candidates.push_back(Absolute(directory, current));
     if (end == std::string::npos) {
       break;
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <string>
 
 #include <windows.h>
@@ -93,8 +94,86 @@ StepResult CreateInputPipe(PipeEnd& childEnd, PipeEnd& ourEnd) {
   return StepResult::Success();
 }
 
+bool IsFolderSeparator(wchar_t c) {
+  return c == L'\\' || c == L'/';
+}
+
+// A folder of PATH that names where it is whatever the current folder: a drive and a separator, or a
+// server's share.
+bool IsAbsoluteFolder(std::wstring_view folder) {
+  if (folder.size() >= 3 && folder[1] == L':' && IsFolderSeparator(folder[2])) {
+    return true;
+  }
+  return folder.size() >= 2 && IsFolderSeparator(folder[0]) && IsFolderSeparator(folder[1]);
+}
+
+std::wstring SearchPathValue() {
+  std::wstring value(256, L'\0');
+  DWORD length = GetEnvironmentVariableW(L"PATH", value.data(), static_cast<DWORD>(value.size()));
+  if (length > value.size()) {
+    value.resize(length);
+    length = GetEnvironmentVariableW(L"PATH", value.data(), static_cast<DWORD>(value.size()));
+  }
+  value.resize(length <= value.size() ? length : 0);
+  return value;
+}
+
+// Where a bare program name is found: the first absolute folder of PATH that holds it as a file, with
+// ".exe" added as the system adds it to a name without an extension. The system's own search would
+// look in the host's current folder first, where anyone who can write a project folder could plant a
+// program of that name.
+std::optional<std::wstring> FindOnSearchPath(const std::wstring& name) {
+  const bool hasExtension = name.find(L'.') != std::wstring::npos;
+  const std::wstring file = hasExtension ? name : name + L".exe";
+  const std::wstring searchPath = SearchPathValue();
+  std::size_t begin = 0;
+  while (begin <= searchPath.size()) {
+    std::size_t end = searchPath.find(L';', begin);
+    if (end == std::wstring::npos) {
+      end = searchPath.size();
+    }
+    std::wstring folder = searchPath.substr(begin, end - begin);
+    begin = end + 1;
+    // A folder may stand in double quotes, which hold a blank or a semicolon of its name.
+    if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"') {
+      folder = folder.substr(1, folder.size() - 2);
+    }
+    if (!IsAbsoluteFolder(folder)) {
+      continue;
+    }
+    if (!IsFolderSeparator(folder.back())) {
+      folder.push_back(L'\\');
+    }
+    const std::wstring candidate = folder + file;
+    const DWORD attributes = GetFileAttributesW(candidate.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      return candidate;
+    }
+  }
+  return std::nullopt;
+}
+
+// The program CreateProcess starts: a path as the command line gives it (none: the system takes the
+// line's first token), a bare name from PATH.
+StepResult ProgramToStart(const std::wstring& commandLine, std::optional<std::wstring>& program) {
+  const std::wstring name = SplitCommandLine(commandLine).front();
+  const bool bare = !name.empty() && name.find_first_of(L"\\/:") == std::wstring::npos;
+  if (!bare) {
+    return StepResult::Success();
+  }
+  program = FindOnSearchPath(name);
+  if (!program) {
+    return SystemErrorText(L"CreateProcess", ERROR_FILE_NOT_FOUND);
+  }
+  return StepResult::Success();
+}
+
 StepResult Launch(const std::wstring& commandLine, const std::wstring& workingDirectory,
                   ChildProcess& child) {
+  std::optional<std::wstring> program;
+  if (auto found = ProgramToStart(commandLine, program); !found.ok) {
+    return found;
+  }
   PipeEnd outputRead, outputWrite, errorWrite, inputRead;
   PipeReader ourOutput;
   PipeWriter ourInput;
@@ -130,7 +209,8 @@ StepResult Launch(const std::wstring& commandLine, const std::wstring& workingDi
   std::wstring line = commandLine; // CreateProcess may write into the command line
   PROCESS_INFORMATION created{};
   if (seam::ShouldFail(seam::Call::ProcessCreate) ||
-      !CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+      !CreateProcessW(program ? program->c_str() : nullptr, line.data(), nullptr, nullptr, TRUE,
+                      CREATE_NO_WINDOW, nullptr,
                       workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &startup, &created)) {
     return SystemErrorText(L"CreateProcess");
   }

@@ -99,6 +99,7 @@ typedef struct World {
   wchar_t base[PathCharacters];  /* controlled and unchanged */
   wchar_t take[PathCharacters];  /* private, then added and checked in, then moved */
   wchar_t moved[PathCharacters]; /* where the take moves */
+  wchar_t work[PathCharacters];
 } World;
 
 static void Join(wchar_t* out, const wchar_t* folder, const wchar_t* name) {
@@ -136,6 +137,7 @@ static int SetUpWorld(World* world, const char* work, const char* trc) {
     return 0;
   }
   strcpy(world->trc, trc);
+  wcscpy(world->work, workWide);
   Join(world->repository, workWide, L"repo");
   Join(world->workspace, workWide, L"ws");
   Join(world->project, world->workspace, L"Project");
@@ -514,6 +516,173 @@ static void CheckPreferencesWritten(const HostUtilities* utilities, const World*
   }
 }
 
+/* --- Calls from the host's own timer while the log dialog shows an update --- */
+
+enum { DropCount = 14, TimerIntervalMs = 250, LineDelayMs = 200, CallBoundMs = 1000 };
+
+/* What the calls from the timer got: each call's result and entries, and the longest call. */
+typedef struct TimerCalls {
+  void* object;
+  const World* world;
+  int fired;
+  int status, statusEntries, icons, iconEntries, menu, menuEntries;
+  void* checkout;
+  long long longestMs;
+} TimerCalls;
+
+static void Timed(TimerCalls* calls, long long started) {
+  const long long elapsed = HostNowMs() - started;
+  if (elapsed > calls->longestMs) {
+    calls->longestMs = elapsed;
+  }
+}
+
+/* The first tick of the host's timer asks what a host's refresh asks: status, icons, a menu, and the user
+ * picks an operation. */
+static void CallFromTimer(void* context) {
+  TimerCalls* calls = (TimerCalls*)context;
+  if (calls->fired++ > 0) {
+    return;
+  }
+  void* object = calls->object;
+  StringList files;
+  StringListInit(&files);
+  SetFiles(&files, calls->world->project, calls->world->take);
+  PairMap status;
+  PairMap icons;
+  PairMapInit(&status, 0);
+  PairMapInit(&icons, 1);
+  long long started = HostNowMs();
+  calls->status = ((FileStatusSlot)SlotOf(object, SourceControlGetFileStatus))(object, &files, &status, 0);
+  Timed(calls, started);
+  calls->statusEntries = (int)status.count;
+  started = HostNowMs();
+  calls->icons = ((FileStatusSlot)SlotOf(object, SourceControlGetFileStatusIcons))(object, &files, &icons, 0);
+  Timed(calls, started);
+  calls->iconEntries = (int)icons.count;
+  RecordList entries;
+  RecordListInit(&entries, sizeof(OperationEntry));
+  started = HostNowMs();
+  calls->menu =
+      ((OperationListSlot)SlotOf(object, SourceControlGetOperationList))(object, 0, &files, &entries);
+  Timed(calls, started);
+  calls->menuEntries = (int)entries.count;
+  SetFiles(&files, calls->world->take, NULL);
+  started = HostNowMs();
+  calls->checkout =
+      ((PerformOperationSlot)SlotOf(object, SourceControlPerformOperation))(object, 2, &files, NULL);
+  Timed(calls, started);
+  PairMapClear(&status);
+  PairMapClear(&icons);
+  StringListClear(&files);
+}
+
+/* The lines of a text file, joined; null when it cannot be read. */
+static char* ReadText(const wchar_t* path) {
+  char narrow[PathCharacters];
+  FILE* file = Narrow(path, narrow) ? fopen(narrow, "rb") : NULL;
+  if (file == NULL) {
+    return NULL;
+  }
+  static char content[1 << 16];
+  const size_t length = fread(content, 1, sizeof content - 1, file);
+  fclose(file);
+  content[length] = '\0';
+  return content;
+}
+
+static int CountOf(const wchar_t* text, const wchar_t* part) {
+  int count = 0;
+  for (const wchar_t* at = wcsstr(text, part); at != NULL; at = wcsstr(at + 1, part)) {
+    ++count;
+  }
+  return count;
+}
+
+/* Aiko checks in new takes from a second workspace; Maya's update brings them, one slow line each, while
+ * the host's own timer calls in from inside the log dialog. No call reaches the client or waits for it,
+ * and the dialog shows the whole answer. */
+static void CheckCallsFromTheHostsTimer(void* object, HostUtilities* utilities, const World* world) {
+  wchar_t second[PathCharacters];
+  wchar_t drops[PathCharacters];
+  wchar_t transcript[PathCharacters];
+  char secondNarrow[PathCharacters];
+  char dropsNarrow[PathCharacters];
+  char repository[PathCharacters];
+  Join(second, world->work, L"ws2");
+  Join(drops, second, L"Drops");
+  Join(transcript, world->work, L"transcript.txt");
+  if (!Narrow(second, secondNarrow) || !Narrow(drops, dropsNarrow) ||
+      !Narrow(world->repository, repository)) {
+    CHECK(0, "the second workspace's paths");
+    return;
+  }
+  const char* create[] = {"workspace", "create", secondNarrow, repository, "--user=aiko", NULL};
+  if (!RunClient(world, create) || !CHECK(HostMakeDirectory(drops), "the drops folder")) {
+    return;
+  }
+  for (int i = 0; i < DropCount; ++i) {
+    wchar_t name[32];
+    wchar_t file[PathCharacters];
+    swprintf(name, 32, L"take %02d.wav", i);
+    Join(file, drops, name);
+    CHECK(HostWriteFile(file, "RIFF drop\r\n"), "a take to drop");
+  }
+  const char* add[] = {"exec", secondNarrow, "add", "-R", dropsNarrow, NULL};
+  const char* checkin[] = {"exec", secondNarrow, "checkin", "--all", dropsNarrow, "-c=drops", NULL};
+  if (!RunClient(world, add) || !RunClient(world, checkin)) {
+    return;
+  }
+
+  HostSetEnvironment(L"TRCSIM_LINE_DELAY_MS", L"200");
+  HostSetEnvironment(L"TRCSIM_TRANSCRIPT", transcript);
+  ((InitializeSlot)SlotOf(object, SourceControlInitialize))(object, utilities);
+  const unsigned int logLinesBefore = utilities->log->lineCount;
+  TimerCalls calls;
+  memset(&calls, 0, sizeof calls);
+  calls.object = object;
+  calls.world = world;
+  utilities->messageBoxAnswer = 6; /* Yes: update */
+  HostStartTimer(TimerIntervalMs, CallFromTimer, &calls);
+  StringList none;
+  StringListInit(&none);
+  CHECK(Perform(object, utilities, 3, &none, NULL, &LogDialogOk, 1) == NULL,
+        "an update returns no result object");
+  HostStopTimer();
+  utilities->messageBoxAnswer = 1;
+  HostSetEnvironment(L"TRCSIM_LINE_DELAY_MS", NULL);
+  HostSetEnvironment(L"TRCSIM_TRANSCRIPT", NULL);
+
+  CHECK(calls.fired > 0, "the host's timer fired inside the log dialog");
+  CHECK(calls.longestMs <= CallBoundMs, "the longest call from the timer took %lld ms", calls.longestMs);
+  CHECK(calls.status == 1 && calls.statusEntries == 0, "status from the timer: %d with %d entries",
+        calls.status, calls.statusEntries);
+  CHECK(calls.icons == 1 && calls.iconEntries == 0, "icons from the timer: %d with %d entries", calls.icons,
+        calls.iconEntries);
+  CHECK(calls.menu == 0 && calls.menuEntries == 9, "the menu from the timer: %d with %d entries", calls.menu,
+        calls.menuEntries);
+  CHECK(calls.checkout == NULL, "a checkout from the timer returns no result object");
+  int busy = 0;
+  for (unsigned int i = logLinesBefore; i < utilities->log->lineCount; ++i) {
+    busy += wcsstr(utilities->log->lines[i], L"busy with another command") != NULL;
+  }
+  CHECK(busy == 1, "the refused checkout says in the log that the client is busy (%d lines)", busy);
+
+  static const char expected[] = "status --cset\nupdate ";
+  const size_t prefix = sizeof expected - 1;
+  const char* received = ReadText(transcript);
+  CHECK(received != NULL && strncmp(received, expected, prefix) == 0 &&
+            strchr(received + prefix, '\n') != NULL && strchr(received + prefix, '\n')[1] == '\0',
+        "the client received the update and nothing else: %s", received == NULL ? "(nothing)" : received);
+  const wchar_t* shown = HostLastLogText();
+  if (shown != NULL) {
+    CHECK(CountOf(shown, L"Downloaded ") == DropCount + 1 &&
+              wcsstr(shown, L"Updated the workspace") != NULL &&
+              wcsstr(shown, L"\r\nCommandResult 0\r\n") != NULL,
+          "the log dialog shows every line of the update and its result: %ls", shown);
+  }
+}
+
 static void RunSession(void* object, void* library, HostUtilities* utilities, const World* world) {
   ((InitializeSlot)SlotOf(object, SourceControlInitialize))(object, utilities);
   CheckNamesAndEffects(object);
@@ -581,6 +750,12 @@ int main(int argc, char** argv) {
   void* object = create(PluginGuid);
   if (CHECK(object != NULL, "the plug-in GUID creates the object")) {
     RunSession(object, library, &utilities, &world);
+  }
+  void* second = create(PluginGuid);
+  if (CHECK(second != NULL, "a second object")) {
+    CheckCallsFromTheHostsTimer(second, &utilities, &world);
+    ((PlainSlot)SlotOf(second, SourceControlTerminate))(second);
+    ((PlainSlot)SlotOf(second, SourceControlDestroy))(second);
   }
   HostUtilitiesClear(&utilities);
   OperationLogClear(&log);

@@ -55,6 +55,20 @@ extern int HostDialogFaults;
  * empty texts only). */
 int HostTypesIntoDialogs(void);
 
+/* The log field's text when the last dialog closed (Windows build); null where the window keeps no text. */
+const wchar_t* HostLastLogText(void);
+
+/* A timer of the host's own, as its repaint or refresh timer: `callback` runs every `intervalMs` from the
+ * modal loop of the dialog that runs (a thread timer with a TIMERPROC on Windows), until stopped. */
+typedef void (*HostTimerCallback)(void* context);
+void HostStartTimer(unsigned int intervalMs, HostTimerCallback callback, void* context);
+void HostStopTimer(void);
+/* Milliseconds on a clock that only goes forward. */
+long long HostNowMs(void);
+/* Sets (or, with null, removes) a variable of this process's environment, which the plug-in's client
+ * inherits. */
+void HostSetEnvironment(const wchar_t* name, const wchar_t* value);
+
 /* Utilities slot 10: the names shown in a control of a running dialog. */
 void HostShowFileList(void* window, int controlId, const wchar_t* const* names, unsigned int count);
 

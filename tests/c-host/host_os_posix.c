@@ -375,7 +375,47 @@ static void CloseBox(HeadlessWindow* window) {
   }
 }
 
-/* Waits for the next timer that is due and fires it; false when the dialog has none. */
+static HostTimerCallback hostTimerCallback = NULL;
+static void* hostTimerContext = NULL;
+static long long hostTimerIntervalUs = 0;
+static long long hostTimerDueUs = 0;
+
+void HostStartTimer(unsigned int intervalMs, HostTimerCallback callback, void* context) {
+  hostTimerCallback = callback;
+  hostTimerContext = context;
+  hostTimerIntervalUs = (long long)intervalMs * 1000;
+  hostTimerDueUs = NowUs() + hostTimerIntervalUs;
+}
+
+void HostStopTimer(void) {
+  hostTimerCallback = NULL;
+}
+
+long long HostNowMs(void) {
+  return NowUs() / 1000;
+}
+
+void HostSetEnvironment(const wchar_t* name, const wchar_t* value) {
+  char narrowName[256];
+  char narrowValue[4096];
+  if (wcstombs(narrowName, name, sizeof narrowName) >= sizeof narrowName) {
+    return;
+  }
+  if (value == NULL) {
+    unsetenv(narrowName);
+    return;
+  }
+  if (wcstombs(narrowValue, value, sizeof narrowValue) < sizeof narrowValue) {
+    setenv(narrowName, narrowValue, 1);
+  }
+}
+
+const wchar_t* HostLastLogText(void) {
+  return NULL;
+}
+
+/* Waits for the next timer that is due, the dialog's or the host's own, and fires it; false when the
+ * dialog has none. */
 static int FireNextTimer(HeadlessWindow* window) {
   if (window->timerCount == 0) {
     return 0;
@@ -385,6 +425,16 @@ static int FireNextTimer(HeadlessWindow* window) {
     if (window->timers[i].dueUs < next->dueUs) {
       next = &window->timers[i];
     }
+  }
+  if (hostTimerCallback != NULL && hostTimerDueUs < next->dueUs) {
+    const long long hostWaitUs = hostTimerDueUs - NowUs();
+    if (hostWaitUs > 0) {
+      const struct timespec pause = {(time_t)(hostWaitUs / 1000000), (long)(hostWaitUs % 1000000) * 1000};
+      nanosleep(&pause, NULL);
+    }
+    hostTimerDueUs = NowUs() + hostTimerIntervalUs;
+    hostTimerCallback(hostTimerContext);
+    return 1;
   }
   const long long waitUs = next->dueUs - NowUs();
   if (waitUs > 0) {

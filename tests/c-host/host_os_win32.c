@@ -181,6 +181,17 @@ static void Click(HWND window, int control) {
 
 int HostDialogFaults = 0;
 
+enum { LogFieldId = 2017, LogTextCharacters = 1 << 16 };
+static wchar_t lastLogText[LogTextCharacters];
+
+static void KeepLogText(HWND window) {
+  lastLogText[0] = L'\0';
+  const HWND field = GetDlgItem(window, LogFieldId);
+  if (field != NULL) {
+    GetWindowTextW(field, lastLogText, LogTextCharacters);
+  }
+}
+
 long long HostRunDialog(void* dialog, unsigned int templateId, const DialogPlan* plan) {
   typedef HINSTANCE (*ResourceHandle)(void*);
   const HINSTANCE resources = ((ResourceHandle)SlotOf(dialog, DialogGetResourceHandle))(dialog);
@@ -222,8 +233,49 @@ long long HostRunDialog(void* dialog, unsigned int templateId, const DialogPlan*
     ++HostDialogFaults;
     fprintf(stderr, "c-host: dialog %u stayed open after the user's clicks\n", templateId);
   }
+  KeepLogText(window);
   DestroyWindow(window);
   return running.ended ? (long long)running.result : IDCANCEL;
+}
+
+const wchar_t* HostLastLogText(void) {
+  return lastLogText;
+}
+
+static HostTimerCallback timerCallback = NULL;
+static void* timerContext = NULL;
+static UINT_PTR timerId = 0;
+
+static void CALLBACK HostTimerProcedure(HWND window, UINT message, UINT_PTR id, DWORD time) {
+  (void)window;
+  (void)message;
+  (void)id;
+  (void)time;
+  if (timerCallback != NULL) {
+    timerCallback(timerContext);
+  }
+}
+
+void HostStartTimer(unsigned int intervalMs, HostTimerCallback callback, void* context) {
+  timerCallback = callback;
+  timerContext = context;
+  timerId = SetTimer(NULL, 0, intervalMs, HostTimerProcedure);
+}
+
+void HostStopTimer(void) {
+  if (timerId != 0) {
+    KillTimer(NULL, timerId);
+  }
+  timerId = 0;
+  timerCallback = NULL;
+}
+
+long long HostNowMs(void) {
+  return (long long)GetTickCount64();
+}
+
+void HostSetEnvironment(const wchar_t* name, const wchar_t* value) {
+  SetEnvironmentVariableW(name, value);
 }
 
 /* The names as the control's text, one per line. */

@@ -296,14 +296,13 @@ static void* UtilitiesGetOperationLogSlot(HostUtilities* self) {
 
 static int UtilitiesShowMessageBoxSlot(HostUtilities* self, void* parent, const wchar_t* text,
                                        const wchar_t* caption, unsigned int style) {
-  (void)self;
   (void)parent;
   fputs("msgbox: ", stdout);
   PrintText(caption);
   printf(" style=%u: ", style);
   PrintText(text);
   putchar('\n');
-  return 1;
+  return self->messageBoxAnswer;
 }
 
 /* The user cancels the folder chooser. */
@@ -405,6 +404,7 @@ void HostUtilitiesInit(HostUtilities* utilities, OperationLog* log, void* librar
   utilities->table = utilitiesTable;
   utilities->log = log;
   utilities->library = library;
+  utilities->messageBoxAnswer = 1;
 }
 
 void HostUtilitiesSetPreference(HostUtilities* utilities, const wchar_t* key, const wchar_t* text) {

@@ -61,6 +61,7 @@ typedef struct HostUtilities {
   unsigned int writeCount;
   wchar_t* writes[MaxPreferences * 2];
   /* What the user does in the dialogs to come, in order, and the templates shown. */
+  int messageBoxAnswer; /* what every message box answers: 1 (OK) unless a step sets another */
   const DialogPlan* plans;
   unsigned int planCount;
   unsigned int dialogCount;

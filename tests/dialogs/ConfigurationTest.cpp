@@ -107,16 +107,22 @@ TEST_F(Configuration, OkWithAMissingClientShowsOneMessageAndKeepsTheNewSettings)
   EXPECT_EQ(Terminate(), expected);
 }
 
-TEST_F(Configuration, AClientThatIsNotRunningShowsTheDefaultProgramAndNoWorkspace) {
+// A client that cannot be asked says nothing against the stored workspace: the field shows it, the
+// connection line says why, and OK keeps it.
+TEST_F(Configuration, AClientThatIsNotRunningShowsTheDefaultProgramAndKeepsTheStoredWorkspace) {
   Initialize(L"", workspace, projectPath);
   const auto lines = Configure(L"dialog-show\ndialog-press 1", true);
   const DialogReport report = ReadReport(lines);
   ASSERT_EQ(report.shown.size(), 1u);
   EXPECT_EQ(report.shown[0].at(2002).text, L"trc");
-  EXPECT_EQ(report.shown[0].at(2009).text, L"") << "no client to ask";
+  EXPECT_EQ(report.shown[0].at(2009).text, workspace);
+  EXPECT_TRUE(report.shown[0].at(2010).text.starts_with(
+      L"Could not look up the workspace of the project path. The workspace setting is kept. Failed to start "
+      L"Trellic SCM Shell Process. "))
+      << Narrow(report.shown[0].at(2010).text);
   const auto written = Terminate();
   EXPECT_EQ(written.at(L"TrcPath"), L"trc");
-  EXPECT_EQ(written.at(L"Workspace"), L"");
+  EXPECT_EQ(written.at(L"Workspace"), workspace);
   EXPECT_EQ(written.at(L"Project"), projectPath);
 }
 
@@ -200,7 +206,7 @@ TEST_F(Configuration, CancelAfterATestKeepsTheSettingsButNotTheClient) {
                          false);
   DialogReport report = ReadReport(lines);
   ASSERT_EQ(report.shown.size(), 1u);
-  EXPECT_EQ(report.shown[0].at(2009).text, L"") << "the client did not start at initialisation";
+  EXPECT_EQ(report.shown[0].at(2009).text, workspace) << "the client did not start at initialisation";
   EXPECT_EQ(Count(Sent(), L"status --cset"), 1u) << "the restarted client is asked about its workspace again";
 
   // The tested client still runs: the next dialog finds the workspace with it.

@@ -51,6 +51,19 @@ protected:
     EXPECT_EQ(session.answerState(), AnswerState::None);
   }
 
+  // After a Cancel the client goes on with the command: the next command is refused at once until its
+  // answer has ended (which may have happened already), and then gets its own answer.
+  void ExpectNextCommandRefusedUntilTheAnswerEnded() {
+    ClientVersion version;
+    if (const Outcome first = QueryClientVersion(session, version); !first.ok) {
+      EXPECT_EQ(first.message, ClientBusyText);
+    }
+    for (int look = 0; look < 500 && session.Busy(); ++look) {
+      platform::SleepMilliseconds(10);
+    }
+    ExpectNextCommandAnswered();
+  }
+
   ShellSession session;
 };
 
@@ -107,7 +120,7 @@ TEST_F(LogDialog, CancelWhileTheClientPrintsStopsAtTheNextTickAndTheNextCommandD
   EXPECT_EQ(text.find(L"CommandResult"), std::wstring::npos) << Narrow(text);
   EXPECT_EQ(session.answerState(), AnswerState::Abandoned);
   EXPECT_TRUE(Errors().empty());
-  ExpectNextCommandAnswered();
+  ExpectNextCommandRefusedUntilTheAnswerEnded();
 }
 
 TEST_F(LogDialog, AReadFailureIsShownAndEnablesOk) {
@@ -140,7 +153,7 @@ TEST_F(LogDialog, OkAfterCancelBeforeTheNextTickLeavesTheAnswerPending) {
   EXPECT_EQ(text.find(L"CommandResult"), std::wstring::npos) << Narrow(text);
   EXPECT_EQ(session.answerState(), AnswerState::Abandoned);
   EXPECT_TRUE(Errors().empty());
-  ExpectNextCommandAnswered();
+  ExpectNextCommandRefusedUntilTheAnswerEnded();
 }
 
 // A long answer arrives whole and the field holds all of it. Read 4096 bytes a tick, this megabyte

@@ -19,6 +19,7 @@
 #include "FaultWorld.h"
 #include "ScriptText.h"
 #include "path_style.h"
+#include "platform/clock.h"
 #include "platform/text.h"
 #include "shell/ShellSession.h"
 
@@ -50,6 +51,7 @@ struct Row {
   int idleWaits = 0;         // idle limits the call may wait for
   bool nextRestarts = false; // the calls after it start a new client, and say so
   bool blankTemporaryFolder = false;
+  bool nextRetriedWhileBusy = false; // the calls after it are refused until a given-up answer ended
 };
 
 std::wstring Escaped(const std::wstring& path) {
@@ -194,12 +196,16 @@ std::vector<Row> Rows() {
            Next,
        LogDialogAdd, [](const Lines&, const std::wstring& text) { return text.rfind(L"added", 0) == 0; }},
       {"a comm file in a folder whose path holds a blank", first + Next, L"", AnyOutcome, 0, false, true},
-      {"a long command behind a late answer",
+      // The client goes on with a command given up in the log dialog: nothing is written behind it, so
+      // no call waits for its end, and calls are refused at once until it has ended.
+      {"a long command given up in the log dialog",
        first + "answer-if \"add\" \"adding\\r\\n\" pause:200 repeat:40000:\"" + std::string(60, 'x') +
-           "\\r\\n\" \"CommandResult 0\\r\\n\"\n" +
-           "answer-if \"checkout\" \"checked out\\r\\nCommandResult 0\\r\\n\"\n" + Next,
+           "\\r\\n\" \"CommandResult 0\\r\\n\"\n" + Next,
        CancelledAdd + L"\nperform checkout <MANY>",
-       [](const Lines& lines, const std::wstring&) { return !Has(lines, L"log: Failed"); }},
+       [](const Lines& lines, const std::wstring&) {
+         return Has(lines, L"log: " + std::wstring(ClientBusyText)) && !Has(lines, L"log: Failed");
+       },
+       0, false, false, true},
       {"a client that stops reading its input",
        "client\nanswer-if \"status --cset\" \"cs:1@repo\\r\\nCommandResult 0\\r\\n\" stop-reading\n" + second,
        L"perform checkout <MANY>",
@@ -283,7 +289,15 @@ TEST(ClientFaults, EveryRowWaitsNoLongerThanItsLimitsAndTheNextCallsGetTheirOwnA
       check(row.shows(seen.lines, seen.dialogText),
             "showed\n" + Describe(seen) + "    text: " + platform::ToUtf8(seen.dialogText.substr(0, 400)));
     }
-    const Seen next = Call(world, Filled(L"perform checkout <A>\nstatus <A>", world, false));
+    Seen next = Call(world, Filled(L"perform checkout <A>\nstatus <A>", world, false));
+    // A host asks again later; each refusal comes at once and says why.
+    for (int retry = 0; row.nextRetriedWhileBusy && retry < 100 && !ShowsACheckedOut(next.lines, {});
+         ++retry) {
+      check(Has(next.lines, L"log: " + std::wstring(ClientBusyText)) && next.elapsedMs <= SlackMs,
+            "a call while the given-up answer arrives showed\n" + Describe(next));
+      platform::SleepMilliseconds(100);
+      next = Call(world, Filled(L"perform checkout <A>\nstatus <A>", world, false));
+    }
     check(ShowsACheckedOut(next.lines, {}), "the next calls showed\n" + Describe(next));
     check(Has(next.lines, L"log: Restarted the Trellic SCM Shell Process.") == row.nextRestarts,
           "the next calls restarted the client or not\n" + Describe(next));

@@ -15,6 +15,7 @@
 #include "DialogRunner.h"
 #include "FaultWorld.h"
 #include "ScriptText.h"
+#include "platform/clock.h"
 #include "platform/text.h"
 
 namespace faults {
@@ -529,8 +530,9 @@ TEST(FaultMatrix, EveryFaultMeetsEveryCall) {
   EXPECT_EQ(passed, run);
 }
 
-// An answer that never gets its marker is lost to the idle limit; the next call gives that client up,
-// starts a new one, says so in the log, and gets its own answers.
+// An answer that never gets its marker is lost to the idle limit (or, given up in the log dialog, stays
+// silent for it); the next call gives that client up, starts a new one, says so in the log, and gets its
+// own answers.
 TEST(FaultMatrix, TheCallAfterAnAnswerWithoutMarkerWorks) {
   if (!hostsim::ScreenAvailable()) {
     GTEST_SKIP() << "no display for the plug-in's dialogs";
@@ -549,12 +551,20 @@ TEST(FaultMatrix, TheCallAfterAnAnswerWithoutMarkerWorks) {
     (void)world.Initialize();
     const Observation lost = Perform(world, kind, false, true);
     EXPECT_TRUE(ShowsDocumentedText(call, Effect::Timeout, lost, baseline)) << Describe(lost);
+    // A command given up in the log dialog goes on in the client: until it has printed nothing for the
+    // idle limit, a call that would ask the client fails at once and sends nothing.
+    if (kind == CallKind::LoggedAdd) {
+      const Observation busy = Perform(world, CallKind::StatusOne, false, false);
+      EXPECT_EQ(busy.lines, std::vector<std::wstring>{L"result: GetFileStatus 1"}) << Describe(busy);
+      platform::SleepMilliseconds(limits.idleLimitMs + 200);
+    }
     const Observation next = Perform(world, CallKind::StatusOne, false, false);
+    const std::wstring reason = kind == CallKind::LoggedAdd
+                                    ? L"It printed nothing of the answer given up in the log dialog within "
+                                      L"the idle limit."
+                                    : L"Its last answer did not end within the idle limit.";
     std::vector<std::wstring> expected{
-        L"log: begin",
-        L"log: Restarted the Trellic SCM Shell Process. Its last answer did not "
-        L"end within the idle limit.",
-        L"log: end 1"};
+        L"log: begin", L"log: Restarted the Trellic SCM Shell Process. " + reason, L"log: end 1"};
     const auto& healthy = baseline.first.at(CallKind::StatusOne).lines;
     expected.insert(expected.end(), healthy.begin(), healthy.end());
     // The lock list that comes first may still wait for the lost answer when it is young; it then

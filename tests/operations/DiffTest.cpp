@@ -125,17 +125,27 @@ TEST(Diff, WaveFilesGoToWaveViewerBesideTheHostWhenTheSettingIsOn) {
   EXPECT_EQ(launches[1].arguments[2], L"-sn=b.wwu") << "other files still go to the merge tool";
 }
 
+// The default merge tool comes from PATH, never from the host's current folder, where a program of the
+// same name may have been planted (it would get the workspace file to read).
 TEST(Diff, DefaultMergeToolIsFoundOnTheSearchPathAndTitlesKeepBlanks) {
   OperationsWorld world(WithSettings(L"", false));
+  const auto copy = [](const std::wstring& program, const std::wstring& folder) {
+    OperationsWorld::MakeDirectory(folder);
+    std::filesystem::copy_file(trcsim::PathFromUtf8(trcsim::Utf8FromWide(program)),
+                               trcsim::PathFromUtf8(trcsim::Utf8FromWide(ProgramFile(folder, L"mergetool"))));
+  };
   const std::wstring tools = world.Scratch(L"tools");
-  OperationsWorld::MakeDirectory(tools);
-  std::filesystem::copy_file(trcsim::PathFromUtf8(trcsim::Utf8FromWide(Recorder())),
-                             trcsim::PathFromUtf8(trcsim::Utf8FromWide(ProgramFile(tools, L"mergetool"))));
+  copy(Recorder(), tools);
+  const std::wstring planted = world.Scratch(L"project folder");
+  copy(buildpaths::RawClientPath(), planted);
+  world.SetEnvironment(L"RAWCLIENT_TRANSCRIPT", world.Scratch(L"planted ran.txt"));
   world.SetEnvironment(L"PATH", tools + platform::SearchPathSeparator() +
                                     platform::EnvironmentValue(L"PATH").value_or(L""));
   world.Commit({L"Audio/a b.wav"});
   const std::wstring file = world.In(L"Audio/a b.wav");
-  EXPECT_EQ(world.Host(L"perform diff " + Q(file)), Lines{L"result: perform 7 null"});
+  const std::filesystem::path current = std::filesystem::current_path();
+  EXPECT_EQ(world.Host(L"cd " + Q(planted) + L"\nperform diff " + Q(file)), Lines{L"result: perform 7 null"});
+  std::filesystem::current_path(current);
   const std::wstring revision = RevisionFile(world);
   const auto launches = Launches(world, 1);
   ASSERT_EQ(launches.size(), 1u);
@@ -145,6 +155,7 @@ TEST(Diff, DefaultMergeToolIsFoundOnTheSearchPathAndTitlesKeepBlanks) {
     EXPECT_EQ(launches[0].commandLine, L"\"mergetool\" -s=\"" + revision + L"\" -d=\"" + file +
                                            L"\" -sn=\"a b.wav\" -dn=\"a b.wav (workspace)\"");
   }
+  EXPECT_FALSE(OperationsWorld::Exists(world.Scratch(L"planted ran.txt"))) << "the planted program ran";
 }
 
 TEST(Diff, AFileTheClientCannotFetchStartsNoTool) {

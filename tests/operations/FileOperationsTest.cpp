@@ -98,16 +98,24 @@ TEST_F(FileOperations, DeleteOfThreeWhereTheSecondFailsReportsTheOtherTwo) {
                    L"remove controlled " + Q(gone), StatusOf + Q(c), L"remove controlled " + Q(c)}));
 }
 
-TEST_F(FileOperations, EmptyDeleteWritesAnEmptyBlockAndStillEmptiesTheCaches) {
+// A change command always names its files: a client given none would act on its whole working folder.
+// Every operation but Update refuses an empty list (or one of nulls only) whatever the user would have
+// answered, sends nothing and changes nothing.
+TEST_F(FileOperations, EveryOperationOnFilesRefusesAnEmptyListAndSendsNothing) {
   world.Commit({L"Audio/a.wav"});
-  for (const wchar_t* id : {L"12", L"6"}) {
+  const std::wstring answers = L"answer msgbox 6 6\nanswer dialog 1 1\nanswer folder " +
+                               Q(world.In(L"Audio")) + L"\ndialog-type 2011 comment\ndialog-press 1\n";
+  for (const wchar_t* id : {L"0", L"1", L"2", L"4", L"5", L"6", L"7", L"8", L"9", L"10", L"11", L"12"}) {
     FillCaches();
-    EXPECT_EQ(world.Host(L"answer msgbox 6\nperform " + std::wstring(id)).back(),
-              L"result: perform " + std::wstring(id) + L" count=0 code=0");
-    const Lines log(world.context().output.end() - 3, world.context().output.end() - 1);
-    EXPECT_EQ(log, (Lines{L"log: begin", L"log: end 1"}));
-    EXPECT_EQ(world.TakeTranscript(), Lines{});
-    EXPECT_TRUE(CachesWereEmptied()) << id;
+    const std::wstring targets = std::wstring(id) == L"10" || std::wstring(id) == L"11" ? L" --targets" : L"";
+    const Lines output = world.Host(answers + L"perform " + id + targets);
+    EXPECT_EQ(Lines(output.end() - 4, output.end()),
+              (Lines{L"log: begin", L"log: Warning: no file in the list", L"log: end 1",
+                     L"result: perform " + std::wstring(id) + L" null"}))
+        << id;
+    EXPECT_EQ(world.TakeTranscript(), Lines{}) << id;
+    (void)world.Host(L"status " + Q(world.In(L"Audio/a.wav")));
+    EXPECT_EQ(world.TakeTranscript(), Lines{}) << id << ": the caches were kept";
   }
 }
 

@@ -330,7 +330,6 @@ TEST_F(Rename, CancelledDialogOrSeveralFilesDoNothing) {
       (Lines{L"dialog: template=2012 result=2", L"result: perform 5 null"}));
   EXPECT_EQ(world.Host(L"perform rename " + Q(a) + L" " + Q(world.In(L"Audio/b.wav"))),
             Lines{L"result: perform 5 null"});
-  EXPECT_EQ(world.Host(L"perform rename"), Lines{L"result: perform 5 null"});
   EXPECT_EQ(world.TakeTranscript(), Lines{});
 }
 

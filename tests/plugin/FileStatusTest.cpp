@@ -232,4 +232,50 @@ TEST_F(FileStatus, AFileWhoseStatusCannotBeReadShowsControlledAndTheLogSaysWhy) 
                              L"log: " + outside, L"log: end 1"}));
 }
 
+// A host's list may hold a null pointer: it is skipped, and every other file is answered as usual.
+TEST_F(FileStatus, ANullEntryOfTheHostsListIsSkipped) {
+  Initialize();
+  const auto listOf = [](const std::vector<const wchar_t*>& values) {
+    auto list = std::make_unique<hostsim::StringList>();
+    for (const wchar_t* value : values) {
+      list->AddTail(value);
+    }
+    return list;
+  };
+  const std::wstring changed = File(Changed);
+  const std::wstring unchanged = File(Unchanged);
+  const auto several = listOf({changed.c_str(), nullptr, unchanged.c_str()});
+  StatusMap statusMap;
+  IconMap iconMap;
+  EXPECT_EQ(object->GetFileStatus(*several, statusMap, 0), 0);
+  EXPECT_EQ(Rows(statusMap),
+            (std::vector<StatusRow>{{changed, L"Controlled / Changed", L""}, {unchanged, L"Controlled", L""}}));
+  EXPECT_EQ(object->GetFileStatusIcons(*several, iconMap, 0), 0);
+  EXPECT_EQ(Rows(iconMap).size(), 2u);
+  hostsim::List<bool> controlled;
+  EXPECT_EQ(object->GetControlledStates(*several, controlled), 0);
+  EXPECT_EQ(controlled.GetCount(), 2u);
+  (void)Sent();
+
+  // One file beside a null is a selection of one file: its own status, its own menu.
+  const auto one = listOf({nullptr, changed.c_str()});
+  hostsim::List<AK::Wwise::ISourceControl::OperationEntry> menu;
+  EXPECT_EQ(object->GetOperationList(0, *one, menu), 0);
+  hostsim::List<bool> allowed;
+  EXPECT_EQ(object->GetOperationAvailability(2, *one, allowed), 0);
+  EXPECT_EQ(allowed.GetCount(), 1u);
+  EXPECT_EQ(Sent(), (Strings{StatusOf(changed), StatusOf(changed)}));
+
+  // Nothing but nulls is no file at all.
+  const auto none = listOf({nullptr});
+  events.clear();
+  StatusMap noEntries;
+  EXPECT_EQ(object->GetFileStatus(*none, noEntries, 0), 0);
+  EXPECT_TRUE(Rows(noEntries).empty());
+  EXPECT_EQ(events, (Strings{L"log: Warning: no file in the list"}));
+  EXPECT_EQ(object->PerformOperation(2, *none, nullptr), nullptr);
+  EXPECT_EQ(object->PerformOperation(2, *one, nullptr), nullptr);
+  EXPECT_EQ(Sent(), (Strings{L"checkout \"" + changed + L"\""}));
+}
+
 } // namespace

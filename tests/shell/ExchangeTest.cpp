@@ -230,27 +230,74 @@ TEST_F(Recovery, ARestartThatFailsGivesTheStartsTexts) {
   EXPECT_EQ(sent.message, L"Failed to start Trellic SCM Shell Process. Could not create comm file.\r\n");
 }
 
-// A command written behind an unfinished answer gets its own answer, not the unfinished one.
-TEST_F(Recovery, TheAnswerOwedByAnEarlierCommandIsSkippedByTheNextRead) {
-  ASSERT_TRUE(session->SendCommand(L"_sleep 300").ok);
+// The log dialog's Cancel leaves the command to the client (a checkin goes on to its end): nothing is
+// written behind it, so no request waits for its end, and once it has ended the client goes on.
+TEST_F(Recovery, NothingIsWrittenBehindAGivenUpAnswerUntilItHasEnded) {
+  ASSERT_TRUE(session->SendCommand(L"_chunks 200 \"first\\r\\n\" \"second\\r\\nCommandResult 0\\r\\n\"").ok);
   LoseTheAnswer(); // nothing of it is waiting yet
-  const Exchange second = RunCommand(*session, RawCommand(LR"(second\r\nCommandResult 0\r\n)"));
-  ASSERT_TRUE(second.read.ok) << Shown(second.read.message);
-  EXPECT_EQ(second.lines, std::vector<std::wstring>{L"second"});
+  EXPECT_TRUE(session->Busy());
+  EXPECT_EQ(session->SendCommand(L"refused").message, ClientBusyText);
+
+  platform::SleepMilliseconds(500); // the rest has arrived
+  EXPECT_FALSE(session->Busy());
+  EXPECT_EQ(Version(), L"first client");
   EXPECT_EQ(Version(), L"first client"); // and every later command keeps its own answer
+  EXPECT_TRUE(notices.empty());
+  const std::vector<std::string> received = TranscriptLines();
+  EXPECT_EQ(std::vector<std::string>(received.begin() + 1, received.end()),
+            (std::vector<std::string>{"version", "version"}))
+      << "the client received nothing while the given-up answer arrived";
 }
 
-TEST_F(Recovery, TheAnswerOwedByAnEarlierCommandIsSkippedByLiveReads) {
-  ASSERT_TRUE(session->SendCommand(L"_sleep 300").ok);
+// A client still printing the given-up answer is looked at without waiting for the rest; one that printed
+// nothing of it for the idle limit is replaced.
+TEST_F(Recovery, AGivenUpAnswerThatStopsComingMeansANewClientAfterTheIdleLimit) {
+  ASSERT_TRUE(session
+                  ->SendCommand(L"_chunks 100 \"a\\r\\n\" \"b\\r\\n\" \"c\\r\\n\" \"d\\r\\n\" \"e\\r\\n\" "
+                                L"\"f\\r\\n\" \"g\\r\\n\" \"h\\r\\n\" \"i\\r\\n\"")
+                  .ok); // 0.8 s of output that never ends
   LoseTheAnswer();
-  ASSERT_TRUE(session->SendCommand(L"_chunks 30 \"live\\r\\nComm\" \"andResult 0\\r\\n\"").ok);
-  // What the reader holds already stays in front: the owed answer is cut out behind it.
-  std::wstring text = L"shown\r\n";
+  for (int look = 0; look < 10; ++look) {
+    platform::SleepMilliseconds(100);
+    EXPECT_TRUE(session->Busy()) << "still printing at look " << look;
+  }
+  platform::SleepMilliseconds(1100); // silent since the last look for more than the idle limit of 1 s
+  EXPECT_FALSE(session->Busy());
+  EXPECT_EQ(Version(), L"restarted client");
+  EXPECT_EQ(notices,
+            std::vector<std::wstring>{L"Restarted the Trellic SCM Shell Process. It printed nothing of "
+                                      L"the answer given up in the log dialog within the idle limit."});
+}
+
+// While a live reader holds the answer nothing else is written, and its reads go on undisturbed.
+TEST_F(Recovery, NoCommandIsWrittenWhileALiveReaderHoldsTheAnswer) {
+  ASSERT_TRUE(session->SendCommand(L"_chunks 100 \"live\\r\\nComm\" \"andResult 0\\r\\n\"").ok);
+  LiveAnswer live(session.get());
+  EXPECT_TRUE(session->Busy());
+  EXPECT_EQ(session->SendCommand(L"version").message, ClientBusyText);
+  std::wstring text;
   bool done = false;
-  ASSERT_TRUE(ReadLiveToEnd(*session, text, done).ok);
+  for (int i = 0; i < 300 && !done; ++i) {
+    ASSERT_TRUE(live.Read(text, done).ok);
+    platform::SleepMilliseconds(10);
+  }
   EXPECT_TRUE(done);
-  EXPECT_EQ(text, L"shown\r\nlive\r\nCommandResult 0\r\n");
+  EXPECT_EQ(text, L"live\r\nCommandResult 0\r\n");
+  EXPECT_FALSE(session->Busy());
   EXPECT_EQ(Version(), L"first client");
+}
+
+// A reader whose client was stopped under it is told so, not that the answer ended.
+TEST_F(Recovery, ALiveReadAfterTheClientWasStoppedFails) {
+  ASSERT_TRUE(session->SendCommand(L"_sleep 2000").ok);
+  LiveAnswer live(session.get());
+  ASSERT_TRUE(session->Stop().ok);
+  std::wstring text;
+  bool done = false;
+  const Outcome read = live.Read(text, done);
+  EXPECT_FALSE(read.ok);
+  EXPECT_FALSE(done);
+  EXPECT_EQ(read.message, ReadFailed + L"\r\nThe trc process was stopped.");
 }
 
 // The log dialog gives up an answer whose live read failed; its rest must not become the next answer.

@@ -89,6 +89,51 @@ TEST_F(SessionTest, StartsFromEveryKindOfProgramPathAndCommFileDirectory) {
   }
 }
 
+// A program named "trc" in the host's current folder (a project folder anyone may commit to, say) never
+// runs in place of the client: a bare name comes from the absolute folders of PATH alone, and one that
+// PATH does not hold fails as a program that cannot be started.
+TEST_F(SessionTest, AProgramPlantedInTheCurrentFolderNeverRunsInPlaceOfTheClient) {
+  const fs::path planted = root / "project folder";
+  fs::create_directories(planted);
+  const fs::path rawClient(buildpaths::RawClientPath());
+  fs::copy_file(rawClient, planted / ("trc" + rawClient.extension().string()));
+  const fs::path plantedRan = root / "planted ran.txt";
+  SetVariable(L"RAWCLIENT_TRANSCRIPT", plantedRan.wstring());
+  const fs::path bin = CopyOfSimulator(root / "bin", "trc").parent_path();
+  const std::wstring searchPath = platform::EnvironmentValue(L"PATH").value_or(L"");
+  const fs::path current = fs::current_path();
+  fs::current_path(planted);
+  struct Case {
+    std::wstring path; // the search path
+    bool starts;
+  };
+  // An empty and a relative entry stand for the current folder too.
+  const std::wstring separator(1, platform::SearchPathSeparator());
+  const Case cases[] = {
+      {L"." + separator + separator + bin.wstring() + separator + searchPath, true},
+      {L"." + separator + separator + searchPath, false},
+  };
+  for (const Case& c : cases) {
+    SetVariable(L"PATH", c.path);
+    ShellSession session(Fast());
+    session.Configure({L"", root.wstring(), L""});
+    const StartFailure failure = SplitStartFailure(session.Restart());
+    if (c.starts) {
+      EXPECT_EQ(failure.headline, L"") << Shown(failure.detail);
+      ExpectAnswers(session);
+    } else {
+      EXPECT_EQ(failure.headline, StartFailed);
+      EXPECT_TRUE(failure.detail.rfind(L"Method CreateProcess failed. ", 0) == 0 ||
+                  failure.detail.rfind(L"Method execve failed. ", 0) == 0)
+          << Shown(failure.detail);
+      EXPECT_TRUE(failure.detail.ends_with(L"\r\nThe program was \"trc\".")) << Shown(failure.detail);
+    }
+    (void)session.Stop();
+  }
+  fs::current_path(current);
+  EXPECT_FALSE(fs::exists(plantedRan)) << "the planted program ran";
+}
+
 TEST_F(SessionTest, RestartStopsTheRunningClientAndLeavesNothingOfIt) {
   ShellSession session(Fast());
   StartFailure failure;

@@ -46,6 +46,8 @@ struct UserAction {
     Follow,   // waits until OK is enabled, at most `number` ms, printing each new line of the control
     Show,     // prints what the dialog shows now
     Picture,  // saves a picture of the dialog as it stands (Windows build)
+    HostCall, // the host calls the plug-in from inside the dialog's loop (a timer of its own, say): call
+              // `number`
   };
   Kind kind = Kind::Show;
   std::vector<int> controls;
@@ -113,6 +115,8 @@ public:
   [[nodiscard]] bool TakesPictures() const;
   // Called once the dialog has handled its initialisation.
   std::function<void(DialogWindow&)> afterInit;
+  // Makes the host call of a HostCall action, from inside the dialog's loop.
+  std::function<void(unsigned long long call)> hostCall;
 
 private:
   void Perform(DialogWindow& window, const UserAction& action);

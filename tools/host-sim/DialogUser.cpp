@@ -240,6 +240,11 @@ void DialogUser::Perform(DialogWindow& window, const UserAction& action) {
     print_(L"picture", action.text);
     return;
   }
+  case UserAction::Kind::HostCall:
+    if (hostCall) {
+      hostCall(action.number);
+    }
+    return;
   case UserAction::Kind::Ticks:
   case UserAction::Kind::WaitDone:
   case UserAction::Kind::WaitText:
@@ -294,6 +299,7 @@ bool DialogUser::Reached(const DialogWindow& window, const UserAction& action,
   case UserAction::Kind::Close:
   case UserAction::Kind::Show:
   case UserAction::Kind::Picture:
+  case UserAction::Kind::HostCall:
     return true;
   }
   return true;

@@ -10,6 +10,11 @@ const wchar_t* Text(const wchar_t* value) {
 }
 } // namespace
 
+// A host may hand over a list with a null entry; it stays null.
+const wchar_t* StringList::Shown(const Node* node) {
+  return node == nullptr || node->null ? nullptr : node->value.c_str();
+}
+
 StringList::StringList(const std::vector<std::wstring>& values) {
   for (const auto& value : values) {
     AddTail(value.c_str());
@@ -47,6 +52,7 @@ StringList::Node* StringList::Link(Node* before, Node* after, const wchar_t* val
   Node* node = free_;
   free_ = node->next;
   node->value = Text(value);
+  node->null = value == nullptr;
   node->prev = before;
   node->next = after;
   (before != nullptr ? before->next : head_) = node;
@@ -102,16 +108,17 @@ AK::Wwise::Position StringList::InsertAfter(AK::Wwise::Position position, const 
 }
 
 const wchar_t* StringList::GetHead() const {
-  return head_ == nullptr ? nullptr : head_->value.c_str();
+  return Shown(head_);
 }
 
 const wchar_t* StringList::GetTail() const {
-  return tail_ == nullptr ? nullptr : tail_->value.c_str();
+  return Shown(tail_);
 }
 
 void StringList::SetAt(AK::Wwise::Position position, const wchar_t* value) {
   if (Node* node = ToNode(position)) {
     node->value = Text(value);
+    node->null = value == nullptr;
   }
 }
 
@@ -135,7 +142,7 @@ const wchar_t* StringList::GetNext(AK::Wwise::Position& position) const {
     return nullptr;
   }
   position = ToPosition(node->next);
-  return node->value.c_str();
+  return Shown(node);
 }
 
 const wchar_t* StringList::GetPrev(AK::Wwise::Position& position) const {
@@ -144,7 +151,7 @@ const wchar_t* StringList::GetPrev(AK::Wwise::Position& position) const {
     return nullptr;
   }
   position = ToPosition(node->prev);
-  return node->value.c_str();
+  return Shown(node);
 }
 
 AK::Wwise::Position StringList::Find(const wchar_t* value, AK::Wwise::Position startAfter) const {
@@ -167,7 +174,7 @@ AK::Wwise::Position StringList::FindIndex(unsigned int index) const {
 
 const wchar_t* StringList::GetAtIndex(unsigned int index) const {
   Node* node = ToNode(FindIndex(index));
-  return node == nullptr ? nullptr : node->value.c_str();
+  return Shown(node);
 }
 
 int StringList::IndexOf(const wchar_t* value) const {
@@ -182,7 +189,7 @@ int StringList::IndexOf(const wchar_t* value) const {
 
 const wchar_t* StringList::GetAt(AK::Wwise::Position position) const {
   Node* node = ToNode(position);
-  return node == nullptr ? nullptr : node->value.c_str();
+  return Shown(node);
 }
 
 std::vector<std::wstring> StringList::Values() const {

@@ -54,9 +54,11 @@ public:
 private:
   struct Node {
     std::wstring value;
+    bool null = false; // the host's list holds a null pointer here
     Node* prev = nullptr;
     Node* next = nullptr;
   };
+  static const wchar_t* Shown(const Node* node);
   static Node* ToNode(AK::Wwise::Position position) { return reinterpret_cast<Node*>(position); }
   static AK::Wwise::Position ToPosition(Node* node) { return reinterpret_cast<AK::Wwise::Position>(node); }
   Node* Link(Node* before, Node* after, const wchar_t* value);

@@ -81,6 +81,7 @@ struct DialogScriptState {
   std::wstring pictureFolder; // dialog-pictures: every dialog run for real is pictured into it
   std::map<unsigned int, std::wstring> pictureNames; // a template id to the word its pictures are named by
   unsigned int pictures = 0;
+  std::vector<Arguments> hostCalls; // during-dialog: the commands, numbered by their actions
 };
 
 // <folder>/NN-<name>.png, NN counting the pictures of the run from 01.
@@ -183,6 +184,10 @@ long long ShowPlannedDialog(ScriptContext& context, AK::Wwise::ISourceControlDia
       window.ShowFileNames(lists[i].controlId, lists[i].names);
       user.fileLists[lists[i].controlId] = lists[i].names;
     }
+  };
+  user.hostCall = [&context, &state](unsigned long long call) {
+    const Arguments words = state.hostCalls.at(call);
+    CommandTable().at(words.front()).handler(context, Arguments(words.begin() + 1, words.end()));
   };
   DialogView finalView;
   const long long result = RunModalDialog(dialog, dialogTemplate, user, finalView);
@@ -322,6 +327,17 @@ void Picture(ScriptContext& context, const Arguments& arguments) {
   AddAction(context, {UserAction::Kind::Picture, {}, arguments[0], 0});
 }
 
+void During(ScriptContext& context, const Arguments& arguments) {
+  if (arguments.empty() || arguments.front() == L"during-dialog" ||
+      !CommandTable().contains(arguments.front())) {
+    context.Error(L"usage: during-dialog <command> [<argument>...]");
+    return;
+  }
+  auto& calls = StateOf(context).hostCalls;
+  calls.push_back(arguments);
+  AddAction(context, {UserAction::Kind::HostCall, {}, {}, calls.size() - 1});
+}
+
 // dialog-pictures <folder> [<template id>=<name>...]: the names say in words what each picture shows.
 void Pictures(ScriptContext& context, const Arguments& arguments) {
   const wchar_t* usage = L"usage: dialog-pictures <folder> [<template id>=<name>...]";
@@ -459,6 +475,10 @@ const CommandRegistrar registrars[] = {
      L"as <folder>/NN-<name>.png, named by template id unless named here (Windows build)",
      Pictures},
     {L"dialog-run", L"- run the next dialog for real even without actions", Run},
+    {L"during-dialog",
+     L"<command> [<argument>...] - in the next dialog, at this point of its actions, run a command from "
+     L"inside the dialog's loop, as a host's own timer would call the plug-in",
+     During},
     {L"dialog-next", L"- the actions that follow are for the dialog after the next", Next},
     {L"dialog-pick", L"<path>... - answers of the file-open dialog (an empty text cancels; headless build)",
      Pick},
