@@ -417,24 +417,31 @@ void ExpectNot(ScriptContext& context, const Arguments& arguments) {
   ExpectLines(context, arguments, false);
 }
 
-void PlainWords(ScriptContext& context, const Arguments& arguments) {
-  unsigned long long on = 0;
-  if (arguments.size() != 1 || !ParseNumber(context, arguments[0], on, 1)) {
-    context.Error(L"usage: plain-words 0|1");
-    return;
+// The one argument of a switch, 0 or 1; false (with the usage as an error line) when it is not.
+bool SwitchArgument(ScriptContext& context, const Arguments& arguments, const wchar_t* usage, bool& on) {
+  unsigned long long value = 0;
+  if (arguments.size() != 1 || !ParseNumber(context, arguments[0], value, 1)) {
+    context.Error(usage);
+    return false;
   }
-  context.plainWords = on == 1;
-  context.Utilities().plainWords = on == 1;
-  context.Utilities().Log().plainWords = on == 1;
+  on = value == 1;
+  return true;
+}
+
+void PlainWords(ScriptContext& context, const Arguments& arguments) {
+  bool on = false;
+  if (SwitchArgument(context, arguments, L"usage: plain-words 0|1", on)) {
+    context.plainWords = on;
+    context.Utilities().plainWords = on;
+    context.Utilities().Log().plainWords = on;
+  }
 }
 
 void Details(ScriptContext& context, const Arguments& arguments) {
-  unsigned long long on = 0;
-  if (arguments.size() != 1 || !ParseNumber(context, arguments[0], on, 1)) {
-    context.Error(L"usage: details 0|1");
-    return;
+  bool on = false;
+  if (SwitchArgument(context, arguments, L"usage: details 0|1", on)) {
+    context.details = on;
   }
-  context.details = on == 1;
 }
 
 // show-paths <folder> [<shown as>]: printed paths below the folder lose it (or show the text instead).
