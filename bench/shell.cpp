@@ -186,7 +186,8 @@ void AfterCancel(int repetitions) {
       },
       [&] {
         cancel(readOn);
-        const double refused = bench::Timed([&] { Require(!readOn.session.SendCommand(L"version").ok, "busy"); });
+        const double refused =
+            bench::Timed([&] { Require(!readOn.session.SendCommand(L"version").ok, "busy"); });
         Require(readOn.session.Restart().ok, "restart"); // for the next round, outside the measurement
         return refused;
       });

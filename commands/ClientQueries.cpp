@@ -12,20 +12,21 @@ Outcome QueryClientVersion(ShellSession& session, ClientVersion& versionOut) {
   return VersionOutcome(answer, versionOut);
 }
 
-Outcome CheckConnection(ShellSession& session) {
+Outcome CheckConnection(ShellSession& session, std::wstring& reply) {
   CommandAnswer answer;
   Outcome ran = SendAndRead(session, CommandText(L"checkconnection"), answer);
   if (!ran.ok) {
     return ran;
   }
-  return ConnectionOutcome(answer);
+  return ConnectionOutcome(answer, reply);
 }
 
-WorkspaceLookup QueryWorkspaceFromPath(ShellSession& session, std::wstring_view path) {
+Outcome QueryWorkspaceFromPath(ShellSession& session, std::wstring_view path, std::wstring& workspace) {
   CommandAnswer answer;
   Outcome ran = SendAndRead(session, WorkspaceFromPathCommandText(path), answer);
   if (!ran.ok) {
-    return {std::move(ran), false};
+    return ran;
   }
-  return {WorkspaceOutcome(answer), true};
+  workspace = WorkspaceOfAnswer(answer);
+  return Outcome::Success();
 }

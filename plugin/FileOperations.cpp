@@ -48,7 +48,7 @@ bool TrellicSourceControl::CheckoutList(const std::vector<std::wstring>& files) 
     InvalidateCaches();
     return true;
   }
-  WriteLogBlock(checkedOut.message);
+  WriteLogBlock(checkedOut);
   return false;
 }
 
@@ -94,9 +94,13 @@ FileOperationResult* TrellicSourceControl::DeleteFiles(const StringList& files, 
 void TrellicSourceControl::RemoveOneFile(const std::wstring& file, FileOperationResult& result) {
   // A status that cannot be read is 0, so such a file is removed as a controlled one.
   const bool isPrivate = HasAny(QueryPathStatus(session, file), StatusFlags::Private);
-  const Outcome removed = isPrivate ? RunRemovePrivate(session, file) : RunRemoveControlled(session, file);
-  if (removed.ok) {
-    result.Add(file, std::wstring());
+  std::wstring reply;
+  const Outcome removed =
+      isPrivate ? RunRemovePrivate(session, file, reply) : RunRemoveControlled(session, file, reply);
+  if (!removed.ok) {
+    WriteFailure(removed);
+    return;
   }
-  AddLogLine(removed.message);
+  result.Add(file, std::wstring());
+  AddLogLine(reply);
 }

@@ -184,5 +184,23 @@ TEST_F(Reentry, CallsFromInsideTheCheckoutOfferAnswerFromFreshCaches) {
   EXPECT_EQ(world.TakeTranscript(), Lines{}) << "the hook's own status came from the caches too";
 }
 
+// Inside the configuration dialog, whose connection test may restart the client, calls do not reach the
+// client either; once it has closed they do again.
+TEST_F(Reentry, CallsFromInsideTheConfigurationDialogWaitForItToClose) {
+  world.Commit({L"Audio/a.wav"});
+  const std::wstring a = Q(world.In(L"Audio/a.wav"));
+  (void)world.TakeTranscript();
+  const Lines output = world.Host(L"during-dialog status " + a + L"\nduring-dialog perform checkout " + a +
+                                  L"\ndialog-press 2\nconfigure");
+  EXPECT_EQ(
+      Between(output, L"result: GetFileStatus", L"result: perform"),
+      (Lines{L"result: GetFileStatus 1", L"log: begin", Busy, L"log: end 1", L"result: perform 2 null"}));
+  EXPECT_EQ(output.back(), L"result: ShowConfiguration 0");
+  const Lines sent = world.TakeTranscript();
+  EXPECT_TRUE(std::none_of(sent.begin(), sent.end(),
+                           [](const std::wstring& line) { return line.starts_with(L"checkout"); }));
+  EXPECT_EQ(world.Host(L"status " + a).back(), L"result: GetFileStatus 0");
+}
+
 } // namespace
 } // namespace opstest
