@@ -9,7 +9,15 @@ cd "$(dirname "$0")/.."
 mapfile -t sources < <(git ls-files -- '*.c' '*.cpp' '*.h')
 
 if [ "${1:-}" = --fix ]; then
-  clang-format -i "${sources[@]}"
+  changed=()
+  for source in "${sources[@]}"; do
+    if ! clang-format --dry-run --Werror "$source" > /dev/null 2>&1; then
+      clang-format -i "$source"
+      changed+=("$source")
+    fi
+  done
+  echo "format: ${#sources[@]} files, ${#changed[@]} formatted now"
+  [ ${#changed[@]} = 0 ] || printf '  %s\n' "${changed[@]}"
   exit 0
 fi
 build=${1:-build/linux}

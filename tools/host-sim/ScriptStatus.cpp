@@ -29,11 +29,14 @@ std::wstring SystemText(BSTR text) {
 }
 
 void PrintResult(ScriptContext& context, const wchar_t* slot, int result) {
-  context.Print(L"result", std::wstring(slot) + L" " + ResultText(context, result));
+  context.Detail(L"result", std::wstring(slot) + L" " + ResultText(context, result));
 }
 
 void PrintStatus(ScriptContext& context, const std::wstring& file, const SourceControl::StatusEntry& entry) {
-  context.Print(L"status", file + L" | " + SystemText(entry.status) + L" | " + SystemText(entry.owner));
+  const std::wstring owner = SystemText(entry.owner);
+  // In plain words a file without an owner ends at its status, not at a separator.
+  context.Print(L"status", file + L" | " + SystemText(entry.status) +
+                               (context.plainWords && owner.empty() ? L"" : L" | " + owner));
 }
 
 void PrintStatusMap(ScriptContext& context, const StatusMap& map) {
@@ -357,10 +360,15 @@ void Table(ScriptContext& context, const Arguments& arguments) {
   if (picture.find_first_of(L"/\\") == std::wstring::npos && !picture.empty()) {
     picture = NextScriptPicturePath(context, picture);
   }
-  std::wstring error;
-  if (!picture.empty() && !SaveFileViewPicture(L"Project Explorer", view, picture, error)) {
-    context.Error(error);
+  if (picture.empty()) {
+    return;
   }
+  std::wstring error;
+  if (!SaveFileViewPicture(L"Project Explorer", view, picture, error)) {
+    context.Error(error);
+    return;
+  }
+  context.Print(L"picture", picture);
 }
 
 // context-menu <type> <file>...: the menu as the user sees it, each entry enabled or greyed out.
