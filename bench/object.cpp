@@ -18,7 +18,7 @@
 
 #include "Bench.h"
 #include "BenchPaths.h"
-#include "HostContainers.h"
+#include "StandInContainers.h"
 #include "HostUtilities.h"
 #include "commands/LockQuery.h"
 #include "commands/StatusQuery.h"

@@ -14,7 +14,7 @@
 #include "Bench.h"
 #include "BenchPaths.h"
 #include "Commands.h"
-#include "HostContainers.h"
+#include "StandInContainers.h"
 #include "HostUtilities.h"
 #include "Output.h"
 #include "SampleProject.h"

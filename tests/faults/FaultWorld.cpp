@@ -12,7 +12,7 @@
 
 #include "BuildPaths.h"
 #include "Commands.h"
-#include "HostContainers.h"
+#include "StandInContainers.h"
 #include "ScriptText.h"
 #include "Text.h"
 #include "path_style.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "HostContainers.h"
+#include "StandInContainers.h"
 #include "HostUtilities.h"
 #include "PluginLibrary.h"
 #include "host/ISourceControl.h"

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "BuildPaths.h"
-#include "HostContainers.h"
+#include "StandInContainers.h"
 #include "OperationsWorld.h"
 #include "RobustSupport.h"
 #include "Text.h"

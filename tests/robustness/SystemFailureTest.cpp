@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "BuildPaths.h"
-#include "HostContainers.h"
+#include "StandInContainers.h"
 #include "OperationsWorld.h"
 #include "RobustSupport.h"
 #include "path_style.h"

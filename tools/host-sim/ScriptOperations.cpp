@@ -1,6 +1,6 @@
 // Script commands for the operations and the modification hooks: perform an operation by id or name,
 // print every pair of the result object the plug-in returns, then destroy it as the host does.
-#include "HostContainers.h"
+#include "StandInContainers.h"
 #include "Script.h"
 
 #include <algorithm>
