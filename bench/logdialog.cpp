@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BareClient.h"
 #include "Bench.h"
 #include "BenchPaths.h"
 #include "Commands.h"
@@ -55,45 +56,14 @@ void Require(bool ok, const char* what) {
 }
 
 // The client launched directly in a folder: its output is read with blocking reads as fast as it comes.
-struct BareClient {
-  platform::ChildProcess child;
+using bench::BareClient;
+using Reads = BareClient::Reads;
 
-  explicit BareClient(const std::wstring& folder) {
-    std::wstring directory;
-    std::wstring commFile;
-    Require(platform::TemporaryDirectory(directory) &&
-                platform::CreateUniqueTemporaryFile(directory, L"scm", commFile),
-            "comm file");
-    Require(platform::LaunchProcess(BuildShellCommandLine(simPath, commFile, L""), folder, child).ok,
-            "launch");
-    while (platform::QueryPath(commFile) != platform::PathState::Missing) {
-      platform::YieldThread();
-    }
-  }
-  ~BareClient() {
-    (void)child.input.Close();
-    (void)child.output.Close();
-    (void)child.process.Terminate();
-  }
-
-  std::size_t Exchange(const std::wstring& command) { return Answer(command).size(); }
-
-  std::string Answer(const std::wstring& command) {
-    Require(child.input.WriteAll(platform::ToUtf8(command) + "\r\n").ok, "write");
-    std::string received;
-    std::vector<char> buffer(65536);
-    while (true) {
-      std::size_t count = 0;
-      Require(child.output.ReadWaiting(buffer.data(), buffer.size(), count).ok, "read");
-      received.append(buffer.data(), count);
-      const std::size_t tail = received.size() > 40 ? received.size() - 40 : 0;
-      if (received.size() >= 2 && received.compare(received.size() - 2, 2, "\r\n") == 0 &&
-          received.find("CommandResult", tail) != std::string::npos) {
-        return received;
-      }
-    }
-  }
-};
+std::string AnswerOf(BareClient& client, const std::wstring& command) {
+  std::string received;
+  (void)client.Exchange(platform::ToUtf8(command), Reads::Blocking, &received);
+  return received;
+}
 
 // The plan of every dialog run: OK as soon as it is enabled.
 void PlanPressOkWhenDone(hostsim::ScriptContext& context) {
@@ -257,16 +227,16 @@ void Report(const char* what, const std::vector<Round>& rounds, std::size_t byte
 
 void Flood(hostsim::ScriptContext& context, const std::wstring& folder, int repetitions) {
   const std::wstring command = L"_flood " + std::to_wstring(FloodBytes);
-  BareClient bare(folder);
-  const std::string answer = bare.Answer(command);
+  BareClient bare(simPath, folder);
+  const std::string answer = AnswerOf(bare, command);
   const std::wstring text = platform::FromUtf8(answer);
   ShellSession session;
   StartSession(session, folder);
   std::vector<Round> rounds;
   for (int i = 0; i < repetitions; ++i) {
     Round round;
-    round.printNs =
-        bench::MedianNs(1, [&] { Require(bare.Exchange(command) == answer.size(), "the same answer"); });
+    round.printNs = bench::MedianNs(
+        1, [&] { Require(AnswerOf(bare, command).size() == answer.size(), "the same answer"); });
     round.dialog = LogDialog(context, session, command);
     round.floor = Floor(context, text, KeepingUpAppends(round.printNs));
     rounds.push_back(round);
@@ -346,7 +316,7 @@ void Update(hostsim::ScriptContext& context, const std::wstring& root, int repet
   for (const auto& workspace : {source, forReference, forDialog}) {
     Require(Client(folder, {"workspace", "create", workspace, repository}) == 0, "workspace");
   }
-  BareClient bare(trcsim::WideFromUtf8(forReference));
+  BareClient bare(simPath, trcsim::WideFromUtf8(forReference));
   ShellSession session;
   StartSession(session, trcsim::WideFromUtf8(forDialog));
   std::vector<Round> rounds;
@@ -355,7 +325,7 @@ void Update(hostsim::ScriptContext& context, const std::wstring& root, int repet
     ChangeEveryFile(source, i);
     Round round;
     std::string answer;
-    round.printNs = bench::MedianNs(1, [&] { answer = bare.Answer(L"update"); });
+    round.printNs = bench::MedianNs(1, [&] { answer = AnswerOf(bare, L"update"); });
     bytes = answer.size();
     round.dialog = LogDialog(context, session, L"update");
     round.floor = Floor(context, platform::FromUtf8(answer), KeepingUpAppends(round.printNs));

@@ -1,12 +1,14 @@
 // The client session against the simulated client answering at once: the round trip of one command
-// against a bare exchange over the same kind of pipes with blocking reads (the floor), the literal
-// 10 ms poll, the cost of a start, what the request after the log dialog's Cancel waits, and the
-// throughput and memory of a 50 MB answer.
+// against the floor, a bare exchange over the same pipes that peeks as the session does (reads of the
+// same size that never wait, the processor yielded between empty ones) without the session's work, and
+// beside it the same exchange with blocking reads; the literal 10 ms poll, the cost of a start, what the
+// request after the log dialog's Cancel waits, and the throughput and memory of a 50 MB answer.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "BareClient.h"
 #include "Bench.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
@@ -54,42 +56,8 @@ void Require(bool ok, const char* what) {
   }
 }
 
-// A client launched directly, without the session: its pipes are read with blocking reads.
-struct BareClient {
-  platform::ChildProcess child;
-
-  BareClient() {
-    const std::wstring commFile = CommFile();
-    Require(
-        platform::LaunchProcess(BuildShellCommandLine(SimPath(), commFile, L""), workingDirectory, child).ok,
-        "launch");
-    while (platform::QueryPath(commFile) != platform::PathState::Missing) {
-      platform::YieldThread();
-    }
-  }
-  ~BareClient() {
-    (void)child.input.Close();
-    (void)child.output.Close();
-    (void)child.process.Terminate();
-  }
-
-  // Writes the command and reads with blocking reads until the marker line has arrived; the bytes.
-  std::size_t Exchange(std::string_view command, std::string& received) {
-    Require(child.input.WriteAll(command).ok, "write");
-    received.clear();
-    char buffer[4096];
-    while (true) {
-      std::size_t count = 0;
-      Require(child.output.ReadWaiting(buffer, sizeof buffer, count).ok, "read");
-      received.append(buffer, count);
-      const std::size_t tail = received.size() > 40 ? received.size() - 40 : 0;
-      if (received.size() >= 2 && received.compare(received.size() - 2, 2, "\r\n") == 0 &&
-          received.find("CommandResult", tail) != std::string::npos) {
-        return received.size();
-      }
-    }
-  }
-};
+using bench::BareClient;
+using Reads = BareClient::Reads;
 
 struct Session {
   ShellSession session;
@@ -115,29 +83,37 @@ Timings Literal() {
 }
 
 void RoundTrips(int repetitions, int literalRepetitions) {
-  std::string received;
-  BareClient bare;
-  char probe[4096];
+  // A pipe of its own for the peek, which no answer ever fills.
+  platform::ChildProcess idle;
+  Require(
+      platform::LaunchProcess(BuildShellCommandLine(SimPath(), CommFile(), L""), workingDirectory, idle).ok,
+      "launch");
+  std::vector<char> probe(BareClient::ReadBytes);
   const double peek = bench::MedianNs(repetitions, [&] {
     std::size_t count = 0;
-    (void)bare.child.output.ReadAvailable(probe, sizeof probe, count);
+    (void)idle.output.ReadAvailable(probe.data(), probe.size(), count);
   });
+  (void)idle.input.Close();
+  (void)idle.process.Terminate();
   bench::Report("one peek of an empty pipe", peek);
   const double yield = bench::MedianNs(repetitions, [] { platform::YieldThread(); });
   bench::Report("one yield of the processor", yield);
 
-  // Each round trip beside the floor of the same round.
+  // Each round trip beside the two bare exchanges of the same round.
+  BareClient bare(SimPath(), workingDirectory);
   std::vector<std::wstring> lines;
   Session refined{Timings{}};
   const auto trips = bench::Interleaved(
-      repetitions, [&] { return bench::Timed([&] { bare.Exchange("version\r\n", received); }); },
+      repetitions, [&] { return bench::Timed([&] { bare.Exchange("version", Reads::Spinning); }); },
+      [&] { return bench::Timed([&] { bare.Exchange("version", Reads::Blocking); }); },
       [&] { return bench::Timed([&] { refined.RoundTrip(L"version", lines); }); });
-  bench::ReportPaired("bare exchange, blocking reads (floor)", trips[0]);
-  bench::ReportPaired("SendCommand + ReadResponse (peek ~1 ms before sleeping)", trips[1], trips[0]);
+  bench::ReportPaired("floor: bare exchange, peeks as the session's, nothing decoded", trips[0]);
+  bench::ReportPaired("bare exchange, blocking reads", trips[1], trips[0]);
+  bench::ReportPaired("SendCommand + ReadResponse (peek ~1 ms before sleeping)", trips[2], trips[0]);
 
   Session literal{Literal()};
   const auto literalTrips = bench::Interleaved(
-      literalRepetitions, [&] { return bench::Timed([&] { bare.Exchange("version\r\n", received); }); },
+      literalRepetitions, [&] { return bench::Timed([&] { bare.Exchange("version", Reads::Spinning); }); },
       [&] { return bench::Timed([&] { literal.RoundTrip(L"version", lines); }); });
   bench::ReportPaired("SendCommand + ReadResponse (literal 10 ms poll)", literalTrips[1], literalTrips[0]);
 }
@@ -156,7 +132,7 @@ void Starts(int repetitions) {
           (void)platform::RemoveFile(commFile);
         });
       },
-      [] { return bench::Timed([] { BareClient client; }); },
+      [] { return bench::Timed([] { BareClient client(SimPath(), workingDirectory); }); },
       [] { return bench::Timed([] { Session client{Timings{}}; }); });
   bench::ReportPaired("launch alone (LaunchProcess returns)", starts[0]);
   bench::ReportPaired("launch, then peek without sleeping until the comm file is gone", starts[1], starts[0]);
@@ -196,39 +172,34 @@ void AfterCancel(int repetitions) {
 }
 
 void LargeAnswer(int repetitions) {
-  constexpr long long answerBytes = 50ll * 1024 * 1024;
-  const std::wstring command = L"_flood " + std::to_wstring(answerBytes);
+  constexpr long long floodBytes = 50ll * 1024 * 1024;
+  const std::string command = "_flood " + std::to_string(floodBytes);
+  const std::wstring wideCommand = platform::FromUtf8(command);
   std::vector<std::wstring> lines;
-  std::size_t wideCharacters = 0;
   Session client{Timings{}};
   // The first read alone, while the peak memory of the process is still small.
   const std::size_t peakBefore = bench::PeakMemoryBytes();
-  client.RoundTrip(command, lines);
-  for (const auto& line : lines) {
-    wideCharacters += line.size() + 2;
-  }
+  client.RoundTrip(wideCommand, lines);
   const std::size_t peakAfter = bench::PeakMemoryBytes();
+  lines = {};
 
-  std::string received;
-  BareClient bare;
+  BareClient bare(SimPath(), workingDirectory);
   std::size_t bytes = 0;
   const auto reads = bench::Interleaved(
-      repetitions,
-      [&] { return bench::Timed([&] { bytes = bare.Exchange("_flood 52428800\r\n", received); }); },
-      [&] { return bench::Timed([&] { client.RoundTrip(command, lines); }); });
-  bench::ReportPaired("bare read of a 50 MB answer, blocking reads", reads[0]);
-  bench::ReportPaired("ReadResponse of the same answer", reads[1], reads[0]);
+      repetitions, [&] { return bench::Timed([&] { bytes = bare.Exchange(command, Reads::Spinning); }); },
+      [&] { return bench::Timed([&] { bytes = bare.Exchange(command, Reads::Blocking); }); },
+      [&] { return bench::Timed([&] { client.RoundTrip(wideCommand, lines); }); });
+  bench::ReportPaired("floor: bare read of a 50 MB answer, peeks as the session's", reads[0]);
+  bench::ReportPaired("bare read of the same answer, blocking reads", reads[1], reads[0]);
+  bench::ReportPaired("ReadResponse of the same answer, every line kept", reads[2], reads[0]);
   const double mb = static_cast<double>(bytes) / (1024.0 * 1024.0);
-  const double bareRead = bench::Median(reads[0]);
-  const double read = bench::Median(reads[1]);
-  std::printf("  throughput: bare %.0f MB/s, ReadResponse %.0f MB/s (%.2f of bare)\n", mb / (bareRead / 1e9),
-              mb / (read / 1e9), bareRead / read);
-  const double wideBytes = static_cast<double>(wideCharacters * sizeof(wchar_t));
-  std::printf(
-      "  peak memory: %.0f MB before, %.0f MB after the first read; the answer in wide characters %.0f "
-      "MB; growth %.2f times it\n",
-      static_cast<double>(peakBefore) / 1048576.0, static_cast<double>(peakAfter) / 1048576.0,
-      wideBytes / 1048576.0, static_cast<double>(peakAfter - peakBefore) / wideBytes);
+  std::printf("  throughput: floor %.0f MB/s, ReadResponse %.0f MB/s\n", mb / (bench::Median(reads[0]) / 1e9),
+              mb / (bench::Median(reads[2]) / 1e9));
+  // The answer's bytes as the client sent them (UTF-8), whatever the width of wchar_t.
+  std::printf("  peak memory: %.0f MB before, %.0f MB after the first read; the answer %.0f MB as the client "
+              "sent it; growth %.2f times it\n",
+              static_cast<double>(peakBefore) / 1048576.0, static_cast<double>(peakAfter) / 1048576.0, mb,
+              static_cast<double>(peakAfter - peakBefore) / static_cast<double>(bytes));
 }
 
 } // namespace

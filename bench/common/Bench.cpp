@@ -15,6 +15,17 @@ std::string Ratio(double ratio) {
   return text;
 }
 
+std::string Kept(double value, Limit limit, const char* unit) {
+  char text[96];
+  std::snprintf(text, sizeof text, " (%s: at most %.2f%s, %s)", limit.kind, limit.atMost, unit,
+                value <= limit.atMost ? "kept" : "NOT kept");
+  return text;
+}
+
+const char* Kind(const std::vector<double>& samples) {
+  return samples.size() == 1 ? "one run" : "median";
+}
+
 void Line(const std::string& name, const char* kind, double ns, const std::string& ratio) {
   std::printf("%-*s %-8s %10s", NameWidth, name.c_str(), kind, FormatDuration(ns).c_str());
   if (!ratio.empty()) {
@@ -89,6 +100,23 @@ void ReportPaired(const std::string& name, const std::vector<double>& samples,
   const char* kind = samples.size() == 1 ? "one run" : "median";
   Line(name, kind, Median(samples),
        reference.empty() ? std::string() : Ratio(PairedRatio(samples, reference)));
+}
+
+void ReportPaired(const std::string& name, const std::vector<double>& samples,
+                  const std::vector<double>& reference, Limit limit) {
+  const double ratio = PairedRatio(samples, reference);
+  Line(name, Kind(samples), Median(samples), Ratio(ratio) + Kept(ratio, limit, "x"));
+}
+
+void ReportShareOf(const std::string& name, const std::vector<double>& total, const std::vector<double>& part,
+                   std::optional<Limit> limit) {
+  const std::vector<double> rest = Remainder(total, {part});
+  const double share = PairedRatio(rest, total);
+  char text[32];
+  std::snprintf(text, sizeof text, "share %.3f", share);
+  std::printf("%-*s %-8s %10s   %s%s\n", NameWidth, name.c_str(), Kind(total),
+              FormatDuration(Median(rest)).c_str(), text, limit ? Kept(share, *limit, "").c_str() : "");
+  std::fflush(stdout);
 }
 
 void ReportShare(const std::string& name, const std::vector<double>& share,

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +75,21 @@ void ReportOneRun(const std::string& name, double ns, double referenceNs = 0.0);
 // reference samples of the same rounds.
 void ReportPaired(const std::string& name, const std::vector<double>& samples,
                   const std::vector<double>& reference = {});
+
+// A limit that a ratio of the same rounds must keep, and what the line calls it ("guard", "goal").
+struct Limit {
+  const char* kind;
+  double atMost;
+};
+
+// The same line with its limit and whether this run kept it: "ratio 0.55x (guard: at most 0.60x, kept)".
+void ReportPaired(const std::string& name, const std::vector<double>& samples,
+                  const std::vector<double>& reference, Limit limit);
+
+// What remains of `total` once `part` of the same rounds is taken away, as a share of `total`: the
+// median of the rounds' own (total - part) / total, with its limit when given.
+void ReportShareOf(const std::string& name, const std::vector<double>& total, const std::vector<double>& part,
+                   std::optional<Limit> limit = std::nullopt);
 
 // A share of a measurement (for instance a Remainder) as a multiple of a reference of the same rounds.
 // Noise can make the share of a round negative; a median below zero is shown as none measurable.
