@@ -1,24 +1,30 @@
-// QueryFilesStatus on large status answers, beside the floor measured on the same bytes in the same
-// run; and the command text of large selections.
+// QueryFilesStatus on large status answers, beside a plain competent implementation measured on the
+// same bytes in the same rounds (the row's guard: at most 0.6 times its time); and the command text of
+// large selections.
 //
-// The answer is built as the client sends it (UTF-8, CR LF, the marker line). The measured pipeline is
-// what the plug-in does with those bytes: decode, cut into lines as the session does, and parse and
-// match each line as it is cut, against the same number of requested files. The floor only decodes and
-// cuts into lines and fields, without keeping anything.
+// The answer is built as the client sends it (UTF-8, CR LF, the marker line). The row is what the
+// plug-in does with those bytes: read in the session's pieces, decoded, framed, cut into lines, and each
+// line parsed and matched as it is cut, against as many requested files as the answer has lines. The
+// plain implementation decodes the whole answer, splits it into lines and fields, keeps one
+// std::unordered_map of views of the folded paths, and looks every requested file up in it.
 #include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cwctype>
-#include <map>
+#include <functional>
 #include <new>
 #include <random>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "Bench.h"
 #include "commands/ChangeCommands.h"
+#include "commands/LetterCase.h"
 #include "commands/StatusParsing.h"
 #include "commands/StatusQuery.h"
 #include "path_style.h"
@@ -132,7 +138,6 @@ const std::vector<std::wstring> FileStems = {
 
 struct Answer {
   std::string bytes;                  // as the client sends it, marker line included
-  std::size_t wideCharacters = 0;     // of the decoded answer
   std::vector<std::wstring> requests; // as many files as lines, half of them listed in the answer
 };
 
@@ -188,7 +193,6 @@ Answer MakeAnswer(std::size_t lineCount) {
   // of them in that order: copied after the shuffle, the names lie in memory as a fresh list does.
   std::shuffle(answer.requests.begin(), answer.requests.end(), random);
   answer.requests = std::vector<std::wstring>(answer.requests.begin(), answer.requests.end());
-  answer.wideCharacters = text.size();
   answer.bytes = platform::ToUtf8(text);
   return answer;
 }
@@ -215,9 +219,9 @@ std::size_t FindCrLf(std::string_view bytes, std::size_t from) {
 }
 
 // The floor: decode every line and find its fields, keeping nothing. Each line is decoded into the
-// same buffer, so the floor never leaves the cache: it is what any reading of these bytes must pay.
-// Lines and fields are found with the fastest searches at hand, so that the floor is not the runtime's
-// searches.
+// same buffer, so the floor never leaves the cache: it is what any reading of these bytes must pay, and
+// no reading that keeps anything gets there. Lines and fields are found with the fastest searches at
+// hand, so that the floor is not the runtime's searches.
 std::size_t Floor(const std::string& bytes) {
   const std::string_view all(bytes);
   std::wstring line;
@@ -269,38 +273,6 @@ std::vector<std::wstring> ReadAnswer(const std::string& bytes, AnswerLineCutter&
   return {};
 }
 
-// The floor read as the session reads: the same pieces, framing and line cutting as the whole row,
-// and then only the fields of each line found, as the floor finds them. Between it and the row lies
-// just the parse and the match.
-class FieldFinder : public AnswerLineReceiver {
-public:
-  void TakeLines(const std::wstring_view* lines, std::size_t count) override {
-    for (std::size_t i = 0; i < count; ++i) {
-      for (std::size_t at = 0;; ++fields) {
-        const std::size_t found = platform::FindText(lines[i], FieldSeparator, at);
-        if (found == std::wstring_view::npos) {
-          break;
-        }
-        at = found + FieldSeparator.size();
-      }
-    }
-  }
-  std::size_t fields = 0;
-};
-
-std::size_t SessionFloor(const std::string& bytes) {
-  FieldFinder finder;
-  AnswerLineCutter cutter(finder);
-  (void)ReadAnswer(bytes, cutter);
-  return finder.fields;
-}
-
-// The answer's lines as the session keeps them for a command whose reader asks for them all.
-std::vector<std::wstring> AnswerLinesOf(const std::string& bytes) {
-  AnswerLineCutter cutter;
-  return ReadAnswer(bytes, cutter);
-}
-
 // The whole row of QueryFilesStatus: each line goes into the match as it is cut.
 void MatchAnswer(const std::string& bytes, const std::vector<std::wstring>& requests,
                  std::vector<StatusFlags>& flags) {
@@ -310,117 +282,158 @@ void MatchAnswer(const std::string& bytes, const std::vector<std::wstring>& requ
   match.Result(flags);
 }
 
-// The straightforward reading, for orientation: a node-based map of lower-cased copies.
-void PlainMatch(const std::vector<std::wstring>& lines, const std::vector<std::wstring>& files,
-                std::vector<StatusFlags>& flagsOut) {
-  auto lower = [](std::wstring text) {
-    for (wchar_t& c : text) {
-      c = static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c)));
+// The answer's lines as the session keeps them for a command whose reader asks for them all.
+std::vector<std::wstring> AnswerLinesOf(const std::string& bytes) {
+  AnswerLineCutter cutter;
+  return ReadAnswer(bytes, cutter);
+}
+
+// The field of `line` that starts `skip` separators after `from`, or false when the line has fewer.
+bool PlainField(std::wstring_view line, std::size_t from, int skip, std::size_t& start, std::size_t& end) {
+  start = from;
+  for (; skip > 0; --skip) {
+    const std::size_t next = line.find(FieldSeparator, start);
+    if (next == std::wstring_view::npos) {
+      return false;
     }
-    return text;
-  };
-  std::map<std::wstring, StatusFlags> map;
-  for (const std::wstring& line : lines) {
-    const StatusFlags flags = ParseStatusCodes(line);
-    const std::wstring path = StatusLinePath(line, flags);
-    if (!path.empty()) {
-      map.try_emplace(lower(path), flags);
+    start = next + FieldSeparator.size();
+  }
+  end = std::min(line.find(FieldSeparator, start), line.size());
+  return true;
+}
+
+// The plain reference of the whole row, as a competent programmer writes it without tuning: the answer
+// decoded at once and split into lines and fields with the standard library's searches; each line's
+// codes are those of the status code table found in its first field, and its path (field 1, field 3 of
+// a moved item) is folded in place in the command layer's letter case and entered, as a view, into one
+// std::unordered_map (the first line of a path wins); each requested file is folded into one buffer and
+// looked up.
+void PlainRow(const std::string& bytes, const std::vector<std::wstring>& files,
+              std::vector<StatusFlags>& flagsOut) {
+  std::wstring text = platform::FromUtf8(bytes);
+  std::unordered_map<std::wstring_view, StatusFlags> byPath;
+  byPath.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), L'\n')));
+  for (std::size_t position = 0; position < text.size();) {
+    const std::size_t lineEnd = std::min(text.find(L"\r\n", position), text.size());
+    const std::size_t lineStart = position;
+    position = lineEnd + 2;
+    const std::wstring_view line(text.data() + lineStart, lineEnd - lineStart);
+    if (line.starts_with(ResultMarker)) {
+      break;
     }
+    const std::size_t codesEnd = line.find(FieldSeparator);
+    if (codesEnd == std::wstring_view::npos) {
+      continue;
+    }
+    const std::wstring_view codes = line.substr(0, codesEnd);
+    StatusFlags flags;
+    for (const StatusCode& code : StatusCodes) {
+      if (codes.find(code.code) != std::wstring_view::npos) {
+        flags |= code.bit;
+      }
+    }
+    const int skip = HasAny(flags, StatusFlags::Moved | StatusFlags::LocallyMoved) ? 2 : 0;
+    std::size_t start = 0;
+    std::size_t end = 0;
+    if (!PlainField(line, codesEnd + FieldSeparator.size(), skip, start, end)) {
+      continue;
+    }
+    wchar_t* path = text.data() + lineStart + start;
+    std::transform(path, path + (end - start), path, FoldLetterCase);
+    byPath.try_emplace(std::wstring_view(path, end - start), flags);
   }
   flagsOut.assign(files.size(), StatusFlags{});
+  std::wstring folded;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const auto found = map.find(lower(files[i]));
-    if (found != map.end()) {
+    folded.assign(files[i]);
+    std::transform(folded.begin(), folded.end(), folded.begin(), FoldLetterCase);
+    if (const auto found = byPath.find(folded); found != byPath.end()) {
       flagsOut[i] = found->second;
     }
   }
 }
 
+// The row's guard against the plain implementation.
+constexpr bench::Limit RowGuard{"guard", 0.6};
+
 // Per-line costs of one size, for the comparison of sizes at the end.
 struct PerLine {
-  double floor = 0;
-  double pipeline = 0;
-  double match = 0;
+  double plain = 0;
+  double row = 0;
 };
 
-PerLine StatusBenchmark(std::size_t lineCount, int repetitions, bool withPlain) {
+std::size_t PeakHeapOf(const std::function<void()>& body) {
+  const std::size_t baseline = liveBytes.load();
+  ResetPeak();
+  body();
+  return PeakAbove(baseline);
+}
+
+PerLine StatusBenchmark(std::size_t lineCount, int rounds) {
   const Answer answer = MakeAnswer(lineCount);
   const double lines = static_cast<double>(lineCount);
-  const std::string size = std::to_string(lineCount);
-  const double answerBytes = static_cast<double>(answer.wideCharacters * sizeof(wchar_t));
-
-  // The three are measured in turn within each repetition, so that a machine that changes speed during
-  // the run changes all of them alike and the ratios stay fair.
-  std::vector<StatusFlags> flags;
+  const double answerBytes = static_cast<double>(answer.bytes.size());
   const std::vector<std::wstring> answerLines = AnswerLinesOf(answer.bytes);
-  std::vector<double> floorSamples;
-  std::vector<double> sessionFloorSamples;
-  std::vector<double> pipelineSamples;
-  std::vector<double> matchSamples;
-  for (int i = 0; i < repetitions; ++i) {
-    floorSamples.push_back(bench::MedianNs(1, [&] {
-      static std::size_t sink = 0;
-      sink += Floor(answer.bytes);
-      bench::Consume(&sink);
-    }));
-    sessionFloorSamples.push_back(bench::MedianNs(1, [&] {
-      static std::size_t sink = 0;
-      sink += SessionFloor(answer.bytes);
-      bench::Consume(&sink);
-    }));
-    pipelineSamples.push_back(bench::MedianNs(1, [&] {
-      MatchAnswer(answer.bytes, answer.requests, flags);
-      bench::Consume(flags.data());
-    }));
-    matchSamples.push_back(bench::MedianNs(1, [&] {
-      MatchFilesStatus(answerLines, answer.requests, flags);
-      bench::Consume(flags.data());
-    }));
+
+  // All four in turn within each round, so that a machine that changes speed during the run changes
+  // all of them alike and the ratios stay fair.
+  std::vector<StatusFlags> rowFlags;
+  std::vector<StatusFlags> plainFlags;
+  std::vector<StatusFlags> matchFlags;
+  const auto samples = bench::Interleaved(
+      rounds,
+      [&] {
+        return bench::Timed([&] {
+          PlainRow(answer.bytes, answer.requests, plainFlags);
+          bench::Consume(plainFlags.data());
+        });
+      },
+      [&] {
+        return bench::Timed([&] {
+          MatchAnswer(answer.bytes, answer.requests, rowFlags);
+          bench::Consume(rowFlags.data());
+        });
+      },
+      [&] {
+        return bench::Timed([&] {
+          MatchFilesStatus(answerLines, answer.requests, matchFlags);
+          bench::Consume(matchFlags.data());
+        });
+      },
+      [&] {
+        return bench::Timed([&] {
+          static std::size_t sink = 0;
+          sink += Floor(answer.bytes);
+          bench::Consume(&sink);
+        });
+      });
+  if (plainFlags != rowFlags || matchFlags != rowFlags) {
+    std::fprintf(stderr, "the plain implementation and the row disagree at %zu lines\n", lineCount);
+    std::exit(1);
   }
-  const double floorNs = bench::Median(floorSamples);
-  const double sessionFloorNs = bench::Median(sessionFloorSamples);
-  const double pipelineNs = bench::Median(pipelineSamples);
-  const double matchNs = bench::Median(matchSamples);
+  const auto& [plain, row, match, floor] = std::tie(samples[0], samples[1], samples[2], samples[3]);
   const std::size_t hits = static_cast<std::size_t>(
-      std::count_if(flags.begin(), flags.end(), [](StatusFlags f) { return f != 0; }));
+      std::count_if(rowFlags.begin(), rowFlags.end(), [](StatusFlags f) { return f != 0; }));
 
-  // Peak heap of one pipeline run, and of the match alone, above what was live before.
-  std::size_t baseline = liveBytes.load();
-  ResetPeak();
-  MatchAnswer(answer.bytes, answer.requests, flags);
-  const std::size_t pipelinePeak = PeakAbove(baseline);
-  baseline = liveBytes.load();
-  ResetPeak();
-  MatchFilesStatus(answerLines, answer.requests, flags);
-  const std::size_t matchPeak = PeakAbove(baseline);
+  // Peak heap of one run of each, above what was live before.
+  const std::size_t rowPeak = PeakHeapOf([&] { MatchAnswer(answer.bytes, answer.requests, rowFlags); });
+  const std::size_t plainPeak = PeakHeapOf([&] { PlainRow(answer.bytes, answer.requests, plainFlags); });
 
-  bench::Report("floor: decode + lines + fields, " + size + " lines", floorNs);
-  bench::Report("QueryFilesStatus decode + lines + parse + match, " + size + " lines", pipelineNs, floorNs);
-  bench::Report("  parse + match of lines already cut, " + size + " lines", matchNs, floorNs);
-  bench::Report("  floor read as the session reads (pieces, framing, lines cut, fields), " + size + " lines",
-                sessionFloorNs, floorNs);
-  std::printf("  QueryFilesStatus against the floor read as the session reads: %.2f x\n",
-              pipelineNs / sessionFloorNs);
-  if (withPlain) {
-    const double plainNs = bench::MedianNs(std::max(1, repetitions / 4), [&] {
-      PlainMatch(answerLines, answer.requests, flags);
-      bench::Consume(flags.data());
-    });
-    bench::Report("  straightforward parse + match (node map, towlower), " + size + " lines", plainNs,
-                  floorNs);
-  }
-  std::printf(
-      "  %s lines: floor %.1f ns/line, QueryFilesStatus %.1f ns/line (match %.1f), %zu of %zu requests "
-      "listed\n",
-      size.c_str(), floorNs / lines, pipelineNs / lines, matchNs / lines, hits, answer.requests.size());
-  std::printf(
-      "  answer %zu wide characters = %.1f MB as wide text; peak heap above the inputs: pipeline %.1f MB "
-      "(%.2f x answer), match alone %.1f MB (%.2f x answer)\n",
-      answer.wideCharacters, answerBytes / 1e6, static_cast<double>(pipelinePeak) / 1e6,
-      static_cast<double>(pipelinePeak) / answerBytes, static_cast<double>(matchPeak) / 1e6,
-      static_cast<double>(matchPeak) / answerBytes);
+  std::printf("--- %zu lines, %.2f MB as the client sent them, %zu requested files (%zu of them listed), %d "
+              "rounds\n",
+              lineCount, answerBytes / 1e6, answer.requests.size(), hits, rounds);
+  bench::ReportPaired("plain: decode, split, unordered_map of folded views, lookups", plain);
+  bench::ReportPaired("the row: QueryFilesStatus's read, parse and match of the bytes", row, plain, RowGuard);
+  bench::ReportPaired("  parse + match of lines already cut", match, plain);
+  bench::ReportPaired("  floor: decode + lines + fields, nothing kept", floor, plain);
+  std::printf("  per line: plain %.1f ns, the row %.1f ns\n", bench::Median(plain) / lines,
+              bench::Median(row) / lines);
+  std::printf("  peak heap above the inputs, the row: %.1f MB, %.2f times the answer's bytes\n",
+              static_cast<double>(rowPeak) / 1e6, static_cast<double>(rowPeak) / answerBytes);
+  std::printf("  peak heap above the inputs, plain: %.1f MB, %.2f times the answer's bytes\n",
+              static_cast<double>(plainPeak) / 1e6, static_cast<double>(plainPeak) / answerBytes);
   std::fflush(stdout);
-  return PerLine{floorNs / lines, pipelineNs / lines, matchNs / lines};
+  return PerLine{bench::Median(plain) / lines, bench::Median(row) / lines};
 }
 
 void FileListBenchmark() {
@@ -457,8 +470,17 @@ std::wstring SimulatorBeside(const char* self, std::wstring& directory) {
   return directory + (windows ? L"\\trc-sim.exe" : L"/trc-sim");
 }
 
+// A reader that keeps of the answer what QueryFilesStatus keeps beyond its match: nothing. It counts the
+// lines it is handed, as they are cut.
+class LineCounter : public AnswerLineReceiver {
+public:
+  void TakeLines(const std::wstring_view* /*lines*/, std::size_t count) override { lines += count; }
+  std::size_t lines = 0;
+};
+
 // The whole query against the simulated client answering with a made-up status of `lineCount` lines:
-// beside it, the same command sent and read without parsing, which is what the session costs.
+// beside it, the same command sent and its answer read and cut into lines that are handed over and
+// dropped, which is what the session costs.
 void EndToEndBenchmark(const std::wstring& simulator, const std::wstring& directory, std::size_t lineCount,
                        int repetitions) {
   (void)platform::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::to_wstring(lineCount));
@@ -477,13 +499,14 @@ void EndToEndBenchmark(const std::wstring& simulator, const std::wstring& direct
     return;
   }
   const std::wstring command = StatusCommandText(root).Text();
-  std::size_t answerCharacters = 0;
+  // The answer's bytes as the client sent them: its lines and the marker line, in UTF-8.
+  std::size_t answerBytes = platform::ToUtf8(std::wstring(ResultMarker) + L" 0\r\n").size();
   {
     int code = -1;
     std::vector<std::wstring> lines;
     if (session.SendCommand(command).ok && session.ReadResponse(code, lines).ok) {
       for (const std::wstring& line : lines) {
-        answerCharacters += line.size() + 2;
+        answerBytes += platform::ToUtf8(line).size() + 2;
       }
     }
   }
@@ -505,11 +528,11 @@ void EndToEndBenchmark(const std::wstring& simulator, const std::wstring& direct
       [&] {
         return bench::Timed([&] {
           int code = -1;
-          std::vector<std::wstring> lines;
-          if (!session.SendCommand(command).ok || !session.ReadResponse(code, lines).ok) {
+          LineCounter counter;
+          if (!session.SendCommand(command).ok || !session.ReadResponse(code, counter).ok) {
             std::printf("read failed\n");
           }
-          bench::Consume(lines.data());
+          bench::Consume(&counter.lines);
         });
       },
       [&] {
@@ -529,16 +552,16 @@ void EndToEndBenchmark(const std::wstring& simulator, const std::wstring& direct
 
   const double lines = static_cast<double>(lineCount);
   const std::string size = std::to_string(lineCount);
-  bench::ReportPaired("end to end: status sent and read, " + size + " lines", reads);
+  bench::ReportPaired("end to end: status sent, read and cut into lines, none kept, " + size + " lines",
+                      reads);
   bench::ReportPaired("end to end: QueryFilesStatus, " + size + " lines", queries, reads);
   bench::ReportShare("  of which parse and match beyond the read", bench::Remainder(queries, {reads}), reads);
-  const double readNs = bench::Median(reads);
-  const double queryNs = bench::Median(queries);
-  const double answerBytes = static_cast<double>(answerCharacters * sizeof(wchar_t));
-  std::printf("  %s lines through the client: read %.1f ns/line, QueryFilesStatus %.1f ns/line; "
-              "peak heap %.1f MB, %.2f x the answer as wide text\n",
-              size.c_str(), readNs / lines, queryNs / lines, static_cast<double>(peak) / 1e6,
-              static_cast<double>(peak) / answerBytes);
+  std::printf("  per line through the client: the read %.1f ns, QueryFilesStatus %.1f ns\n",
+              bench::Median(reads) / lines, bench::Median(queries) / lines);
+  std::printf(
+      "  peak heap of QueryFilesStatus %.1f MB, %.2f times the answer's %.1f MB as the client sent it\n",
+      static_cast<double>(peak) / 1e6, static_cast<double>(peak) / static_cast<double>(answerBytes),
+      static_cast<double>(answerBytes) / 1e6);
   std::fflush(stdout);
 }
 
@@ -546,6 +569,11 @@ void EndToEndBenchmark(const std::wstring& simulator, const std::wstring& direct
 
 int main(int /*argc*/, char** argv) {
   std::printf("wchar_t is %zu bytes\n", sizeof(wchar_t));
+  // The measurements of a round follow each other: none pays for the pages that another gave back.
+  if (!bench::KeepFreedMemory()) {
+    std::fprintf(stderr, "failed: keep freed memory in the process\n");
+    return 1;
+  }
   {
     // The first runs of a program are slow (the processor's clock, the heap's first pages): warm up on
     // the smallest answer before anything is measured.
@@ -559,14 +587,11 @@ int main(int /*argc*/, char** argv) {
       sink += Floor(warmUp.bytes);
     }
   }
-  const PerLine small = StatusBenchmark(10000, 31, true);
-  StatusBenchmark(100000, 11, true);
-  const PerLine large = StatusBenchmark(1000000, 5, false);
-  std::printf("per line at 1,000,000 lines against 10,000: parse + match %.2f x (%.2f x in floors), "
-              "with decode and lines %.2f x (%.2f x in floors)\n",
-              large.match / small.match, (large.match / large.floor) / (small.match / small.floor),
-              large.pipeline / small.pipeline,
-              (large.pipeline / large.floor) / (small.pipeline / small.floor));
+  const PerLine small = StatusBenchmark(10000, 31);
+  StatusBenchmark(100000, 11);
+  const PerLine large = StatusBenchmark(1000000, 5);
+  std::printf("per line at 1,000,000 lines against 10,000: the row %.2f x, plain %.2f x\n",
+              large.row / small.row, large.plain / small.plain);
   FileListBenchmark();
   std::wstring directory;
   const std::wstring simulator = SimulatorBeside(argv[0], directory);
