@@ -1,6 +1,6 @@
 // The source-control object on large projects: the status requests, icons and menus of the host
 // through the object, each beside the command layer's own QueryFilesStatus on the same client answer,
-// measured in the same run; the client commands each request sent; peak memory.
+// measured in the same run; the client commands each request sent, one line per kind; peak memory.
 //
 // The simulated client synthesises a status answer of N lines for every status command
 // (TRCSIM_SYNTH_STATUS); its workspace is real, with a few files locked by a second workspace, so the
@@ -11,6 +11,7 @@
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -18,8 +19,8 @@
 
 #include "Bench.h"
 #include "BenchPaths.h"
-#include "StandInContainers.h"
 #include "HostUtilities.h"
+#include "StandInContainers.h"
 #include "commands/LockQuery.h"
 #include "commands/StatusQuery.h"
 #include "path_style.h"
@@ -86,25 +87,50 @@ std::string RunSim(const std::vector<std::wstring>& arguments) {
   return output;
 }
 
-std::size_t CountLines(const std::wstring& file) {
-  std::FILE* stream = std::fopen(platform::ToUtf8(file).c_str(), "rb");
-  if (stream == nullptr) {
-    return 0;
+std::filesystem::path FileSystemPath(const std::wstring& path) {
+  const std::string bytes = platform::ToUtf8(path);
+  return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(bytes.data()), bytes.size()));
+}
+
+// The client commands in a transcript so far, by kind: the command's first word, or its first two for
+// the lock list.
+using CommandCounts = std::map<std::string, std::size_t>;
+
+CommandCounts CountCommands(const std::wstring& file) {
+  CommandCounts counts;
+  std::ifstream stream(FileSystemPath(file), std::ios::binary);
+  std::string line;
+  while (std::getline(stream, line)) {
+    const std::size_t first = line.find(' ');
+    std::string kind = line.substr(0, first);
+    if (kind == "lock" && first != std::string::npos) {
+      kind = line.substr(0, line.find(' ', first + 1));
+    }
+    ++counts[kind];
   }
-  std::size_t lines = 0;
-  for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream)) {
-    lines += c == '\n' ? 1 : 0;
+  return counts;
+}
+
+// One line per kind of command that the object sent since `before`: how many a round.
+void ReportCommands(const char* indent, const CommandCounts& before, const CommandCounts& after, int rounds) {
+  for (const auto& [kind, count] : after) {
+    const auto earlier = before.find(kind);
+    const std::size_t sent = count - (earlier == before.end() ? 0 : earlier->second);
+    if (sent == 0) {
+      continue;
+    }
+    const std::string name = std::string(indent) + "the object's \"" + kind + "\" commands per round";
+    std::printf("%-64s %.2f\n", name.c_str(), static_cast<double>(sent) / rounds);
   }
-  std::fclose(stream);
-  return lines;
 }
 
 struct World {
   std::wstring folder;
   std::wstring repository;
-  std::wstring ws;  // the object's workspace and project root
-  std::wstring ws2; // holds the locks
-  std::wstring transcript;
+  std::wstring ws;                  // the object's workspace and project root
+  std::wstring ws2;                 // holds the locks
+  std::wstring transcript;          // the object's client's commands
+  std::wstring referenceTranscript; // the command layer's client's
 };
 
 void FreeEntries(const StatusMap& map) {
@@ -137,17 +163,19 @@ struct Phase {
 
   Phase(const World& w, long long n) : world(w), lines(n) {
     platform::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::to_wstring(n));
+    platform::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(world.referenceTranscript));
     reference = StartReferenceSession(world);
     std::vector<StatusFlags> flags;
     Require(QueryChangedItems(*reference, world.ws, paths, flags).ok, "list the synthetic items");
     utilities.Preferences().SetString(L"Version 1\\Workspace", world.ws);
     utilities.Preferences().SetString(L"Version 1\\Project", world.ws);
     utilities.Preferences().SetString(L"Version 1\\TrcPath", SimPath());
+    platform::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(world.transcript));
     object.Initialize(&utilities);
   }
   ~Phase() { object.Terminate(); }
 
-  std::size_t Commands() const { return CountLines(world.transcript); }
+  CommandCounts Commands() const { return CountCommands(world.transcript); }
 
   // One status command of the project root for `files` through the command layer alone.
   double Query(const std::vector<std::wstring>& files) {
@@ -235,7 +263,7 @@ void RunPhase(const World& world, long long lines, int rounds) {
   const std::vector<std::wstring> first(phase.paths.begin(), phase.paths.begin() + 1);
   hostsim::StringList one(first);
 
-  std::size_t before = phase.Commands();
+  CommandCounts before = phase.Commands();
   // Every measurement of a round in turn, so that the machine's drift falls on all of them alike.
   const auto samples = bench::Interleaved(
       rounds, [&] { return phase.Query(phase.paths); }, [&] { return HostMaps(phase.paths, false); },
@@ -244,8 +272,7 @@ void RunPhase(const World& world, long long lines, int rounds) {
       [&] { return StatusAndIconsCall(phase, one); }, [&] { return HostList(all); });
   const auto& [queryAll, hostStatus, statusAll, hostBoth, bothAll, queryOne, bothOne, hostList] = std::tie(
       samples[0], samples[1], samples[2], samples[3], samples[4], samples[5], samples[6], samples[7]);
-  std::printf("%-64s %.2f\n", "client commands per round (5 status; the lock list once)",
-              static_cast<double>(phase.Commands() - before) / rounds);
+  ReportCommands("", before, phase.Commands(), rounds);
   bench::ReportPaired(Name("QueryFilesStatus (command layer)", lines, total), queryAll);
   ReportCall(Name("GetFileStatus", lines, total), statusAll, queryAll, hostStatus, hostList);
   ReportCall(Name("GetFileStatusAndIcons", lines, total), bothAll, queryAll, hostBoth, hostList);
@@ -263,7 +290,12 @@ void RunPhase(const World& world, long long lines, int rounds) {
     const auto cached = bench::Interleaved(1000, [&] { return StatusCall(phase, single); });
     bench::ReportPaired(Name((std::string("GetFileStatus, fresh cache, ") + label).c_str(), lines, 1),
                         cached[0]);
-    std::printf("%-64s %zu\n", "  client commands in 1000 calls", phase.Commands() - before);
+    const CommandCounts after = phase.Commands();
+    std::size_t sent = 0;
+    for (const auto& [kind, count] : after) {
+      sent += count - (before.contains(kind) ? before.at(kind) : 0);
+    }
+    std::printf("%-64s %zu\n", "  the object's client commands in 1000 calls", sent);
   }
 
   for (const std::size_t selected : {std::size_t{1}, std::size_t{1000}, std::size_t{10000}}) {
@@ -284,16 +316,10 @@ void RunPhase(const World& world, long long lines, int rounds) {
               [&] { Require(phase.object.GetOperationList(0, list, operations) == 0, "GetOperationList"); });
         });
     bench::ReportPaired(Name("GetOperationList", lines, selected), menu[1], menu[0]);
-    std::printf("%-64s %.2f\n", "  client commands per round (query and menu)",
-                static_cast<double>(phase.Commands() - before) / menuRounds);
+    ReportCommands("  ", before, phase.Commands(), menuRounds);
   }
   std::printf("--- N=%lld peak memory after %.1f MB\n", lines,
               static_cast<double>(bench::PeakMemoryBytes()) / 1e6);
-}
-
-std::filesystem::path FileSystemPath(const std::wstring& path) {
-  const std::string bytes = platform::ToUtf8(path);
-  return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(bytes.data()), bytes.size()));
 }
 
 World MakeWorld() {
@@ -305,6 +331,7 @@ World MakeWorld() {
   world.ws = Join(world.folder, L"wsone");
   world.ws2 = Join(world.folder, L"wstwo");
   world.transcript = Join(world.folder, L"transcript.txt");
+  world.referenceTranscript = Join(world.folder, L"reference-transcript.txt");
   std::error_code code;
   std::filesystem::create_directories(FileSystemPath(world.folder), code);
   RunSim({L"repository", L"create", world.repository});
@@ -360,7 +387,6 @@ int main(int argc, char** argv) {
   Require(bench::KeepFreedMemory(), "keep freed memory in the process");
   const World world = MakeWorld();
   LockSomeFiles(world);
-  platform::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(world.transcript));
   RunPhase(world, 10000, 2 * rounds + 1);
   RunPhase(world, 100000, rounds);
   std::error_code code;
