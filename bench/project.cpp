@@ -1,41 +1,55 @@
-// The source-control object on a real project of 100,000 files made by tools/sample-project: the
-// generator itself, then the host's whole-project requests through the object, each beside what the
-// simulated client's status of the same tree costs on its own, measured in the same run.
-// Arguments: [number of files] [rounds] (under wine, where making files is slow, 10000 is the practical
-// size).
+// What the user waits for on a real project in a changed workspace: each whole-project request of the
+// host and the right-click on two files, through the object and the host stand-in (end to end), beside
+// the client alone answering the same commands through a running shell, and the plug-in's share of the
+// wait, (end to end - client) / end to end; all of a size measured in turn in one loop.
+//
+// The workspace is made by tools/sample-project and the simulated client's own commands: N files, of
+// which 1% private, 2% changed on disk, 1% checked out, 50 in 100,000 locked by the teammate and 91 in
+// 100,000 deleted on disk. Making it under wine takes many minutes, so the Windows build takes the
+// workspaces that the native build made and kept (`--make`, then `--workspaces`).
+//
+// Arguments: [--sizes=10000,100000] [--rounds=<n>] [--make <folder> | --workspaces <folder>]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BareClient.h"
 #include "Bench.h"
 #include "BenchPaths.h"
 #include "Commands.h"
-#include "StandInContainers.h"
 #include "HostUtilities.h"
 #include "Output.h"
 #include "SampleProject.h"
-#include "commands/LockQuery.h"
-#include "commands/StatusQuery.h"
+#include "StandInContainers.h"
 #include "path_style.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/system_string.h"
 #include "platform/text.h"
 #include "plugin/TrellicSourceControl.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using SourceControl = AK::Wwise::ISourceControl;
 using StatusMap = hostsim::Map<SourceControl::StatusEntry>;
 using IconMap = hostsim::Map<SourceControl::IconEntry>;
+using Reads = bench::BareClient::Reads;
 
-constexpr std::size_t DefaultProjectFiles = 100000;
-constexpr int DefaultRounds = 5;
-// The teammate's locks, so that the lock map the object reads is not empty.
-constexpr std::size_t LockedFiles = 50;
+// The right-click: two files of this folder, and one file each of it and its sibling.
+constexpr const char* MenuFolder = "Originals/SFX/Footsteps/Group 001";
+constexpr const char* SiblingFolder = "Originals/SFX/Footsteps/Group 002";
+// A menu type that offers the whole menu.
+constexpr unsigned int MenuType = 0;
+// The wait's goal: the plug-in's share of the status of every file at 100,000 files.
+constexpr std::size_t GoalFiles = 100000;
+constexpr bench::Limit ShareGoal{"goal", 0.05};
 
 void Require(bool ok, const char* what) {
   if (!ok) {
@@ -44,19 +58,220 @@ void Require(bool ok, const char* what) {
   }
 }
 
-std::wstring SimPath() {
-  std::wstring path = benchpaths::BinDir() + std::wstring(platform::PathSeparatorText) + L"trc-sim";
-  return platform::PathSeparator == L'\\' ? path + L".exe" : path;
+bool Windows() {
+  return platform::PathSeparator == L'\\';
 }
 
-std::wstring Native(const std::string& root, const std::string& relative) {
-  std::wstring path = platform::FromUtf8(root);
-  path += platform::PathSeparator;
-  for (const wchar_t c : platform::FromUtf8(relative)) {
-    path += c == L'/' ? platform::PathSeparator : c;
+std::wstring SimPath() {
+  std::wstring path = benchpaths::BinDir() + std::wstring(platform::PathSeparatorText) + L"trc-sim";
+  return Windows() ? path + L".exe" : path;
+}
+
+// `relative` (`/`-separated) below `root`, in the platform's form.
+std::string Native(const std::string& root, const std::string& relative) {
+  std::string path = root;
+  path += static_cast<char>(platform::PathSeparator);
+  for (const char c : relative) {
+    path += c == '/' ? static_cast<char>(platform::PathSeparator) : c;
   }
   return path;
 }
+
+fs::path FileSystemPath(const std::string& utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8Of(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// --- the changed workspace ---
+
+// One in `every` of the files, from `offset` on.
+bool Picked(std::size_t index, std::size_t every, std::size_t offset) {
+  return index % every == offset % every;
+}
+
+// The state each controlled file is given, by its place in the plan: the sets do not overlap.
+enum class Change { None, Changed, CheckedOut, Deleted, Locked };
+
+struct Plan {
+  std::size_t files = 0;      // in all, as the host lists them
+  std::size_t controlled = 0; // of them checked in; the rest are private
+  std::size_t locks = 0;      // sounds locked by the teammate
+  std::size_t deleted = 0;    // controlled files deleted on disk
+  sampleproject::Options options;
+};
+
+Plan PlanFor(std::size_t files, const std::string& root) {
+  Plan plan;
+  plan.files = files;
+  plan.controlled = files - files / 100;
+  plan.locks = std::max<std::size_t>(1, files * 50 / 100000);
+  plan.deleted = std::max<std::size_t>(1, files * 91 / 100000);
+  plan.options.root = root;
+  plan.options.files = plan.controlled;
+  return plan;
+}
+
+// What happens to each controlled file: 2% changed, 1% checked out, then the deleted and the locked
+// spread evenly over the rest (a locked one is a sound, whose pattern is lockable).
+std::vector<Change> ChangesOf(const Plan& plan, const std::vector<std::string>& controlled) {
+  std::vector<Change> changes(controlled.size(), Change::None);
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    changes[i] = Picked(i, 50, 7) ? Change::Changed : Picked(i, 100, 31) ? Change::CheckedOut : Change::None;
+  }
+  const auto spread = [&](std::size_t count, std::size_t offset, Change change, auto&& fits) {
+    const std::size_t every = changes.size() / count;
+    for (std::size_t k = 0; k < count; ++k) {
+      std::size_t i = k * every + offset % every;
+      while (i < changes.size() && (changes[i] != Change::None || !fits(controlled[i]))) {
+        ++i;
+      }
+      Require(i < changes.size(), "room for the planned changes");
+      changes[i] = change;
+    }
+  };
+  spread(plan.deleted, 13, Change::Deleted, [](const std::string&) { return true; });
+  spread(plan.locks, 17, Change::Locked,
+         [](const std::string& relative) { return relative.ends_with(".wav"); });
+  return changes;
+}
+
+// The private files: new takes beside the controlled ones, spread over the folders.
+std::vector<std::string> PrivateFiles(const Plan& plan, const std::vector<std::string>& controlled) {
+  std::vector<std::string> files;
+  const std::size_t count = plan.files - plan.controlled;
+  const std::size_t every = std::max<std::size_t>(1, controlled.size() / std::max<std::size_t>(1, count));
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string& beside = controlled[(i * every) % controlled.size()];
+    const std::size_t slash = beside.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : beside.substr(0, slash + 1);
+    files.push_back(folder + "new take " + std::to_string(i) + ".wav");
+  }
+  return files;
+}
+
+struct Workspace {
+  Plan plan;
+  sampleproject::Layout layout;
+  std::vector<Change> changes;            // of each controlled file, in the layout's order
+  std::vector<std::string> relativePaths; // every file the host lists, from the project folder: the
+                                          // controlled ones in the layout's order, then the private ones
+};
+
+// The layout that sample-project makes below `root` (the same options give the same names).
+sampleproject::Layout LayoutOf(const Plan& plan) {
+  sampleproject::Layout layout;
+  const std::string& root = plan.options.root;
+  layout.repository = Native(root, "server");
+  layout.workspace = Native(root, plan.options.user);
+  layout.teammateWorkspace = Native(root, plan.options.teammate);
+  layout.project = Native(layout.workspace, plan.options.name);
+  layout.relativePaths = sampleproject::PlanFiles(plan.options);
+  return layout;
+}
+
+void Client(const std::string& cwd, const std::string& line, const char* what) {
+  trcsim::Context context;
+  context.cwd = cwd;
+  trcsim::CollectingSink sink;
+  const int code = trcsim::RunCommandLine(context, line, sink).code;
+  Require(code == 0, sink.lines().empty() ? what : sink.lines().back().c_str());
+}
+
+void Setup(const std::vector<std::string>& arguments, const char* what) {
+  trcsim::Context context;
+  trcsim::CollectingSink sink;
+  Require(trcsim::RunSetup(context, arguments, sink) == 0,
+          sink.lines().empty() ? what : sink.lines().back().c_str());
+}
+
+std::string Quoted(const std::string& path) {
+  return " \"" + path + "\"";
+}
+
+// Changes the project that sample-project made as a day's work would have, through the client's own
+// commands where the client is involved.
+void MakeChanges(const Workspace& workspace) {
+  const Plan& plan = workspace.plan;
+  const sampleproject::Layout& layout = workspace.layout;
+  std::string checkout = "checkout";
+  std::string lock = "checkout";
+  for (std::size_t i = 0; i < layout.relativePaths.size(); ++i) {
+    const std::string& relative = layout.relativePaths[i];
+    const std::string path = Native(layout.project, relative);
+    switch (workspace.changes[i]) {
+    case Change::None:
+      break;
+    case Change::Changed: {
+      // A sound gets new samples of the same length; any other file a line more.
+      std::ofstream out(FileSystemPath(path),
+                        std::ios::binary | (relative.ends_with(".wav") ? std::ios::trunc : std::ios::app));
+      if (relative.ends_with(".wav")) {
+        const std::vector<std::uint8_t> wav = sampleproject::TinyWav(static_cast<std::uint32_t>(1000000 + i));
+        out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+      } else {
+        out << "\n";
+      }
+      break;
+    }
+    case Change::CheckedOut:
+      checkout += Quoted(path);
+      break;
+    case Change::Deleted: {
+      std::error_code code;
+      fs::remove(FileSystemPath(path), code);
+      break;
+    }
+    case Change::Locked:
+      lock += Quoted(Native(Native(layout.teammateWorkspace, plan.options.name), relative));
+      break;
+    }
+  }
+  for (std::size_t i = layout.relativePaths.size(); i < workspace.relativePaths.size(); ++i) {
+    const std::vector<std::uint8_t> wav = sampleproject::TinyWav(static_cast<std::uint32_t>(2000000 + i));
+    std::ofstream(FileSystemPath(Native(layout.project, workspace.relativePaths[i])), std::ios::binary)
+        .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+  }
+  // The teammate's checkouts lock their sounds; the user's own checkouts are made with no lockable
+  // pattern in force, so that the locks are the teammate's alone.
+  Client(layout.teammateWorkspace, lock, "the teammate's checkout");
+  const std::string unlocker = Native(plan.options.root, "lockable-setting");
+  Setup({"workspace", "create", unlocker, layout.repository, "--lockable="}, "no lockable pattern");
+  Client(layout.workspace, checkout, "the user's checkout");
+  Setup({"workspace", "create", unlocker + "2", layout.repository, "--lockable=*.wav;*.wwu"},
+        "the lockable patterns again");
+  std::error_code code;
+  fs::remove_all(FileSystemPath(unlocker), code);
+  fs::remove_all(FileSystemPath(unlocker + "2"), code);
+}
+
+Workspace WorkspaceOf(std::size_t files, const std::string& root) {
+  Workspace workspace;
+  workspace.plan = PlanFor(files, root);
+  workspace.layout = LayoutOf(workspace.plan);
+  workspace.changes = ChangesOf(workspace.plan, workspace.layout.relativePaths);
+  workspace.relativePaths = workspace.layout.relativePaths;
+  for (std::string& file : PrivateFiles(workspace.plan, workspace.layout.relativePaths)) {
+    workspace.relativePaths.push_back(std::move(file));
+  }
+  return workspace;
+}
+
+Workspace Make(std::size_t files, const std::string& root) {
+  Workspace workspace = WorkspaceOf(files, root);
+  sampleproject::Layout made;
+  std::string error;
+  Require(sampleproject::Generate(workspace.plan.options, made, error), error.c_str());
+  Require(made.project == workspace.layout.project && made.relativePaths == workspace.layout.relativePaths,
+          "the layout as planned");
+  MakeChanges(workspace);
+  return workspace;
+}
+
+// --- the requests ---
 
 void FreeEntries(const StatusMap& map) {
   for (const auto& [file, entry] : map.Entries()) {
@@ -71,148 +286,338 @@ void FreeEntries(const IconMap& map) {
   }
 }
 
-void LockSome(const sampleproject::Layout& layout) {
-  std::string line = "checkout";
-  std::size_t locked = 0;
-  for (const std::string& relative : layout.relativePaths) {
-    if (locked == LockedFiles) {
-      break;
+// The command lines that the object's client received since the last look.
+class Transcript {
+public:
+  explicit Transcript(std::wstring path) : path_(std::move(path)) {}
+  [[nodiscard]] const std::wstring& path() const { return path_; }
+  std::vector<std::string> Next() {
+    std::ifstream stream(FileSystemPath(platform::ToUtf8(path_)), std::ios::binary);
+    stream.seekg(static_cast<std::streamoff>(read_));
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(stream, line)) {
+      read_ += line.size() + 1;
+      lines.push_back(line);
     }
-    if (relative.ends_with(".wav")) {
-      line += " \"" + platform::ToUtf8(Native(layout.teammateWorkspace, "Adventure/" + relative)) + "\"";
-      ++locked;
+    return lines;
+  }
+
+private:
+  std::wstring path_;
+  std::size_t read_ = 0;
+};
+
+// A command as a reader sees it: its words before the options, and the path it names (its last value,
+// quoted when it holds a blank), below the project.
+std::string Brief(const std::string& line, const std::string& project) {
+  std::string words = line.substr(0, line.find(" --"));
+  std::string path;
+  if (line.ends_with('"') && line.size() > 1) {
+    const std::size_t open = line.rfind('"', line.size() - 2);
+    path = line.substr(open + 1, line.size() - open - 2);
+  } else {
+    path = line.substr(line.rfind(' ') + 1);
+  }
+  if (path == project) {
+    return words + " of the project folder";
+  }
+  if (!path.starts_with(project + static_cast<char>(platform::PathSeparator))) {
+    return words;
+  }
+  path = path.substr(project.size() + 1);
+  std::replace(path.begin(), path.end(), static_cast<char>(platform::PathSeparator), '/');
+  return words + " of " + path;
+}
+
+struct Request {
+  Request(std::string what, std::function<double()> body) : name(std::move(what)), call(std::move(body)) {}
+  std::string name;
+  std::function<double()> call; // the duration of the call alone
+  std::vector<double> endToEnd;
+  std::vector<double> client;
+  std::vector<std::string> sent; // the last round's commands
+};
+
+struct HostMapRequest {
+  std::string name;
+  bool status;
+  bool icons;
+  std::vector<double> samples;
+};
+
+// What the host stand-in's own maps cost for as many entries, without any text: part of the status
+// requests' end to end. A careful host sizes its maps for the files it asks about before it calls.
+double HostMaps(const std::vector<std::wstring>& paths, bool status, bool icons) {
+  StatusMap statusMap;
+  IconMap iconMap;
+  statusMap.Reserve(status ? paths.size() : 0);
+  iconMap.Reserve(icons ? paths.size() : 0);
+  return bench::Timed([&] {
+    for (const auto& path : paths) {
+      if (icons) {
+        iconMap.SetAt(path.c_str(), SourceControl::IconEntry{nullptr, nullptr});
+      }
+      if (status) {
+        statusMap.SetAt(path.c_str(), SourceControl::StatusEntry{nullptr, nullptr});
+      }
+    }
+  });
+}
+
+std::string Folder(const std::string& relative) {
+  return relative.substr(0, relative.rfind('/'));
+}
+
+// Two files of MenuFolder, and one file each of it and SiblingFolder.
+void MenuFiles(const Workspace& workspace, std::vector<std::wstring>& oneFolder,
+               std::vector<std::wstring>& siblings) {
+  for (const std::string& relative : workspace.layout.relativePaths) {
+    const std::wstring path = platform::FromUtf8(Native(workspace.layout.project, relative));
+    if (Folder(relative) == MenuFolder && oneFolder.size() < 2) {
+      oneFolder.push_back(path);
+      if (siblings.empty()) {
+        siblings.push_back(path);
+      }
+    }
+    if (Folder(relative) == SiblingFolder && siblings.size() == 1) {
+      siblings.push_back(path);
     }
   }
-  trcsim::Context context;
-  context.cwd = layout.teammateWorkspace;
-  trcsim::CollectingSink sink;
-  const bool ok = trcsim::RunCommandLine(context, line, sink).code == 0;
-  Require(ok, sink.lines().empty() ? "the teammate's checkout" : sink.lines().back().c_str());
+  Require(oneFolder.size() == 2 && siblings.size() == 2, "the right-click's files");
+}
+
+std::size_t FilesBelow(const Workspace& workspace, const std::string& folder) {
+  return static_cast<std::size_t>(
+      std::count_if(workspace.relativePaths.begin(), workspace.relativePaths.end(),
+                    [&](const std::string& relative) { return relative.starts_with(folder + "/"); }));
+}
+
+void Run(const Workspace& workspace, int rounds) {
+  const Plan& plan = workspace.plan;
+  const sampleproject::Layout& layout = workspace.layout;
+  const std::wstring project = platform::FromUtf8(layout.project);
+  const std::wstring ws = platform::FromUtf8(layout.workspace);
+  std::vector<std::wstring> files;
+  files.reserve(workspace.relativePaths.size());
+  for (const std::string& relative : workspace.relativePaths) {
+    files.push_back(platform::FromUtf8(Native(layout.project, relative)));
+  }
+  std::vector<std::wstring> oneFolder;
+  std::vector<std::wstring> siblings;
+  MenuFiles(workspace, oneFolder, siblings);
+
+  // Each client writes down the commands it receives: the object's say what the client alone is asked.
+  const std::wstring folder = platform::FromUtf8(plan.options.root);
+  Transcript sent(folder + platform::PathSeparator + L"object-commands.txt");
+  const std::wstring replayed = folder + platform::PathSeparator + L"client-commands.txt";
+  std::error_code code;
+  fs::remove(FileSystemPath(platform::ToUtf8(sent.path())), code);
+  fs::remove(FileSystemPath(platform::ToUtf8(replayed)), code);
+  platform::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(replayed));
+  bench::BareClient client(SimPath(), ws);
+  platform::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(sent.path()));
+  hostsim::HostUtilities utilities{[](const std::wstring&) {}};
+  utilities.Preferences().SetString(L"Version 1\\Workspace", ws);
+  utilities.Preferences().SetString(L"Version 1\\Project", project);
+  utilities.Preferences().SetString(L"Version 1\\TrcPath", SimPath());
+  TrellicSourceControl object;
+  object.Initialize(&utilities);
+  platform::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::nullopt);
+  (void)sent.Next(); // what the start asked
+
+  hostsim::StringList all(files);
+  hostsim::StringList directories({project});
+  hostsim::StringList menuOne(oneFolder);
+  hostsim::StringList menuTwo(siblings);
+  const std::string count = std::to_string(files.size());
+  std::vector<Request> requests;
+  requests.emplace_back("GetFileStatus, every file", [&] {
+    StatusMap map;
+    map.Reserve(files.size());
+    const double ns = bench::Timed([&] { Require(object.GetFileStatus(all, map, 0) == 0, "GetFileStatus"); });
+    FreeEntries(map);
+    return ns;
+  });
+  requests.emplace_back("GetFileStatusIcons, every file", [&] {
+    IconMap map;
+    map.Reserve(files.size());
+    const double ns =
+        bench::Timed([&] { Require(object.GetFileStatusIcons(all, map, 0) == 0, "GetFileStatusIcons"); });
+    FreeEntries(map);
+    return ns;
+  });
+  requests.emplace_back("GetFileStatusAndIcons, every file", [&] {
+    StatusMap statusMap;
+    IconMap iconMap;
+    statusMap.Reserve(files.size());
+    iconMap.Reserve(files.size());
+    const double ns = bench::Timed([&] {
+      Require(object.GetFileStatusAndIcons(all, statusMap, iconMap, 0) == 0, "GetFileStatusAndIcons");
+    });
+    FreeEntries(statusMap);
+    FreeEntries(iconMap);
+    return ns;
+  });
+  requests.emplace_back("GetChangedFiles", [&] {
+    hostsim::StringList list;
+    StatusMap map;
+    const double ns =
+        bench::Timed([&] { Require(object.GetChangedFiles(0, nullptr, list, map) == 0, "GetChangedFiles"); });
+    FreeEntries(map);
+    return ns;
+  });
+  requests.emplace_back("GetMissingFiles, the project folder", [&] {
+    hostsim::StringList list;
+    return bench::Timed([&] { Require(object.GetMissingFiles(directories, list) == 0, "GetMissingFiles"); });
+  });
+  const auto menu = [&](const hostsim::StringList& selection) {
+    return [&object, &selection] {
+      hostsim::List<SourceControl::OperationEntry> operations;
+      return bench::Timed([&] {
+        Require(object.GetOperationList(MenuType, selection, operations) == 0, "GetOperationList");
+      });
+    };
+  };
+  const std::string menuFolder = MenuFolder;
+  const std::string parent = Folder(menuFolder);
+  requests.emplace_back("right-click, two files of one folder", menu(menuOne));
+  requests.emplace_back("right-click, two files of sibling folders", menu(menuTwo));
+  std::vector<HostMapRequest> maps{{"the host stand-in's status map", true, false, {}},
+                                   {"the host stand-in's icon map", false, true, {}},
+                                   {"the host stand-in's status and icon maps", true, true, {}}};
+
+  // A request, right away followed by the client alone answering the commands that it sent (blocking
+  // reads, which take the answer the moment it comes and leave the client the processor).
+  const auto measure = [&](Request& request, bool counted) {
+    const double endToEnd = request.call();
+    request.sent = sent.Next();
+    double alone = 0;
+    for (const std::string& line : request.sent) {
+      alone += bench::Timed([&] { (void)client.Exchange(line, Reads::Blocking); });
+    }
+    if (counted) {
+      request.endToEnd.push_back(endToEnd);
+      request.client.push_back(alone);
+    }
+  };
+  // One status first, not counted: the client's first status after the changes reads again the files
+  // whose times it cannot trust yet, and in a workspace made by the other build it reads every file once.
+  measure(requests.front(), false);
+  for (int i = 0; i < rounds; ++i) {
+    for (Request& request : requests) {
+      measure(request, true);
+    }
+    for (HostMapRequest& map : maps) {
+      map.samples.push_back(HostMaps(files, map.status, map.icons));
+    }
+  }
+
+  const auto counted = [&](Change change) {
+    return std::count(workspace.changes.begin(), workspace.changes.end(), change);
+  };
+  std::printf("--- %zu files: %zu private, %td changed, %td checked out, %td locked by the teammate, %td "
+              "deleted on disk; %d rounds\n",
+              files.size(), plan.files - plan.controlled, counted(Change::Changed),
+              counted(Change::CheckedOut), counted(Change::Locked), counted(Change::Deleted), rounds);
+  std::printf(
+      "    the right-click: two files of %s (%zu files), and one each of it and %s (%zu files below %s)\n",
+      MenuFolder, FilesBelow(workspace, menuFolder), SiblingFolder, FilesBelow(workspace, parent),
+      parent.c_str());
+  for (const Request& request : requests) {
+    bench::ReportPaired(request.name + ": end to end", request.endToEnd);
+    std::string what;
+    for (const std::string& line : request.sent) {
+      what += (what.empty() ? "" : ", ") + Brief(line, layout.project);
+    }
+    bench::ReportPaired("  the client alone: " + what, request.client, request.endToEnd);
+    const bool goal = files.size() == GoalFiles && request.name == "GetFileStatus, every file";
+    bench::ReportShareOf("  the plug-in's share: (end to end - client) / end to end", request.endToEnd,
+                         request.client, goal ? std::optional(ShareGoal) : std::nullopt);
+    if (request.name.starts_with("GetFileStatus")) {
+      const HostMapRequest& map = request.name.starts_with("GetFileStatusAndIcons") ? maps[2]
+                                  : request.name.starts_with("GetFileStatusIcons")  ? maps[1]
+                                                                                    : maps[0];
+      bench::ReportPaired("  of which " + map.name + " (" + count + " entries)", map.samples,
+                          request.endToEnd);
+    }
+  }
+  std::printf("--- peak memory %.1f MB\n", static_cast<double>(bench::PeakMemoryBytes()) / 1e6);
+  std::fflush(stdout);
+  object.Terminate();
+}
+
+std::vector<std::size_t> Sizes(const std::string& list) {
+  std::vector<std::size_t> sizes;
+  for (std::size_t at = 0; at < list.size();) {
+    const std::size_t comma = std::min(list.find(',', at), list.size());
+    sizes.push_back(
+        static_cast<std::size_t>(std::strtoull(list.substr(at, comma - at).c_str(), nullptr, 10)));
+    at = comma + 1;
+  }
+  return sizes;
+}
+
+std::string SizeFolder(const std::string& root, std::size_t files) {
+  return Native(root, std::to_string(files));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-  const std::size_t projectFiles =
-      argc > 1 ? static_cast<std::size_t>(std::strtoull(argv[1], nullptr, 10)) : DefaultProjectFiles;
-  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : DefaultRounds;
-  // The requests and the queries beside them are measured in turn; none pays for pages another gave
-  // back.
+  std::vector<std::size_t> sizes{10000, 100000};
+  int rounds = 0;
+  std::string make;
+  std::string given;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.starts_with("--sizes=")) {
+      sizes = Sizes(argument.substr(8));
+    } else if (argument.starts_with("--rounds=")) {
+      rounds = std::max(1, std::atoi(argument.substr(9).c_str()));
+    } else if ((argument == "--make" || argument == "--workspaces") && i + 1 < argc) {
+      (argument == "--make" ? make : given) = Utf8Of(fs::absolute(FileSystemPath(argv[++i])));
+    } else {
+      std::fprintf(stderr, "usage: bench-project [--sizes=10000,100000] [--rounds=<n>] [--make <folder> | "
+                           "--workspaces <folder>]\n");
+      return 2;
+    }
+  }
+  // The requests and the client beside them are measured in turn; none pays for pages another gave back.
   Require(bench::KeepFreedMemory(), "keep freed memory in the process");
-  const std::wstring root = benchpaths::TempRoot() + std::wstring(platform::PathSeparatorText) +
-                            L"project-bench-" + std::to_wstring(platform::MonotonicMicroseconds() % 1000000);
-  sampleproject::Options options;
-  options.root = platform::ToUtf8(root);
-  options.files = projectFiles;
-  sampleproject::Layout layout;
-  std::string error;
-  const double generate =
-      bench::Timed([&] { Require(sampleproject::Generate(options, layout, error), error.c_str()); });
-  std::printf("--- a sample project of %zu files (%zu work units, %zu sounds)\n", projectFiles,
-              layout.workUnits, layout.sounds);
-  bench::ReportOneRun("sample-project: make, check in, the teammate's workspace", generate);
-  LockSome(layout);
-
-  const std::wstring workspace = platform::FromUtf8(layout.workspace);
-  const std::wstring project = platform::FromUtf8(layout.project);
-  std::vector<std::wstring> files;
-  files.reserve(layout.relativePaths.size());
-  for (const std::string& relative : layout.relativePaths) {
-    files.push_back(Native(layout.project, relative));
+  if (!make.empty()) {
+    for (const std::size_t files : sizes) {
+      const double ns = bench::Timed([&] { (void)Make(files, SizeFolder(make, files)); });
+      bench::ReportOneRun("the changed workspace of " + std::to_string(files) + " files, made", ns);
+    }
+    std::printf("made in %s; the Windows build takes them with --workspaces\n", make.c_str());
+    return 0;
   }
-
-  ShellSession reference;
-  reference.Configure({SimPath(), workspace, L""});
-  Require(reference.Restart().ok, "start the reference client");
-  hostsim::HostUtilities utilities{[](const std::wstring&) {}};
-  utilities.Preferences().SetString(L"Version 1\\Workspace", workspace);
-  utilities.Preferences().SetString(L"Version 1\\Project", project);
-  utilities.Preferences().SetString(L"Version 1\\TrcPath", SimPath());
-  TrellicSourceControl object;
-  object.Initialize(&utilities);
-  hostsim::StringList all(files);
-  hostsim::StringList directories({project});
-
-  // Every request of a round beside the command layer's query of the same round, so that the machine's
-  // drift falls on all of them alike. The host sizes its maps for the files it asks about.
-  const auto measure = [&](int count) {
-    return bench::Interleaved(
-        count,
-        [&] {
-          std::vector<StatusFlags> values;
-          return bench::Timed(
-              [&] { Require(QueryFilesStatus(reference, project, files, values).ok, "QueryFilesStatus"); });
-        },
-        [&] {
-          StatusMap map;
-          map.Reserve(files.size());
-          const double ns =
-              bench::Timed([&] { Require(object.GetFileStatus(all, map, 0) == 0, "GetFileStatus"); });
-          FreeEntries(map);
-          return ns;
-        },
-        [&] {
-          StatusMap statusMap;
-          IconMap iconMap;
-          statusMap.Reserve(files.size());
-          iconMap.Reserve(files.size());
-          const double ns = bench::Timed([&] {
-            Require(object.GetFileStatusAndIcons(all, statusMap, iconMap, 0) == 0, "GetFileStatusAndIcons");
-          });
-          FreeEntries(statusMap);
-          FreeEntries(iconMap);
-          return ns;
-        },
-        [&] {
-          hostsim::StringList list;
-          StatusMap map;
-          const double ns = bench::Timed(
-              [&] { Require(object.GetChangedFiles(0, nullptr, list, map) == 0, "GetChangedFiles"); });
-          FreeEntries(map);
-          return ns;
-        },
-        [&] {
-          hostsim::StringList list;
-          return bench::Timed(
-              [&] { Require(object.GetMissingFiles(directories, list) == 0, "GetMissingFiles"); });
-        },
-        [&] {
-          std::vector<std::wstring> paths;
-          std::vector<StatusFlags> flags;
-          return bench::Timed(
-              [&] { Require(QueryChangedItems(reference, project, paths, flags).ok, "QueryChangedItems"); });
-        },
-        [&] {
-          LockMap locks;
-          return bench::Timed([&] { Require(QueryLocks(reference, locks).ok, "QueryLocks"); });
-        });
-  };
-  // One round untimed first: the client's first status after the check-in reads again the files whose
-  // times were too recent to trust, whichever session asks first.
-  (void)measure(1);
-  const auto samples = measure(rounds);
-  const std::vector<double>& query = samples[0];
-  std::printf("--- the object on the project, %d rounds, each request beside the command layer's query\n",
-              rounds);
-  bench::ReportPaired("QueryFilesStatus, every file (command layer)", query);
-  bench::ReportPaired("GetFileStatus, every file", samples[1], query);
-  bench::ReportPaired("GetFileStatusAndIcons, every file", samples[2], query);
-  bench::ReportPaired("GetChangedFiles, clean project", samples[3], query);
-  bench::ReportPaired("GetMissingFiles, the project folder", samples[4], query);
-  // What that request asks the client for, each on its own in the same rounds.
-  std::vector<double> both = samples[5];
-  for (std::size_t i = 0; i < both.size(); ++i) {
-    both[i] += samples[6][i];
+  const std::string temporary = platform::ToUtf8(benchpaths::TempRoot()) +
+                                static_cast<char>(platform::PathSeparator) + "project-bench-" +
+                                std::to_string(platform::MonotonicMicroseconds() % 1000000);
+  for (const std::size_t files : sizes) {
+    // Under wine a round of 100,000 files takes about half a minute.
+    const int sizeRounds =
+        rounds > 0 ? rounds : (files >= 100000 ? (Windows() ? 3 : 9) : (Windows() ? 5 : 15));
+    Workspace workspace;
+    if (!given.empty()) {
+      workspace = WorkspaceOf(files, SizeFolder(given, files));
+      Require(fs::exists(
+                  FileSystemPath(Native(workspace.layout.project, workspace.layout.relativePaths.front()))),
+              "the workspaces made by --make");
+      std::printf("=== the changed workspace of %zu files, made before in %s\n", files,
+                  workspace.plan.options.root.c_str());
+    } else {
+      const double ns = bench::Timed([&] { workspace = Make(files, SizeFolder(temporary, files)); });
+      std::printf("=== the changed workspace of %zu files\n", files);
+      bench::ReportOneRun("sample-project and the changes, made", ns);
+      // Files written in the last two seconds are read again by every status until they are older.
+      platform::SleepMilliseconds(2000);
+    }
+    Run(workspace, sizeRounds);
   }
-  bench::ReportPaired("  the project root's changed items (command layer)", samples[5], query);
-  bench::ReportPaired("  the lock list (command layer)", samples[6], query);
-  bench::ReportPaired("  GetMissingFiles beside the two commands it sends", samples[4], both);
-  std::printf("--- peak memory %.1f MB\n", static_cast<double>(bench::PeakMemoryBytes()) / 1e6);
-
-  object.Terminate();
-  (void)reference.Stop();
   std::error_code code;
-  std::filesystem::remove_all(std::filesystem::path(std::u8string(options.root.begin(), options.root.end())),
-                              code);
+  fs::remove_all(FileSystemPath(temporary), code);
   return 0;
 }
