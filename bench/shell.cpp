@@ -107,15 +107,15 @@ void RoundTrips(int repetitions, int literalRepetitions) {
       repetitions, [&] { return bench::Timed([&] { bare.Exchange("version", Reads::Spinning); }); },
       [&] { return bench::Timed([&] { bare.Exchange("version", Reads::Blocking); }); },
       [&] { return bench::Timed([&] { refined.RoundTrip(L"version", lines); }); });
-  bench::ReportPaired("floor: bare exchange, peeks as the session's, nothing decoded", trips[0]);
-  bench::ReportPaired("bare exchange, blocking reads", trips[1], trips[0]);
-  bench::ReportPaired("SendCommand + ReadResponse (peek ~1 ms before sleeping)", trips[2], trips[0]);
+  bench::ReportPaired("round trip, the session's floor: bare peeks as its own", trips[0]);
+  bench::ReportPaired("  bare blocking reads, which the session does not make", trips[1], trips[0]);
+  bench::ReportPaired("  SendCommand + ReadResponse (peek ~1 ms before sleeping)", trips[2], trips[0]);
 
   Session literal{Literal()};
   const auto literalTrips = bench::Interleaved(
       literalRepetitions, [&] { return bench::Timed([&] { bare.Exchange("version", Reads::Spinning); }); },
       [&] { return bench::Timed([&] { literal.RoundTrip(L"version", lines); }); });
-  bench::ReportPaired("SendCommand + ReadResponse (literal 10 ms poll)", literalTrips[1], literalTrips[0]);
+  bench::ReportPaired("  SendCommand + ReadResponse (literal 10 ms poll)", literalTrips[1], literalTrips[0]);
 }
 
 void Starts(int repetitions) {
@@ -189,9 +189,9 @@ void LargeAnswer(int repetitions) {
       repetitions, [&] { return bench::Timed([&] { bytes = bare.Exchange(command, Reads::Spinning); }); },
       [&] { return bench::Timed([&] { bytes = bare.Exchange(command, Reads::Blocking); }); },
       [&] { return bench::Timed([&] { client.RoundTrip(wideCommand, lines); }); });
-  bench::ReportPaired("floor: bare read of a 50 MB answer, peeks as the session's", reads[0]);
-  bench::ReportPaired("bare read of the same answer, blocking reads", reads[1], reads[0]);
-  bench::ReportPaired("ReadResponse of the same answer, every line kept", reads[2], reads[0]);
+  bench::ReportPaired("50 MB answer, the session's floor: bare peeks as its own", reads[0]);
+  bench::ReportPaired("  bare blocking reads, which the session does not make", reads[1], reads[0]);
+  bench::ReportPaired("  ReadResponse, every line kept", reads[2], reads[0]);
   const double mb = static_cast<double>(bytes) / (1024.0 * 1024.0);
   std::printf("  throughput: floor %.0f MB/s, ReadResponse %.0f MB/s\n", mb / (bench::Median(reads[0]) / 1e9),
               mb / (bench::Median(reads[2]) / 1e9));
