@@ -18,8 +18,8 @@
 
 #include "Bench.h"
 #include "BenchPaths.h"
-#include "StandInContainers.h"
 #include "HostUtilities.h"
+#include "StandInContainers.h"
 #include "commands/LockQuery.h"
 #include "commands/StatusQuery.h"
 #include "path_style.h"
