@@ -186,8 +186,9 @@ int wmain(int argc, wchar_t** argv) {
 
 std::optional<std::string> EnvironmentValue(const char* name) {
   const char* value = std::getenv(name);
-  if (value == nullptr)
+  if (value == nullptr) {
     return std::nullopt;
+  }
   return std::string(value);
 }
 
@@ -198,20 +199,24 @@ std::filesystem::path PathFromUtf8(std::string_view text) {
 long long ReadInput(char* buffer, std::size_t size) {
   while (true) {
     const ssize_t got = ::read(STDIN_FILENO, buffer, size);
-    if (got >= 0)
+    if (got >= 0) {
       return static_cast<long long>(got);
-    if (errno != EINTR)
+    }
+    if (errno != EINTR) {
       return -1;
+    }
   }
 }
 
 bool WriteOutput(std::string_view bytes) {
   do {
     const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR)
+    if (written < 0 && errno == EINTR) {
       continue;
-    if (written < 0 || (written == 0 && !bytes.empty()))
+    }
+    if (written < 0 || (written == 0 && !bytes.empty())) {
       return false;
+    }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   } while (!bytes.empty());
   return true;
@@ -219,10 +224,12 @@ bool WriteOutput(std::string_view bytes) {
 
 bool StartHolder(long long milliseconds) {
   const pid_t child = ::fork();
-  if (child < 0)
+  if (child < 0) {
     return false;
-  if (child > 0)
+  }
+  if (child > 0) {
     return true;
+  }
   timespec left{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000};
   while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
   }

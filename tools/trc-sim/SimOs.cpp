@@ -26,8 +26,9 @@
 namespace trcsim {
 
 void SleepMilliseconds(long long milliseconds) {
-  if (milliseconds > 0)
+  if (milliseconds > 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
 }
 
 #ifdef _WIN32
@@ -163,8 +164,9 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 
 std::optional<std::string> EnvironmentValue(const char* name) {
   const char* value = std::getenv(name);
-  if (value == nullptr)
+  if (value == nullptr) {
     return std::nullopt;
+  }
   return std::string(value);
 }
 
@@ -176,20 +178,24 @@ void PrepareStandardStreams() {
 long long ReadInput(char* buffer, std::size_t size) {
   while (true) {
     const ssize_t got = ::read(STDIN_FILENO, buffer, size);
-    if (got >= 0)
+    if (got >= 0) {
       return static_cast<long long>(got);
-    if (errno != EINTR)
+    }
+    if (errno != EINTR) {
       return -1;
+    }
   }
 }
 
 bool WriteOutput(const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(STDOUT_FILENO, data, size);
-    if (written < 0 && errno == EINTR)
+    if (written < 0 && errno == EINTR) {
       continue;
-    if (written <= 0)
+    }
+    if (written <= 0) {
       return false;
+    }
     data += written;
     size -= static_cast<std::size_t>(written);
   }
@@ -199,16 +205,19 @@ bool WriteOutput(const char* data, std::size_t size) {
 bool ListDirectory(const std::filesystem::path& directory, std::vector<DirEntry>& entries) {
   entries.clear();
   DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr)
+  if (dir == nullptr) {
     return false;
+  }
   const int dirFd = ::dirfd(dir);
   while (const dirent* item = ::readdir(dir)) {
     const std::string_view name(item->d_name);
-    if (name == "." || name == "..")
+    if (name == "." || name == "..") {
       continue;
+    }
     struct stat info;
-    if (::fstatat(dirFd, item->d_name, &info, 0) != 0)
+    if (::fstatat(dirFd, item->d_name, &info, 0) != 0) {
       continue;
+    }
     DirEntry entry;
     entry.name = std::string(name);
     Fill(entry, info);
@@ -220,8 +229,9 @@ bool ListDirectory(const std::filesystem::path& directory, std::vector<DirEntry>
 
 bool StatEntry(const std::filesystem::path& path, DirEntry& entry) {
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0)
+  if (::stat(path.c_str(), &info) != 0) {
     return false;
+  }
   entry.name = path.filename().native();
   Fill(entry, info);
   return true;
