@@ -62,12 +62,15 @@ std::string Utf8FromWide(std::wstring_view text) {
 }
 
 std::size_t SequenceLength(unsigned char lead) {
-  if (lead >= 0xF0)
+  if (lead >= 0xF0) {
     return 4;
-  if (lead >= 0xE0)
+  }
+  if (lead >= 0xE0) {
     return 3;
-  if (lead >= 0xC0)
+  }
+  if (lead >= 0xC0) {
     return 2;
+  }
   return 1;
 }
 
@@ -94,8 +97,9 @@ std::wstring WideFromUtf8(std::string_view text) {
       continue;
     }
     char32_t code = lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k)
+    for (std::size_t k = 1; k < length; ++k) {
       code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
     AppendWide(out, code);
     i += length;
   }
@@ -107,8 +111,9 @@ std::wstring WideFromUtf8(std::string_view text) {
 std::optional<std::string> EnvironmentValue(const char* name) {
   const std::wstring wideName = WideFromUtf8(name);
   const DWORD needed = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
-  if (needed == 0)
+  if (needed == 0) {
     return std::nullopt;
+  }
   std::wstring value(needed, L'\0');
   const DWORD got = GetEnvironmentVariableW(wideName.c_str(), value.data(), needed);
   value.resize(got);
@@ -134,10 +139,12 @@ bool WriteOutput(std::string_view bytes) {
   do {
     DWORD written = 0;
     const DWORD want = bytes.size() > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<DWORD>(bytes.size());
-    if (!WriteFile(out, bytes.data(), want, &written, nullptr))
+    if (!WriteFile(out, bytes.data(), want, &written, nullptr)) {
       return false;
-    if (written == 0 && want > 0)
+    }
+    if (written == 0 && want > 0) {
       return false;
+    }
     bytes.remove_prefix(written);
   } while (!bytes.empty());
   return true;
@@ -146,8 +153,9 @@ bool WriteOutput(std::string_view bytes) {
 bool StartHolder(long long milliseconds) {
   wchar_t self[MAX_PATH * 4];
   const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
-  if (length == 0 || length >= MAX_PATH * 4)
+  if (length == 0 || length >= MAX_PATH * 4) {
     return false;
+  }
   std::wstring commandLine =
       L"\"" + std::wstring(self, length) + L"\" --hold=" + std::to_wstring(milliseconds);
 
@@ -177,8 +185,10 @@ bool StartHolder(long long milliseconds) {
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> arguments;
-  for (int i = 0; i < argc; ++i)
+  arguments.reserve(static_cast<std::size_t>(argc));
+  for (int i = 0; i < argc; ++i) {
     arguments.push_back(rawclient::Utf8FromWide(argv[i]));
+  }
   return rawclient::Run(arguments);
 }
 

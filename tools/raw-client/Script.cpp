@@ -355,7 +355,7 @@ bool ParseScript(std::string_view text, Script& script, std::string& error) {
       continue;
     }
     if (!ParseDirective(line, script, seen, error)) {
-      error = "line " + std::to_string(number) + ": " + error;
+      error.insert(0, "line " + std::to_string(number) + ": ");
       return false;
     }
   }

@@ -69,8 +69,8 @@ bool GlobMatch(std::string_view pattern, std::string_view text) {
   return p == pattern.size();
 }
 
-PatternList::PatternList(std::vector<std::string> patterns) {
-  for (auto& pattern : patterns) {
+PatternList::PatternList(const std::vector<std::string>& patterns) {
+  for (const auto& pattern : patterns) {
     std::string trimmed = Trim(pattern);
     if (!trimmed.empty() && trimmed != "/") {
       patterns_.push_back(std::move(trimmed));
@@ -92,7 +92,7 @@ PatternList PatternList::FromFile(const std::filesystem::path& file) {
       patterns.push_back(trimmed);
     }
   }
-  return PatternList(std::move(patterns));
+  return PatternList(patterns);
 }
 
 PatternList PatternList::FromList(std::string_view list) {
@@ -104,7 +104,7 @@ PatternList PatternList::FromList(std::string_view list) {
       start = i + 1;
     }
   }
-  return PatternList(std::move(patterns));
+  return PatternList(patterns);
 }
 
 bool PatternList::MatchesItem(std::string_view relative) const {

@@ -461,8 +461,10 @@ Answer RunLockList(const Context& context, const std::vector<Argument>& argument
             [](const Lock& a, const Lock& b) { return PathLess(a.path, b.path); });
   for (const auto& lock : locks) {
     if (machine) {
-      out.Line(std::to_string(lock.item) + sep + lock.owner + sep + lock.workspaceName + sep + "/" +
-               lock.path);
+      std::string line = std::to_string(lock.item);
+      line.append(sep).append(lock.owner).append(sep).append(lock.workspaceName).append(sep);
+      line.append("/").append(lock.path);
+      out.Line(line);
     } else {
       out.Line("/" + lock.path + " locked by " + lock.owner + " in the workspace " + lock.workspaceName);
     }
