@@ -1,7 +1,11 @@
 // File status texts, lock owners and overlay icons, with the lock and status caches.
+#include <algorithm>
+
 #include "commands/LockQuery.h"
 #include "commands/StatusQuery.h"
+#include "platform/files.h"
 #include "platform/system_string.h"
+#include "plugin/StatusFolder.h"
 #include "plugin/StatusText.h"
 #include "plugin/TrellicSourceControl.h"
 #include "plugin/WorkspacePaths.h"
@@ -77,6 +81,28 @@ TrellicSourceControl::IconEntry TrellicSourceControl::MakeIconEntry(StatusFlags 
 
 bool TrellicSourceControl::QueryListStatus(std::span<const wchar_t* const> names, HostNames& views,
                                            std::vector<StatusFlags>& values) {
+  // Files that lie below one folder are answered by that folder's status, which costs the client that
+  // folder instead of the whole project.
+  std::wstring_view folder = StatusFolderOf(names, settings_.projectPath);
+  // A folder whose name no command line can carry, or that is not there as the host spells it (in another
+  // letter case, on a file system that tells them apart), says nothing of the files: the root answers.
+  if (folder.data() != settings_.projectPath.data() &&
+      (StatusCommandText(folder).Refused() ||
+       platform::QueryPath(std::wstring(folder)) != platform::PathState::Directory)) {
+    folder = settings_.projectPath;
+  }
+  const Outcome asked = QueryFilesStatus(session_, folder, names, views, values);
+  if (folder.data() == settings_.projectPath.data()) {
+    return asked.ok;
+  }
+  // A folder the client would not answer for, and a file that may be one half of a move made on disk,
+  // are told as the root tells them.
+  const bool rootAnswersOtherwise = asked.ok
+                                        ? std::any_of(values.begin(), values.end(), MayBeHalfOfALocalMove)
+                                        : asked.headline == StatusNotAnswered;
+  if (!rootAnswersOtherwise) {
+    return asked.ok;
+  }
   return QueryFilesStatus(session_, settings_.projectPath, names, views, values).ok;
 }
 

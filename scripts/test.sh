@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds both targets and runs every test: natively, with AddressSanitizer and UndefinedBehaviorSanitizer,
 # the Windows build under wine (with a virtual display for the dialogs), and the fuzz targets briefly. It also
-# checks the tree's format and runs clang-tidy over the product's folders, makes the release archive and
-# checks it (install.cmd under wine among it), and fails when a picture in docs/ differs from a fresh render.
+# checks the tree's format and runs clang-tidy over the product's folders and the tools', makes the release
+# archive and checks it (install.cmd under wine among it), and fails when a picture in docs/ differs from a
+# fresh render.
 # Usage: scripts/test.sh [--verbose]   (--verbose: the builds' whole output here, not only in their logs)
 # One line per phase with its time; CTest's own lines and summaries as they come; the exit code is not 0
 # when any build or test failed.

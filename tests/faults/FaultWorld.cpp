@@ -12,8 +12,8 @@
 
 #include "BuildPaths.h"
 #include "Commands.h"
-#include "StandInContainers.h"
 #include "ScriptText.h"
+#include "StandInContainers.h"
 #include "Text.h"
 #include "path_style.h"
 #include "platform/environment.h"

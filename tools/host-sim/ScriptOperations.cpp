@@ -1,7 +1,7 @@
 // Script commands for the operations and the modification hooks: perform an operation by id or name,
 // print every pair of the result object the plug-in returns, then destroy it as the host does.
-#include "StandInContainers.h"
 #include "Script.h"
+#include "StandInContainers.h"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 // put into the host's maps and lists, then the slot's result. The host owns the texts it receives, so
 // they are freed here once printed.
 #include "FileView.h"
-#include "StandInContainers.h"
 #include "Script.h"
+#include "StandInContainers.h"
 #include "platform/icons.h"
 #include "platform/system_string.h"
 
