@@ -426,8 +426,8 @@ PerLine StatusBenchmark(std::size_t lineCount, int rounds) {
   bench::ReportPaired("the row: QueryFilesStatus's read, parse and match of the bytes", row, plain, RowGuard);
   bench::ReportPaired("  parse + match of lines already cut", match, plain);
   bench::ReportPaired("  floor: decode + lines + fields, nothing kept", floor, plain);
-  std::printf("  per line: plain %.1f ns, the row %.1f ns\n", bench::Median(plain) / lines,
-              bench::Median(row) / lines);
+  std::printf("  per line, plain: %.1f ns\n", bench::Median(plain) / lines);
+  std::printf("  per line, the row: %.1f ns\n", bench::Median(row) / lines);
   std::printf("  peak heap above the inputs, the row: %.1f MB, %.2f times the answer's bytes\n",
               static_cast<double>(rowPeak) / 1e6, static_cast<double>(rowPeak) / answerBytes);
   std::printf("  peak heap above the inputs, plain: %.1f MB, %.2f times the answer's bytes\n",
@@ -556,8 +556,8 @@ void EndToEndBenchmark(const std::wstring& simulator, const std::wstring& direct
                       reads);
   bench::ReportPaired("end to end: QueryFilesStatus, " + size + " lines", queries, reads);
   bench::ReportShare("  of which parse and match beyond the read", bench::Remainder(queries, {reads}), reads);
-  std::printf("  per line through the client: the read %.1f ns, QueryFilesStatus %.1f ns\n",
-              bench::Median(reads) / lines, bench::Median(queries) / lines);
+  std::printf("  per line through the client, the read: %.1f ns\n", bench::Median(reads) / lines);
+  std::printf("  per line through the client, QueryFilesStatus: %.1f ns\n", bench::Median(queries) / lines);
   std::printf(
       "  peak heap of QueryFilesStatus %.1f MB, %.2f times the answer's %.1f MB as the client sent it\n",
       static_cast<double>(peak) / 1e6, static_cast<double>(peak) / static_cast<double>(answerBytes),
@@ -590,8 +590,8 @@ int main(int /*argc*/, char** argv) {
   const PerLine small = StatusBenchmark(10000, 31);
   StatusBenchmark(100000, 11);
   const PerLine large = StatusBenchmark(1000000, 5);
-  std::printf("per line at 1,000,000 lines against 10,000: the row %.2f x, plain %.2f x\n",
-              large.row / small.row, large.plain / small.plain);
+  std::printf("per line at 1,000,000 lines against 10,000, the row: %.2f x\n", large.row / small.row);
+  std::printf("per line at 1,000,000 lines against 10,000, plain: %.2f x\n", large.plain / small.plain);
   FileListBenchmark();
   std::wstring directory;
   const std::wstring simulator = SimulatorBeside(argv[0], directory);

@@ -220,8 +220,9 @@ void Report(const char* what, const std::vector<Round>& rounds, std::size_t byte
   std::printf("  the dialog against the floor (%s) %.2f\n",
               rounds.size() == 1 ? "one run" : "median of the rounds' ratios", shownToFloor);
   const Round& last = rounds.back();
-  std::printf("  the dialog: %zu characters shown, %zu appends seen; the floor: %zu appends\n",
-              last.dialog.shown, last.dialog.appends, KeepingUpAppends(last.printNs));
+  std::printf("  the dialog: %zu characters shown\n", last.dialog.shown);
+  std::printf("  the dialog: %zu appends seen\n", last.dialog.appends);
+  std::printf("  the floor: %zu appends\n", KeepingUpAppends(last.printNs));
   std::fflush(stdout);
 }
 

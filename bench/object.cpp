@@ -257,8 +257,9 @@ void RunPhase(const World& world, long long lines, int rounds) {
   const std::size_t total = phase.paths.size();
   LockMap locks;
   Require(QueryLocks(*phase.reference, locks).ok, "lock list");
-  std::printf("--- N=%lld lines, %zu files, %zu locks, %d rounds, peak memory before %.1f MB\n", lines, total,
-              locks.size(), rounds, static_cast<double>(bench::PeakMemoryBytes()) / 1e6);
+  std::printf("--- N=%lld lines, %zu files, %zu locks, %d rounds\n", lines, total, locks.size(), rounds);
+  std::printf("--- N=%lld peak memory before %.1f MB\n", lines,
+              static_cast<double>(bench::PeakMemoryBytes()) / 1e6);
   hostsim::StringList all(phase.paths);
   const std::vector<std::wstring> first(phase.paths.begin(), phase.paths.begin() + 1);
   hostsim::StringList one(first);

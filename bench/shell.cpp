@@ -193,13 +193,13 @@ void LargeAnswer(int repetitions) {
   bench::ReportPaired("  bare blocking reads, which the session does not make", reads[1], reads[0]);
   bench::ReportPaired("  ReadResponse, every line kept", reads[2], reads[0]);
   const double mb = static_cast<double>(bytes) / (1024.0 * 1024.0);
-  std::printf("  throughput: floor %.0f MB/s, ReadResponse %.0f MB/s\n", mb / (bench::Median(reads[0]) / 1e9),
-              mb / (bench::Median(reads[2]) / 1e9));
-  // The answer's bytes as the client sent them (UTF-8), whatever the width of wchar_t.
-  std::printf("  peak memory: %.0f MB before, %.0f MB after the first read; the answer %.0f MB as the client "
-              "sent it; growth %.2f times it\n",
-              static_cast<double>(peakBefore) / 1048576.0, static_cast<double>(peakAfter) / 1048576.0, mb,
-              static_cast<double>(peakAfter - peakBefore) / static_cast<double>(bytes));
+  std::printf("  throughput of the floor: %.0f MB/s\n", mb / (bench::Median(reads[0]) / 1e9));
+  std::printf("  throughput of ReadResponse: %.0f MB/s\n", mb / (bench::Median(reads[2]) / 1e9));
+  std::printf("  peak memory before the first read: %.0f MB\n", static_cast<double>(peakBefore) / 1048576.0);
+  std::printf("  peak memory after it: %.0f MB\n", static_cast<double>(peakAfter) / 1048576.0);
+  // In bytes of the answer as the client sent it (UTF-8), whatever the width of wchar_t.
+  std::printf("  the growth: %.2f times the answer's %.0f MB as the client sent it\n",
+              static_cast<double>(peakAfter - peakBefore) / static_cast<double>(bytes), mb);
 }
 
 } // namespace
