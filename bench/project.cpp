@@ -609,6 +609,10 @@ int main(int argc, char** argv) {
       std::printf("=== the changed workspace of %zu files, made before in %s\n", files,
                   workspace.plan.options.root.c_str());
     } else {
+      if (Windows()) {
+        std::printf("(making the workspace here takes many minutes; the native build makes them in a minute: "
+                    "bench-project --make <folder>, then bench-project.exe --workspaces <folder>)\n");
+      }
       const double ns = bench::Timed([&] { workspace = Make(files, SizeFolder(temporary, files)); });
       std::printf("=== the changed workspace of %zu files\n", files);
       bench::ReportOneRun("sample-project and the changes, made", ns);
