@@ -278,7 +278,7 @@ void RunPhase(const World& world, long long lines, int rounds) {
   ReportCall(Name("GetFileStatus", lines, total), statusAll, queryAll, hostStatus, hostList);
   ReportCall(Name("GetFileStatusAndIcons", lines, total), bothAll, queryAll, hostBoth, hostList);
   bench::ReportPaired(Name("QueryFilesStatus (command layer)", lines, 1), queryOne);
-  bench::ReportPaired(Name("GetFileStatusAndIcons (asks the project root)", lines, 1), bothOne, queryOne);
+  bench::ReportPaired(Name("GetFileStatusAndIcons, one file", lines, 1), bothOne, queryOne);
 
   // A fresh status cache answers one file without a client command.
   hostsim::StringList noDirectories;
