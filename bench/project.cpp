@@ -599,7 +599,7 @@ int main(int argc, char** argv) {
   for (const std::size_t files : sizes) {
     // Under wine a round of 100,000 files takes about half a minute.
     const int sizeRounds =
-        rounds > 0 ? rounds : (files >= 100000 ? (Windows() ? 4 : 9) : (Windows() ? 5 : 15));
+        rounds > 0 ? rounds : (files >= 100000 ? (Windows() ? 4 : 9) : (Windows() ? 5 : 31));
     Workspace workspace;
     if (!given.empty()) {
       workspace = WorkspaceOf(files, SizeFolder(given, files));
