@@ -597,9 +597,10 @@ int main(int argc, char** argv) {
                                 static_cast<char>(platform::PathSeparator) + "project-bench-" +
                                 std::to_string(platform::MonotonicMicroseconds() % 1000000);
   for (const std::size_t files : sizes) {
-    // Under wine a round of 100,000 files takes about half a minute.
+    // Under wine a round of 100,000 files takes about twenty seconds, and the whole run stays under two
+    // minutes.
     const int sizeRounds =
-        rounds > 0 ? rounds : (files >= 100000 ? (Windows() ? 4 : 9) : (Windows() ? 5 : 31));
+        rounds > 0 ? rounds : (files >= 100000 ? (Windows() ? 3 : 15) : (Windows() ? 5 : 31));
     Workspace workspace;
     if (!given.empty()) {
       workspace = WorkspaceOf(files, SizeFolder(given, files));
