@@ -27,6 +27,7 @@
 #include "platform/text.h"
 #include "shell/Protocol.h"
 #include "shell/ShellSession.h"
+#include "tests/common/WholeAnswer.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -321,10 +322,9 @@ void PlainMatch(const std::vector<std::wstring>& lines, const std::vector<std::w
   };
   std::map<std::wstring, StatusFlags> map;
   for (const std::wstring& line : lines) {
-    const StatusFlags flags = ParseStatusCodes(line);
-    const std::wstring path = StatusLinePath(line, flags);
+    const auto [flags, path] = ParseStatusLine(line);
     if (!path.empty()) {
-      map.try_emplace(lower(path), flags);
+      map.try_emplace(lower(std::wstring(path)), flags);
     }
   }
   flagsOut.assign(files.size(), StatusFlags{});
@@ -373,7 +373,7 @@ PerLine StatusBenchmark(std::size_t lineCount, int repetitions, bool withPlain) 
       bench::Consume(flags.data());
     }));
     matchSamples.push_back(bench::MedianNs(1, [&] {
-      MatchFilesStatus(answerLines, answer.requests, flags);
+      whole_answer::MatchFilesStatus(answerLines, answer.requests, flags);
       bench::Consume(flags.data());
     }));
   }
@@ -391,7 +391,7 @@ PerLine StatusBenchmark(std::size_t lineCount, int repetitions, bool withPlain) 
   const std::size_t pipelinePeak = PeakAbove(baseline);
   baseline = liveBytes.load();
   ResetPeak();
-  MatchFilesStatus(answerLines, answer.requests, flags);
+  whole_answer::MatchFilesStatus(answerLines, answer.requests, flags);
   const std::size_t matchPeak = PeakAbove(baseline);
 
   bench::Report("floor: decode + lines + fields, " + size + " lines", floorNs);

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "NativePath.h"
-#include "commands/StatusParsing.h"
+#include "WholeAnswer.h"
 #include "plugin/WorkspacePaths.h"
 
 namespace {
@@ -95,7 +95,7 @@ TEST(WorkspacePaths, IgnoreLetterCaseExactlyAsTheStatusMatchDoes) {
       SCOPED_TRACE(testing::Message()
                    << testing::PrintToString(printed) << " and " << testing::PrintToString(requested));
       std::vector<StatusFlags> flags;
-      MatchFilesStatus({L"CH#~#~#" + printed + file}, {requested + file}, flags);
+      whole_answer::MatchFilesStatus({L"CH#~#~#" + printed + file}, {requested + file}, flags);
       EXPECT_EQ(flags.at(0) == StatusFlags::Changed, c.same);
       EXPECT_EQ(WorkspaceRelativePath(printed + file, requested) == file, c.same);
       EXPECT_EQ(WorkspaceRelativeView(requested + file, printed) == file, c.same);
