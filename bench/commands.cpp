@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "Bench.h"
+#include "BenchOs.h"
 #include "commands/ChangeCommands.h"
 #include "commands/StatusParsing.h"
 #include "commands/StatusQuery.h"
 #include "path_style.h"
-#include "platform/environment.h"
 #include "platform/search.h"
 #include "platform/text.h"
 #include "shell/Protocol.h"
@@ -461,7 +461,7 @@ std::wstring SimulatorBeside(const char* self, std::wstring& directory) {
 // beside it, the same command sent and read without parsing, which is what the session costs.
 void EndToEndBenchmark(const std::wstring& simulator, const std::wstring& directory, std::size_t lineCount,
                        int repetitions) {
-  (void)platform::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::to_wstring(lineCount));
+  (void)bench::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::to_wstring(lineCount));
   ShellSession session;
   session.Configure({simulator, directory, L""});
   if (const Outcome started = session.Restart(); !started.ok) {

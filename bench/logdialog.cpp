@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Bench.h"
+#include "BenchOs.h"
 #include "BenchPaths.h"
 #include "Commands.h"
 #include "DialogRunner.h"
@@ -84,7 +85,7 @@ struct BareClient {
     std::vector<char> buffer(65536);
     while (true) {
       std::size_t count = 0;
-      Require(child.output.ReadWaiting(buffer.data(), buffer.size(), count).ok, "read");
+      Require(bench::ReadBlocking(child.output, buffer.data(), buffer.size(), count), "read");
       received.append(buffer.data(), count);
       const std::size_t tail = received.size() > 40 ? received.size() - 40 : 0;
       if (received.size() >= 2 && received.compare(received.size() - 2, 2, "\r\n") == 0 &&

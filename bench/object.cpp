@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Bench.h"
+#include "BenchOs.h"
 #include "BenchPaths.h"
 #include "HostContainers.h"
 #include "HostUtilities.h"
@@ -24,7 +25,6 @@
 #include "commands/StatusQuery.h"
 #include "path_style.h"
 #include "platform/clock.h"
-#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/system_string.h"
@@ -136,7 +136,7 @@ struct Phase {
   std::vector<std::wstring> paths;
 
   Phase(const World& w, long long n) : world(w), lines(n) {
-    platform::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::to_wstring(n));
+    bench::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::to_wstring(n));
     reference = StartReferenceSession(world);
     std::vector<StatusFlags> flags;
     Require(QueryChangedItems(*reference, world.ws, paths, flags).ok, "list the synthetic items");
@@ -317,13 +317,13 @@ World MakeWorld() {
 // holds entries under the same relative paths the status answer names. Names without blanks only: the
 // client's one-shot mode joins its arguments with blanks into one command line.
 void LockSomeFiles(const World& world) {
-  platform::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::wstring_view(L"200"));
+  bench::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::wstring_view(L"200"));
   auto session = StartReferenceSession(world);
   std::vector<std::wstring> paths;
   std::vector<StatusFlags> flags;
   Require(QueryChangedItems(*session, world.ws, paths, flags).ok, "list the synthetic items");
   (void)session->Stop();
-  platform::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::nullopt);
+  bench::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::nullopt);
 
   std::vector<std::wstring> add{L"exec", world.ws, L"add", L"--parents"};
   std::vector<std::wstring> checkin{L"exec", world.ws, L"checkin"};
@@ -360,7 +360,7 @@ int main(int argc, char** argv) {
   Require(bench::KeepFreedMemory(), "keep freed memory in the process");
   const World world = MakeWorld();
   LockSomeFiles(world);
-  platform::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(world.transcript));
+  bench::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(world.transcript));
   RunPhase(world, 10000, 2 * rounds + 1);
   RunPhase(world, 100000, rounds);
   std::error_code code;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Bench.h"
+#include "BenchOs.h"
 #include "platform/clock.h"
-#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -80,7 +80,7 @@ struct BareClient {
     char buffer[4096];
     while (true) {
       std::size_t count = 0;
-      Require(child.output.ReadWaiting(buffer, sizeof buffer, count).ok, "read");
+      Require(bench::ReadBlocking(child.output, buffer, sizeof buffer, count), "read");
       received.append(buffer, count);
       const std::size_t tail = received.size() > 40 ? received.size() - 40 : 0;
       if (received.size() >= 2 && received.compare(received.size() - 2, 2, "\r\n") == 0 &&
@@ -186,7 +186,8 @@ void AfterCancel(int repetitions) {
       },
       [&] {
         cancel(readOn);
-        const double refused = bench::Timed([&] { Require(!readOn.session.SendCommand(L"version").ok, "busy"); });
+        const double refused =
+            bench::Timed([&] { Require(!readOn.session.SendCommand(L"version").ok, "busy"); });
         Require(readOn.session.Restart().ok, "restart"); // for the next round, outside the measurement
         return refused;
       });
@@ -236,7 +237,7 @@ int main(int argc, char** argv) {
   const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
   const bool roundTripsOnly = argc > 2 && std::string(argv[2]) == "--round-trips";
   FindSimulator(argv[0]);
-  (void)platform::SetEnvironmentValue(L"TRCSIM_VERSION", std::wstring(VersionText, VersionText + 7));
+  (void)bench::SetEnvironmentValue(L"TRCSIM_VERSION", std::wstring(VersionText, VersionText + 7));
   std::printf("client session benchmark (%s)\n",
               SimPath().find(L'\\') != std::wstring::npos ? "Windows build" : "POSIX build");
   if (roundTripsOnly) {

@@ -3,7 +3,6 @@
 #include "HostOs.h"
 #include "Script.h"
 #include "Utf8.h"
-#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/system_string.h"
 
@@ -233,12 +232,12 @@ void SetEnv(ScriptContext& context, const Arguments& arguments) {
     context.Error(L"usage: setenv <name> <value>");
     return;
   }
-  platform::SetEnvironmentValue(arguments[0], arguments[1]);
+  SetEnvironmentValue(arguments[0], arguments[1]);
 }
 
 void UnsetEnv(ScriptContext&, const Arguments& arguments) {
   for (const auto& name : arguments) {
-    platform::SetEnvironmentValue(name, std::nullopt);
+    SetEnvironmentValue(name, std::nullopt);
   }
 }
 

@@ -3,8 +3,8 @@
 // they are freed here once printed.
 #include "FileView.h"
 #include "HostContainers.h"
+#include "HostOs.h"
 #include "Script.h"
-#include "platform/icons.h"
 #include "platform/system_string.h"
 
 #include <algorithm>
@@ -54,7 +54,7 @@ std::wstring IconName(ScriptContext& context, HICON icon) {
     return L"none";
   }
   const auto* addressInPlugin = reinterpret_cast<const void*>(context.library->GetIdListExport());
-  const int id = platform::SharedIconResourceId(icon, addressInPlugin, StatusIconIds);
+  const int id = SharedIconResourceId(icon, addressInPlugin, StatusIconIds);
   return id == 0 ? L"unknown" : std::to_wstring(id);
 }
 
