@@ -466,7 +466,7 @@ void EndToEndBenchmark(const std::wstring& simulator, const std::wstring& direct
   session.Configure({simulator, directory, L""});
   if (const Outcome started = session.Restart(); !started.ok) {
     std::printf("end to end, %zu lines: the simulated client did not start: %s\n", lineCount,
-                platform::ToUtf8(started.message).c_str());
+                platform::ToUtf8(started.Text()).c_str());
     return;
   }
   const std::wstring root = directory + platform::PathSeparator + L"Project";

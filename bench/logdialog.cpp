@@ -160,7 +160,7 @@ DialogRun LogDialog(hostsim::ScriptContext& context, ShellSession& session, cons
   Require(session.SendCommand(command).ok, "send");
   DlgLog dialog(&context.Utilities(), &session);
   const DialogRun run = Show(context, dialog, begin);
-  Require(session.answerState() == AnswerState::None, "the whole answer was read");
+  Require(session.CurrentAnswer() == AnswerState::None, "the whole answer was read");
   return run;
 }
 

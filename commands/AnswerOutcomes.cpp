@@ -7,15 +7,22 @@ bool IsPartialWorkspaceAnswer(const CommandAnswer& answer) {
   return answer.resultCode == 0 && !answer.lines.empty() && answer.lines.front().starts_with(L"cs:-1");
 }
 
-Outcome FirstLineOutcome(CommandAnswer& answer, std::wstring_view noOutput) {
+Outcome FirstLineOutcome(CommandAnswer& answer, std::wstring_view noOutput, std::wstring& reply) {
   if (answer.lines.empty()) {
     return Outcome::Failure(std::wstring(noOutput));
   }
-  return Outcome{answer.resultCode == 0, std::move(answer.lines.front())};
+  if (answer.resultCode != 0) {
+    return Outcome::Failure(std::move(answer.lines.front()));
+  }
+  reply = std::move(answer.lines.front());
+  return Outcome::Success();
 }
 
 Outcome WholeOutputOutcome(const CommandAnswer& answer) {
-  return Outcome{answer.resultCode == 0, JoinLines(answer.lines)};
+  if (answer.resultCode != 0) {
+    return Outcome::Failure({}, JoinLines(answer.lines));
+  }
+  return Outcome::Success();
 }
 
 Outcome VersionOutcome(const CommandAnswer& answer, ClientVersion& versionOut) {
@@ -28,17 +35,18 @@ Outcome VersionOutcome(const CommandAnswer& answer, ClientVersion& versionOut) {
   return Outcome::Success();
 }
 
-Outcome ConnectionOutcome(CommandAnswer& answer) {
+Outcome ConnectionOutcome(CommandAnswer& answer, std::wstring& reply) {
   // The client's own words are the answer, whether or not it could connect: the code is not read.
   if (answer.lines.empty()) {
     return Outcome::Failure(L"checkconnection did not produce a response");
   }
-  return Outcome::Success(std::move(answer.lines.front()));
+  reply = std::move(answer.lines.front());
+  return Outcome::Success();
 }
 
-Outcome WorkspaceOutcome(CommandAnswer& answer) {
+std::wstring WorkspaceOfAnswer(CommandAnswer& answer) {
   if (answer.resultCode != 0 || answer.lines.empty()) {
-    return Outcome::Failure(L"No workspace returned");
+    return {};
   }
-  return Outcome::Success(std::move(answer.lines.front()));
+  return std::move(answer.lines.front());
 }

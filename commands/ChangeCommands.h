@@ -26,7 +26,7 @@
                                    const std::vector<std::wstring>& files, std::wstring_view comment);
 [[nodiscard]] Outcome StartUndo(ShellSession& session, bool partial, const std::vector<std::wstring>& files);
 
-// Read to completion: ok when the result code is 0; the message is every output line followed by
-// CR LF, on success and on a non-zero result code alike.
+// Read to completion: ok when the result code is 0; otherwise the failure's cause is every output line
+// followed by CR LF.
 [[nodiscard]] Outcome RunCheckout(ShellSession& session, bool partial,
                                   const std::vector<std::wstring>& files);

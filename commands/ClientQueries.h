@@ -23,24 +23,22 @@ struct ClientVersion {
 
 // The answers of the configuration dialog's queries (the failure texts are theirs).
 [[nodiscard]] Outcome VersionOutcome(const CommandAnswer& answer, ClientVersion& versionOut);
-[[nodiscard]] Outcome ConnectionOutcome(CommandAnswer& answer);
-[[nodiscard]] Outcome WorkspaceOutcome(CommandAnswer& answer);
+// Ok with the client's first line in `reply`.
+[[nodiscard]] Outcome ConnectionOutcome(CommandAnswer& answer, std::wstring& reply);
+// The workspace that the answer names; empty when the client says that none holds the path.
+[[nodiscard]] std::wstring WorkspaceOfAnswer(CommandAnswer& answer);
 
 // "version"; on success `versionOut` holds the client's version.
 [[nodiscard]] Outcome QueryClientVersion(ShellSession& session, ClientVersion& versionOut);
 
-// "checkconnection": ok with the client's first line, whatever the result code.
-[[nodiscard]] Outcome CheckConnection(ShellSession& session);
+// "checkconnection": ok with the client's first line in `reply`, whatever the result code.
+[[nodiscard]] Outcome CheckConnection(ShellSession& session, std::wstring& reply);
 
 // The getworkspacefrompath command for `path`, or the refusal of a path no command line can carry.
 [[nodiscard]] CommandText WorkspaceFromPathCommandText(std::wstring_view path);
 
-// What the client said about the workspace of a path. `found` is ok with the path of the workspace, or
-// a failure when the client answered that none holds the path; `answered` is false when no answer came
-// (a value no command line can carry, a failed exchange), and `found` then says why.
-struct WorkspaceLookup {
-  Outcome found;
-  bool answered = false;
-};
-
-[[nodiscard]] WorkspaceLookup QueryWorkspaceFromPath(ShellSession& session, std::wstring_view path);
+// The workspace that holds `path`, as the client says: ok with its root in `workspace`, which is empty when
+// the client answers that none holds the path; a failure when no answer came (a value no command line can
+// carry, a failed exchange), saying why.
+[[nodiscard]] Outcome QueryWorkspaceFromPath(ShellSession& session, std::wstring_view path,
+                                             std::wstring& workspace);

@@ -17,12 +17,14 @@ struct CommandAnswer {
   std::vector<std::wstring> lines;
 };
 
-// The answer of a command whose first output line is its message (move, remove): ok with result code 0,
-// and a failure with `noOutput` when the client printed nothing, whatever the code.
-[[nodiscard]] Outcome FirstLineOutcome(CommandAnswer& answer, std::wstring_view noOutput);
+// The answer of a command whose first output line is what the user reads of it (move, remove): ok with
+// result code 0 and that line in `reply`; otherwise a failure whose headline is that line, or `noOutput`
+// when the client printed nothing, whatever the code.
+[[nodiscard]] Outcome FirstLineOutcome(CommandAnswer& answer, std::wstring_view noOutput,
+                                       std::wstring& reply);
 
-// The answer of a checkout: ok with result code 0; the client's whole output is the message either way,
-// so that a failure carries the client's own explanation.
+// The answer of a checkout: ok with result code 0; otherwise a failure whose cause is the client's whole
+// output, every line followed by CR LF, so that it carries the client's own explanation.
 [[nodiscard]] Outcome WholeOutputOutcome(const CommandAnswer& answer);
 
 // The answer of "status --cset": a partial workspace answers with a first line starting "cs:-1".

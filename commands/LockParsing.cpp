@@ -1,6 +1,8 @@
 // The lock list answer: command text and line parsing. Pure text functions.
 #include "commands/LockQuery.h"
 
+#include "commands/CommandWords.h"
+
 #include <algorithm>
 
 #include "commands/TextLines.h"
@@ -8,7 +10,7 @@
 
 const CommandText& LockListCommandText() {
   static const CommandText text = [] {
-    CommandText built(L"lock list --machinereadable --fieldseparator=");
+    CommandText built(words::LockList);
     built.AddValue(FieldSeparator);
     return built;
   }();

@@ -1,6 +1,8 @@
 // Checking and quoting of the values put into command lines: pure text functions.
 #include "commands/Quoting.h"
 
+#include "commands/CommandWords.h"
+
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -14,8 +16,6 @@ constexpr wchar_t Backslash = L'\\';
 // Where a backslash only separates names, a folder is the same without its trailing ones; elsewhere
 // the backslash belongs to the name, and dropping it would name another file.
 constexpr bool BackslashSeparates = platform::PathSeparator == Backslash;
-
-constexpr std::wstring_view PartialPrefix = L"partial ";
 
 bool IsRefused(wchar_t c) {
   return c == L'\r' || c == L'\n' || c == L'\0';
@@ -203,14 +203,14 @@ CommandText& CommandText::AddValues(const std::vector<std::wstring>& values) {
   }
   text_.reserve(length);
   for (const std::wstring& value : values) {
-    Add(L" ").AddValue(value);
+    Add(words::Blank).AddValue(value);
   }
   return *this;
 }
 
 CommandText& CommandText::AddPartialPrefix(bool partial) {
   if (partial && !Refused()) {
-    text_.insert(0, PartialPrefix);
+    text_.insert(0, words::Partial.Text());
   }
   return *this;
 }

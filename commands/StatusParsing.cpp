@@ -7,15 +7,12 @@
 #include <iterator>
 #include <memory>
 
+#include "commands/CommandWords.h"
 #include "commands/LetterCase.h"
 #include "commands/Quoting.h"
 #include "platform/search.h"
 
 namespace {
-
-constexpr std::wstring_view StatusCommandHead =
-    L"status --noheader --machinereadable --controlledchanged --changed --private --ignored "
-    L"--hiddenchanged --dirwithchanges --cloaked --fieldseparator=";
 
 // Paths are hashed and compared a machine word at a time: a word of ASCII characters is folded with a
 // few integer operations, any other word one character at a time through FoldLetterCase, which folds
@@ -313,8 +310,8 @@ constexpr std::uint32_t NoSlot = 0xFFFFFFFFu;
 } // namespace
 
 CommandText StatusCommandText(std::wstring_view path) {
-  CommandText text(StatusCommandHead);
-  text.AddValue(FieldSeparator).Add(L" ").AddValue(path);
+  CommandText text(words::Status);
+  text.AddValue(FieldSeparator).Add(words::Blank).AddValue(path);
   return text;
 }
 

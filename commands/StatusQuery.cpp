@@ -1,11 +1,12 @@
 // The status queries: one status command each, through the session.
 #include "commands/StatusQuery.h"
 
+#include "commands/CommandWords.h"
+
 #include "commands/Exchange.h"
 
 namespace {
 
-constexpr CommandWord PartialWorkspaceCommand = L"status --cset";
 constexpr std::wstring_view NonZeroResult = L"status command returned non-zero result code";
 
 // The status command for `path`, its lines handed to `receiver` as they arrive; ok only with result
@@ -41,7 +42,7 @@ Outcome MatchedStatus(ShellSession& session, std::wstring_view rootPath, FilesSt
 
 bool QueryPartialWorkspace(ShellSession& session) {
   CommandAnswer answer;
-  if (!SendAndRead(session, CommandText(PartialWorkspaceCommand), answer).ok) {
+  if (!SendAndRead(session, CommandText(words::WorkspaceChangeset), answer).ok) {
     return false;
   }
   return IsPartialWorkspaceAnswer(answer);

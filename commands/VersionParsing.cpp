@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 
+#include "commands/CommandWords.h"
 #include "commands/Quoting.h"
 
 namespace {
@@ -60,7 +61,7 @@ bool ParseVersionText(std::wstring_view text, ClientVersion& versionOut) {
 }
 
 CommandText WorkspaceFromPathCommandText(std::wstring_view path) {
-  CommandText text(L"getworkspacefrompath ");
-  text.AddValue(path).Add(L" --format={1}");
+  CommandText text(words::WorkspaceFromPath);
+  text.AddValue(path).Add(words::WorkspaceRootFormat);
   return text;
 }

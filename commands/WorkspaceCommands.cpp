@@ -5,14 +5,15 @@
 
 namespace {
 
-// A command whose first output line is its message; no output at all fails with `noOutput`.
-Outcome RunFirstLine(ShellSession& session, const CommandText& command, std::wstring_view noOutput) {
+// A command whose first output line is what the user reads of it; no output at all fails with `noOutput`.
+Outcome RunFirstLine(ShellSession& session, const CommandText& command, std::wstring_view noOutput,
+                     std::wstring& reply) {
   CommandAnswer answer;
   Outcome ran = SendAndRead(session, command, answer);
   if (!ran.ok) {
     return ran;
   }
-  return FirstLineOutcome(answer, noOutput);
+  return FirstLineOutcome(answer, noOutput, reply);
 }
 
 } // namespace
@@ -26,17 +27,19 @@ Outcome StartHistory(ShellSession& session, std::wstring_view path) {
   return Send(session, HistoryCommandText(path));
 }
 
-Outcome RunMove(ShellSession& session, std::wstring_view source, std::wstring_view destination) {
-  return RunFirstLine(session, MoveCommandText(source, destination), L"No output from move command");
+Outcome RunMove(ShellSession& session, std::wstring_view source, std::wstring_view destination,
+                std::wstring& reply) {
+  return RunFirstLine(session, MoveCommandText(source, destination), L"No output from move command", reply);
 }
 
-Outcome RunRemoveControlled(ShellSession& session, std::wstring_view path) {
-  return RunFirstLine(session, RemoveControlledCommandText(path),
-                      L"No output from remove controlled command");
+Outcome RunRemoveControlled(ShellSession& session, std::wstring_view path, std::wstring& reply) {
+  return RunFirstLine(session, RemoveControlledCommandText(path), L"No output from remove controlled command",
+                      reply);
 }
 
-Outcome RunRemovePrivate(ShellSession& session, std::wstring_view path) {
-  return RunFirstLine(session, RemovePrivateCommandText(path), L"No output from remove private command");
+Outcome RunRemovePrivate(ShellSession& session, std::wstring_view path, std::wstring& reply) {
+  return RunFirstLine(session, RemovePrivateCommandText(path), L"No output from remove private command",
+                      reply);
 }
 
 Outcome RunGetFile(ShellSession& session, std::wstring_view path, std::wstring_view destinationFile) {
@@ -46,5 +49,5 @@ Outcome RunGetFile(ShellSession& session, std::wstring_view path, std::wstring_v
     return ran;
   }
   // The output is dropped: the caller words its own failure text.
-  return Outcome{answer.resultCode == 0, {}};
+  return answer.resultCode == 0 ? Outcome::Success() : Outcome::Failure({});
 }

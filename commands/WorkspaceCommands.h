@@ -35,13 +35,14 @@ inline constexpr std::wstring_view HistoryFormat = L"{0} cs:{1} User:{5} '{4}'";
                                   std::wstring_view workspacePath);
 [[nodiscard]] Outcome StartHistory(ShellSession& session, std::wstring_view path);
 
-// Read to completion (a refused path fails before anything is sent): ok when the result code is 0,
-// with the client's first output line as message; a command that printed nothing fails with its
-// no-output text whatever the code.
-[[nodiscard]] Outcome RunMove(ShellSession& session, std::wstring_view source, std::wstring_view destination);
-[[nodiscard]] Outcome RunRemoveControlled(ShellSession& session, std::wstring_view path);
-[[nodiscard]] Outcome RunRemovePrivate(ShellSession& session, std::wstring_view path);
+// Read to completion (a refused path fails before anything is sent): ok when the result code is 0, with
+// the client's first output line in `reply`; otherwise that line is the failure's headline, and a command
+// that printed nothing fails with its no-output text whatever the code.
+[[nodiscard]] Outcome RunMove(ShellSession& session, std::wstring_view source, std::wstring_view destination,
+                              std::wstring& reply);
+[[nodiscard]] Outcome RunRemoveControlled(ShellSession& session, std::wstring_view path, std::wstring& reply);
+[[nodiscard]] Outcome RunRemovePrivate(ShellSession& session, std::wstring_view path, std::wstring& reply);
 
-// Ok when the client wrote the revision of `path` into `destinationFile`; the message is always empty.
+// Ok when the client wrote the revision of `path` into `destinationFile`; a failure says nothing more.
 [[nodiscard]] Outcome RunGetFile(ShellSession& session, std::wstring_view path,
                                  std::wstring_view destinationFile);

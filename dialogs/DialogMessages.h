@@ -4,18 +4,18 @@
 
 #include <cstddef>
 
+#include "host/HostValues.h"
 #include "host_types.h"
 
 namespace dialogs {
 
-inline constexpr UINT InitDialogMessage = 0x110;
-inline constexpr UINT CommandMessage = 0x111;
+using AK::Wwise::CancelButton;
+using AK::Wwise::CommandMessage;
+using AK::Wwise::InitDialogMessage;
+using AK::Wwise::OkButton;
 
-inline constexpr int OkButton = 1;
-inline constexpr int CancelButton = 2;
-
-// Paths and preference values pass through buffers of this many characters.
-inline constexpr std::size_t TextBufferSize = 260;
+// Paths and preference values pass through the host's buffers of this many characters.
+inline constexpr std::size_t TextBufferSize = AK::Wwise::TextBufferCharacters;
 
 // A command message whose notification code is 0 (a button click) from `controlId`.
 [[nodiscard]] constexpr bool IsClick(UINT message, WPARAM wParam, int controlId) {

@@ -44,7 +44,7 @@ std::wstring OneLine(const std::wstring& text) {
 }
 
 std::wstring LookupFailedStatus(const Outcome& failure) {
-  return OneLine(std::wstring(LookupFailedText) + L"\r\n" + failure.message);
+  return OneLine(std::wstring(LookupFailedText) + L"\r\n" + failure.Text());
 }
 
 // Each status text stays visible until the dialog closes.
@@ -69,8 +69,9 @@ constexpr PickButton PickButtons[] = {
 } // namespace
 
 DlgConfiguration::DlgConfiguration(AK::Wwise::ISourceControlUtilities* utilities, ShellSession* shellSession,
-                                   PluginSettings* pluginSettings)
-    : hostUtilities(utilities), session(shellSession), settings(pluginSettings), defaultProgramName(L"trc") {}
+                                   PluginSettings* pluginSettings, ClientRestart restart)
+    : hostUtilities(utilities), session(shellSession), settings(pluginSettings), defaultProgramName(L"trc"),
+      restart_(std::move(restart)) {}
 
 HINSTANCE DlgConfiguration::GetResourceHandle() const {
   return ThisModule();
@@ -114,7 +115,8 @@ bool DlgConfiguration::WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
   });
 }
 
-Outcome DlgConfiguration::DetectWorkspace(const std::wstring& projectPath) const {
+Outcome DlgConfiguration::DetectWorkspace(const std::wstring& projectPath, std::wstring& workspace) const {
+  workspace.clear();
   if (projectPath.empty()) {
     return Outcome::Success();
   }
@@ -122,15 +124,11 @@ Outcome DlgConfiguration::DetectWorkspace(const std::wstring& projectPath) const
   if (session == nullptr) {
     return Outcome::Failure(NotRunningText);
   }
-  if (!session->started()) {
-    const Outcome& failure = session->startFailure();
+  if (!session->Started()) {
+    const Outcome& failure = session->StartFailure();
     return failure.ok ? Outcome::Failure(NotRunningText) : failure;
   }
-  WorkspaceLookup lookup = QueryWorkspaceFromPath(*session, projectPath);
-  if (!lookup.answered) {
-    return std::move(lookup.found);
-  }
-  return Outcome::Success(lookup.found.ok ? std::move(lookup.found.message) : std::wstring());
+  return QueryWorkspaceFromPath(*session, projectPath, workspace);
 }
 
 void DlgConfiguration::FillControls(HWND window) const {
@@ -148,13 +146,13 @@ void DlgConfiguration::FillControls(HWND window) const {
     platform::SetControlText(window, IDC_WORKSPACE_PATH, settings->workspacePath);
     return;
   }
-  const Outcome detected = DetectWorkspace(settings->projectPath);
-  if (!detected.ok) {
+  std::wstring workspace;
+  if (const Outcome detected = DetectWorkspace(settings->projectPath, workspace); !detected.ok) {
     platform::SetControlText(window, IDC_WORKSPACE_PATH, settings->workspacePath);
     ShowStatus(window, LookupFailedStatus(detected));
     return;
   }
-  platform::SetControlText(window, IDC_WORKSPACE_PATH, detected.message);
+  platform::SetControlText(window, IDC_WORKSPACE_PATH, workspace);
 }
 
 void DlgConfiguration::ReadControls(HWND window, PluginSettings& target) const {
@@ -168,7 +166,7 @@ void DlgConfiguration::ReadControls(HWND window, PluginSettings& target) const {
 void DlgConfiguration::TestConnection(HWND window) {
   ShowStatus(window, CheckingText);
   const std::wstring projectPath = platform::ControlText(window, IDC_PROJECT_PATH, dialogs::TextBufferSize);
-  if (projectPath.empty() || session == nullptr) {
+  if (projectPath.empty() || session == nullptr || !restart_) {
     ShowStatus(window, NoProjectText);
     return;
   }
@@ -180,21 +178,17 @@ void DlgConfiguration::TestConnection(HWND window) {
   if (platform::QueryPath(tested.workspacePath) != platform::PathState::Directory) {
     tested.workspacePath.clear();
   }
-  session->Configure(ClientSetupOf(tested));
-  restartedClient_ = true;
-  if (const Outcome started = session->Restart(); !started.ok) {
+  if (const Outcome started = restart_(tested); !started.ok) {
     // Why, too (the program that was tried and the system's reason), on the field's one line.
-    ShowStatus(window, OneLine(started.message));
-    (void)session->TakeUnreportedStartFailure(); // the status line says it
+    ShowStatus(window, OneLine(started.Text()));
     return;
   }
   // A lookup without an answer leaves the workspace field as it is.
-  const Outcome detected = DetectWorkspace(projectPath);
-  if (!detected.ok) {
+  std::wstring workspace;
+  if (const Outcome detected = DetectWorkspace(projectPath, workspace); !detected.ok) {
     ShowStatus(window, LookupFailedStatus(detected));
     return;
   }
-  const std::wstring& workspace = detected.message;
   if (workspace.empty()) {
     ShowStatus(window, NoWorkspaceText);
     return;
@@ -202,22 +196,23 @@ void DlgConfiguration::TestConnection(HWND window) {
   ClientVersion version;
   const Outcome versionRead = QueryClientVersion(*session, version);
   if (versionRead.ok && IsSupportedVersion(version)) {
-    const Outcome connection = CheckConnection(*session);
-    ShowStatus(window, connection.message);
+    std::wstring reply;
+    const Outcome connection = CheckConnection(*session, reply);
+    ShowStatus(window, connection.ok ? reply : connection.Text());
     platform::SetControlText(window, IDC_WORKSPACE_PATH, workspace);
     return;
   }
   ShowStatus(window, versionRead.ok ? UpdateClientText(version) : std::wstring(UnknownVersionText));
 }
 
-platform::PickResult DlgConfiguration::PickPath(HWND owner, const std::wstring& title, bool pickFolders,
-                                                std::wstring& path) const {
-  return platform::ShowFileOpenDialog(owner, title, pickFolders, path);
+bool DlgConfiguration::PickPath(HWND owner, const std::wstring& title, bool pickFolders,
+                                std::wstring& path) const {
+  return platform::PickSucceeded(platform::ShowFileOpenDialog(owner, title, pickFolders, path));
 }
 
 void DlgConfiguration::PickInto(HWND window, int fieldId, const wchar_t* title, bool pickFolders) const {
   std::wstring path;
-  if (platform::PickSucceeded(PickPath(window, title, pickFolders, path))) {
+  if (PickPath(window, title, pickFolders, path)) {
     platform::SetControlText(window, fieldId, path);
   }
 }

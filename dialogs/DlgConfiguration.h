@@ -2,6 +2,7 @@
 // WaveViewer option, the workspace found from the project path, and a connection test.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "commands/ClientQueries.h"
@@ -13,8 +14,12 @@
 
 class DlgConfiguration final : public AK::Wwise::ISourceControlDialogBase {
 public:
+  // Restarts the client with the values of a connection test, as the object that shows the dialog does
+  // it; the failure when it could not be started.
+  using ClientRestart = std::function<Outcome(const PluginSettings& tested)>;
+
   DlgConfiguration(AK::Wwise::ISourceControlUtilities* utilities, ShellSession* shellSession,
-                   PluginSettings* pluginSettings);
+                   PluginSettings* pluginSettings, ClientRestart restart);
 
   HINSTANCE GetResourceHandle() const override;
   void GetDialog(UINT& templateId) const override;
@@ -27,21 +32,18 @@ public:
   // At least MinimumClientVersion, compared field by field from major to build.
   [[nodiscard]] static bool IsSupportedVersion(const ClientVersion& version);
 
-  // The workspace that holds projectPath, asked of the running client: empty when the client answers
-  // that there is none (or there is no path), a failure when there is no client to ask or the lookup got
-  // no answer.
-  [[nodiscard]] Outcome DetectWorkspace(const std::wstring& projectPath) const;
+  // The workspace that holds projectPath, asked of the running client into `workspace`: empty when the
+  // client answers that there is none (or there is no path); a failure when there is no client to ask or
+  // the lookup got no answer.
+  [[nodiscard]] Outcome DetectWorkspace(const std::wstring& projectPath, std::wstring& workspace) const;
   void FillControls(HWND window) const;
   // Each text field with room for 260 characters, then the check box; extraArguments is not touched.
   void ReadControls(HWND window, PluginSettings& target) const;
   // Restarts the client with the values in the dialog and shows the outcome in the status line.
   void TestConnection(HWND window);
-  // The system's file-open dialog owned by the configuration window.
-  [[nodiscard]] platform::PickResult PickPath(HWND owner, const std::wstring& title, bool pickFolders,
-                                              std::wstring& path) const;
-
-  // Whether the connection test restarted the client, which a later Cancel does not undo.
-  [[nodiscard]] bool RestartedClient() const { return restartedClient_; }
+  // The system's file-open dialog owned by the configuration window; true when the user picked `path`.
+  [[nodiscard]] bool PickPath(HWND owner, const std::wstring& title, bool pickFolders,
+                              std::wstring& path) const;
 
   AK::Wwise::ISourceControlUtilities* hostUtilities; // not owned
   ShellSession* session;                             // not owned
@@ -51,5 +53,5 @@ public:
 private:
   void PickInto(HWND window, int fieldId, const wchar_t* title, bool pickFolders) const;
 
-  bool restartedClient_ = false;
+  ClientRestart restart_;
 };

@@ -192,7 +192,7 @@ bool DlgLog::Tick(HWND window) {
     Show(window);
   }
   if (!output.read.ok) {
-    Finish(window, output.read.message);
+    Finish(window, output.read.Text());
     return false;
   }
   if (output.done) {

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(checked.ok == !Refused(value), "the value check");
   Require(checked.ok || move.Text().empty(), "refused as a whole");
   if (!checked.ok) {
-    const std::vector<std::wstring> lines = SplitLines(checked.message);
+    const std::vector<std::wstring> lines = SplitLines(checked.Text());
     Require(lines.size() == 2, "the refusal is a headline and a cause");
     for (const std::wstring& line : lines) {
       Require(!EndsLine(line), "the refusal shows the refused characters by name");

@@ -5,6 +5,7 @@
 // own, or open at a look that found nothing more and holding its code), and its lines are those before.
 #include <optional>
 
+#include "FramingReference.h"
 #include "FuzzInput.h"
 #include "platform/text.h"
 #include "shell/Protocol.h"
@@ -38,7 +39,7 @@ std::optional<End> PlainEnd(std::wstring_view text, bool lookFoundNothing) {
       ++end;
     }
     const std::wstring_view line = text.substr(start, end - start);
-    if (const auto code = MarkerLineCode(line)) {
+    if (const auto code = framing::MarkerLineCode(line)) {
       if (end < text.size() || (lookFoundNothing && HoldsCode(line))) {
         return End{start, *code};
       }
@@ -109,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(answer.compare(0, plain->markerLineStart, content.substr(0, plain->markerLineStart)) == 0,
             "the content before the marker line");
     Require(cutter.Finish(end->markerLineStart) ==
-                AnswerLines(std::wstring_view(content).substr(0, plain->markerLineStart)),
+                framing::AnswerLines(std::wstring_view(content).substr(0, plain->markerLineStart)),
             "the lines cut while they arrive are the lines of the plain reading");
     break;
   }
@@ -140,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(pieceEnd->markerLineStart == plain->markerLineStart && pieceEnd->code == plain->code,
             "read in pieces, the marker line and its code");
     Require(pieceCutter.Finish(pieceEnd->markerLineStart) ==
-                AnswerLines(allContent.substr(0, plain->markerLineStart)),
+                framing::AnswerLines(allContent.substr(0, plain->markerLineStart)),
             "read in pieces, the lines of the plain reading");
   }
   return 0;

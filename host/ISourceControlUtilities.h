@@ -25,12 +25,12 @@ class ISourceControlUtilities {
 public:
   // 0: the host's operation log, valid while the plug-in is initialised.
   virtual IOperationLog* GetOperationLog() = 0;
-  // 1: a message box; style and result are the system's message box values (6 = Yes).
+  // 1: a message box; style and result are the system's message box values (HostValues.h).
   virtual int ShowMessageBox(HWND parent, const wchar_t* text, const wchar_t* caption,
                              unsigned int style) = 0;
   // 2: the host's main window, the natural owner of the plug-in's own windows.
   virtual HWND GetMainWindow() = 0;
-  // 3: the folder chooser; true and a path in the buffer (capacity 260) when the user chose one.
+  // 3: the folder chooser; true and a path in the buffer (TextBufferCharacters) when the user chose one.
   virtual bool ChooseFolder(const wchar_t* title, wchar_t* buffer, unsigned int capacity,
                             const wchar_t* startFolder) = 0;
   // 4: shows a modal custom dialog; 1 when the user pressed OK, 2 when cancelled.

@@ -1,5 +1,4 @@
 // The operation catalogue: menu entries, names, effects and availability.
-#include "commands/StatusQuery.h"
 #include "plugin/OperationTable.h"
 #include "plugin/TrellicSourceControl.h"
 
@@ -15,19 +14,8 @@ TrellicSourceControl::OperationResult TrellicSourceControl::GetOperationList(uns
     SelectionStates states;
     std::vector<StatusFlags> values;
     HostNames views;
-    if (ClientInUse()) {
-      // The caches answer; what they do not hold counts as after a failed query.
-      if (CachedStatus(names, views, values)) {
-        states.insert(values.begin(), values.end());
-      } else if (count == 1) {
-        states.insert(StatusFlags{});
-      }
-    } else if (count == 1) {
-      // Otherwise a menu costs one client command and never touches the status caches.
-      states.insert(QueryPathStatus(session, names.front()));
-    } else {
-      // A failed query collects no state, which leaves every entry that the selection size permits on.
-      (void)QueryListStatus(names, views, values);
+    // A failed query collects no state, which leaves every entry that the selection size permits on.
+    if (FindStatus(MenuRoute, names, views, values)) {
       states.insert(values.begin(), values.end());
     }
     OperationRecords& table = OperationTable();
@@ -52,7 +40,7 @@ TrellicSourceControl::OperationResult TrellicSourceControl::GetOperationAvailabi
                                                                                      BooleanList& allowed) {
   return Slot(OperationResult_Failed, [&] {
     std::vector<StatusFlags> values;
-    if (const OperationResult collected = CollectFileStatus(files, nullptr, &values);
+    if (const OperationResult collected = ServeStatus(FlagsRoute, files, nullptr, nullptr, &values);
         collected != OperationResult_Succeed) {
       return collected;
     }

@@ -1,22 +1,33 @@
 // The configuration dialog, shown through the host, and the client's restart with its values.
 #include "commands/StatusQuery.h"
 #include "dialogs/DlgConfiguration.h"
+#include "host/HostValues.h"
 #include "plugin/TrellicSourceControl.h"
 
 namespace {
 constexpr const wchar_t* MessageCaption = L"Trellic SCM Plugin";
 // An OK button with the error icon.
-constexpr unsigned int ErrorMessageStyle = 16;
+constexpr unsigned int ErrorMessageStyle = AK::Wwise::ErrorIcon;
 
-// The message box sets the start's headline, its first line, apart from the cause by an empty line.
-std::wstring MessageBoxText(const std::wstring& failure) {
-  const std::size_t end = failure.find(L"\r\n");
-  if (end == std::wstring::npos) {
-    return failure;
+// The start's headline, then an empty line and why.
+std::wstring MessageBoxText(const Outcome& failure) {
+  if (failure.cause.empty()) {
+    return failure.headline;
   }
-  return failure.substr(0, end) + L"\r\n" + failure.substr(end);
+  return failure.headline + L"\r\n\r\n" + failure.cause;
 }
 } // namespace
+
+Outcome TrellicSourceControl::RestartClient(const PluginSettings& with) {
+  session.Configure(ClientSetupOf(with));
+  Outcome started = session.Restart();
+  toldStartFailure_ = session.StartFailureNumber();
+  // A client restarted in another workspace answers for that one: whether it is partial is asked again,
+  // and nothing that was read from the old one stays in the caches.
+  partialWorkspace = started.ok && QueryPartialWorkspace(session);
+  InvalidateCaches();
+  return started;
+}
 
 bool TrellicSourceControl::ShowConfiguration() {
   return Slot(false, [&] {
@@ -28,26 +39,14 @@ bool TrellicSourceControl::ShowConfiguration() {
       RefuseBusy();
       return false;
     }
-    // A client restarted in another workspace answers for that one: whether it is partial is asked
-    // again, and nothing that was read from the old one stays in the caches.
-    const auto afterRestart = [&] {
-      partialWorkspace = session.started() && QueryPartialWorkspace(session);
-      InvalidateCaches();
-    };
-    DlgConfiguration dialog(hostUtilities, &session, &settings);
+    DlgConfiguration dialog(hostUtilities, &session, &settings,
+                            [this](const PluginSettings& with) { return RestartClient(with); });
     if (hostUtilities->ShowDialog(&dialog) != 1) {
-      if (dialog.RestartedClient()) {
-        afterRestart();
-      }
       return false;
     }
-    session.Configure(ClientSetupOf(settings));
-    const Outcome started = session.Restart();
-    afterRestart();
-    if (!started.ok) {
-      const std::wstring text = MessageBoxText(started.message);
+    if (const Outcome started = RestartClient(settings); !started.ok) {
+      const std::wstring text = MessageBoxText(started);
       (void)hostUtilities->ShowMessageBox(nullptr, text.c_str(), MessageCaption, ErrorMessageStyle);
-      (void)session.TakeUnreportedStartFailure(); // the user has just read it
     }
     return true;
   });

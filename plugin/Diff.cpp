@@ -13,7 +13,11 @@ namespace {
 Outcome Launch(const std::wstring& commandLine) {
   StepResult launched = platform::LaunchAndLetGo(commandLine, std::wstring());
   if (!launched.ok) {
-    return Outcome::Failure(std::move(launched.text));
+    std::wstring reason = std::move(launched.text);
+    while (!reason.empty() && (reason.back() == L'\r' || reason.back() == L'\n')) {
+      reason.pop_back(); // the system's message ends with a line break of its own
+    }
+    return Outcome::Failure(L"Failed to launch merge tool: " + reason);
   }
   return Outcome::Success();
 }
@@ -42,7 +46,7 @@ void TrellicSourceControl::DiffFile(const StringList& files) {
     return;
   }
   if (const Outcome launched = LaunchCompareTool(revisionFile, file); !launched.ok) {
-    WriteToHostLog(L"Failed to launch merge tool: " + launched.message);
+    WriteFailure(launched);
   }
 }
 

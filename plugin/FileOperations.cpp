@@ -5,22 +5,16 @@
 #include "commands/StatusQuery.h"
 #include "commands/WorkspaceCommands.h"
 #include "dialogs/DlgCheckinComment.h"
+#include "host/HostValues.h"
 #include "plugin/FileOperationResult.h"
 #include "plugin/TrellicSourceControl.h"
-
-namespace {
-
-// The system's message box values: Yes and No buttons, and the answer Yes.
-constexpr unsigned int YesNoButtons = 4;
-constexpr int AnswerYes = 6;
-
-} // namespace
 
 bool TrellicSourceControl::Confirm(const wchar_t* text, const wchar_t* caption) {
   if (hostUtilities == nullptr) {
     return false;
   }
-  return hostUtilities->ShowMessageBox(nullptr, text, caption, YesNoButtons) == AnswerYes;
+  return hostUtilities->ShowMessageBox(nullptr, text, caption, AK::Wwise::YesNoButtons) ==
+         AK::Wwise::AnswerYes;
 }
 
 void TrellicSourceControl::AddFiles(const StringList& files) {
@@ -48,7 +42,7 @@ bool TrellicSourceControl::CheckoutList(const std::vector<std::wstring>& files) 
     InvalidateCaches();
     return true;
   }
-  WriteLogBlock(checkedOut.message);
+  WriteLogBlock(checkedOut);
   return false;
 }
 
@@ -94,9 +88,13 @@ FileOperationResult* TrellicSourceControl::DeleteFiles(const StringList& files, 
 void TrellicSourceControl::RemoveOneFile(const std::wstring& file, FileOperationResult& result) {
   // A status that cannot be read is 0, so such a file is removed as a controlled one.
   const bool isPrivate = HasAny(QueryPathStatus(session, file), StatusFlags::Private);
-  const Outcome removed = isPrivate ? RunRemovePrivate(session, file) : RunRemoveControlled(session, file);
-  if (removed.ok) {
-    result.Add(file, std::wstring());
+  std::wstring reply;
+  const Outcome removed =
+      isPrivate ? RunRemovePrivate(session, file, reply) : RunRemoveControlled(session, file, reply);
+  if (!removed.ok) {
+    WriteFailure(removed);
+    return;
   }
-  AddLogLine(removed.message);
+  result.Add(file, std::wstring());
+  AddLogLine(reply);
 }

@@ -34,12 +34,14 @@ void HandOver(AK::Wwise::IMap<IconEntry>& map, const wchar_t* file, const IconEn
 } // namespace
 
 bool TrellicSourceControl::SessionStarted() {
-  if (session.started()) {
+  if (session.Started()) {
     return true;
   }
   // The first request after a start that failed says why; the later ones fail quietly.
-  if (const auto failure = session.TakeUnreportedStartFailure()) {
-    WriteNotice(failure->message);
+  if (const Outcome& failure = session.StartFailure();
+      !failure.ok && session.StartFailureNumber() != toldStartFailure_) {
+    toldStartFailure_ = session.StartFailureNumber();
+    WriteNotice(failure);
   }
   return false;
 }
@@ -50,8 +52,8 @@ std::wstring TrellicSourceControl::LockOwnerText(std::wstring_view relativePath)
 }
 
 std::wstring TrellicSourceControl::FileOwnerText(std::wstring_view file) const {
-  // Most files hold no lock, and most workspaces none at all; then no file needs its relative path.
-  if (!caches.MayHoldLock(file, WorkspaceRootLength(settings.workspacePath))) {
+  // Most workspaces hold no lock at all; then no file needs its relative path.
+  if (!caches.HasLocks()) {
     return {};
   }
   return LockOwnerText(WorkspaceRelativeView(file, settings.workspacePath));
@@ -75,7 +77,6 @@ TrellicSourceControl::IconEntry TrellicSourceControl::MakeIconEntry(StatusFlags 
 
 bool TrellicSourceControl::QueryListStatus(std::span<const wchar_t* const> names, HostNames& views,
                                            std::vector<StatusFlags>& values) {
-  // The query reads each name once, for its length as well.
   return QueryFilesStatus(session, settings.projectPath, names, views, values).ok;
 }
 
@@ -94,36 +95,38 @@ bool TrellicSourceControl::CachedStatus(std::span<const wchar_t* const> names, H
   return true;
 }
 
-bool TrellicSourceControl::FindStatus(std::span<const wchar_t* const> names, HostNames& views,
-                                      std::vector<StatusFlags>& values, UnknownFile unknown,
-                                      bool withOwners) {
+bool TrellicSourceControl::FindStatus(const StatusRoute& route, std::span<const wchar_t* const> names,
+                                      HostNames& views, std::vector<StatusFlags>& values) {
   if (ClientInUse()) {
-    // The owners come from the lock map only once it was read since the last change.
-    if (withOwners && caches.LocksStale()) {
+    if (route.needsOwners && caches.LocksStale()) {
       return false;
     }
     if (CachedStatus(names, views, values)) {
       return true;
     }
-    if (unknown == UnknownFile::AsFailedQuery && names.size() == 1) {
+    if (!route.failsWhenUnknown && names.size() == 1) {
       values.assign(1, StatusFlags{});
       return true;
     }
     return false;
   }
-  RefreshLocks();
-  if (names.size() != 1) {
+  if (route.refreshesLocks) {
+    RefreshLocks();
+  }
+  if (names.size() != 1 || route.oneFile == StatusRoute::OneFile::Root) {
     return QueryListStatus(names, views, values);
   }
-  // One file: the status cache when it knows, else a command for the file's own path.
   views.assign(names.begin(), names.end());
   const std::wstring_view file = views.front();
   StatusFlags value;
-  if (const auto known = caches.KnownStatus(WorkspaceRelativePath(file, settings.workspacePath))) {
+  const auto known = route.oneFile == StatusRoute::OneFile::Cached
+                         ? caches.KnownStatus(WorkspaceRelativePath(file, settings.workspacePath))
+                         : std::nullopt;
+  if (known) {
     value = *known;
-  } else if (const Outcome read = QueryPathStatus(session, file, value); !read.ok) {
+  } else if (const Outcome read = QueryPathStatus(session, file, value); !read.ok && route.tellsUnreadable) {
     // The file still shows as controlled and unchanged; the log tells that its state is not known.
-    WriteNotice(read.message + L"\r\n" + std::wstring(file));
+    WriteNotice(read.Text() + L"\r\n" + std::wstring(file));
   }
   values.assign(1, value);
   return true;
@@ -133,8 +136,8 @@ void TrellicSourceControl::RefreshLocks() {
   const Outcome refreshed = caches.RefreshLocks([&](LockMap& locks) { return QueryLocks(session, locks); });
   // Files then show no owner until the next invalidation; the log says why. A client that is not
   // running has said so once already, through the first request after its start failed.
-  if (!refreshed.ok && session.started()) {
-    WriteNotice(refreshed.message);
+  if (!refreshed.ok && session.Started()) {
+    WriteNotice(refreshed);
   }
 }
 
@@ -152,16 +155,18 @@ void TrellicSourceControl::InvalidateCaches() {
   caches.Invalidate();
 }
 
-TrellicSourceControl::OperationResult
-TrellicSourceControl::CollectFileStatus(const StringList& files, FilenameToStatusMap* statusMap,
-                                        std::vector<StatusFlags>* flags) {
+TrellicSourceControl::OperationResult TrellicSourceControl::ServeStatus(const StatusRoute& route,
+                                                                        const StringList& files,
+                                                                        FilenameToStatusMap* statusMap,
+                                                                        FilenameToIconMap* iconMap,
+                                                                        std::vector<StatusFlags>* flags) {
   if (!SessionStarted()) {
     return OperationResult_Failed;
   }
   const std::vector<const wchar_t*> names = HostTexts(files);
-  if (names.empty()) {
+  if (names.empty() && route.warnsWhenEmpty) {
     // The lock map is refreshed first, as for any list.
-    if (!ClientInUse()) {
+    if (route.refreshesLocks && !ClientInUse()) {
       RefreshLocks();
     }
     AddLogLine(std::wstring(NoFileWarning));
@@ -170,37 +175,15 @@ TrellicSourceControl::CollectFileStatus(const StringList& files, FilenameToStatu
   std::vector<StatusFlags> local;
   std::vector<StatusFlags>& values = flags != nullptr ? *flags : local;
   HostNames views;
-  const UnknownFile unknown = statusMap != nullptr ? UnknownFile::Fails : UnknownFile::AsFailedQuery;
-  if (!FindStatus(names, views, values, unknown, statusMap != nullptr)) {
+  if (!FindStatus(route, names, views, values)) {
     values.clear();
     return OperationResult_Failed;
   }
-  if (statusMap != nullptr) {
-    for (std::size_t i = 0; i < views.size(); ++i) {
-      PutStatusEntry(*statusMap, views[i], values[i]);
-    }
-  }
-  return OperationResult_Succeed;
-}
-
-TrellicSourceControl::OperationResult TrellicSourceControl::CollectIcons(const StringList& files,
-                                                                         FilenameToIconMap& iconMap,
-                                                                         FilenameToStatusMap* statusMap) {
-  if (!SessionStarted()) {
-    return OperationResult_Failed;
-  }
-  const std::vector<const wchar_t*> names = HostTexts(files);
-  HostNames views;
-  std::vector<StatusFlags> values;
-  // Always the project root, also for one file: the status cache answers only while the client is in use.
-  const bool found =
-      ClientInUse() ? CachedStatus(names, views, values) : QueryListStatus(names, views, values);
-  if (!found) {
-    return OperationResult_Failed;
-  }
-  // The lock map is read as it stands: these requests never refresh it.
+  // The lock map is read as it stands: only the routes that refresh it read it anew.
   for (std::size_t i = 0; i < views.size(); ++i) {
-    HandOver(iconMap, views[i].data(), MakeIconEntry(values[i]));
+    if (iconMap != nullptr) {
+      HandOver(*iconMap, views[i].data(), MakeIconEntry(values[i]));
+    }
     if (statusMap != nullptr) {
       PutStatusEntry(*statusMap, views[i], values[i]);
     }
@@ -210,16 +193,19 @@ TrellicSourceControl::OperationResult TrellicSourceControl::CollectIcons(const S
 
 TrellicSourceControl::OperationResult
 TrellicSourceControl::GetFileStatus(const StringList& files, FilenameToStatusMap& statusMap, unsigned int) {
-  return Slot(OperationResult_Failed, [&] { return CollectFileStatus(files, &statusMap, nullptr); });
+  return Slot(OperationResult_Failed,
+              [&] { return ServeStatus(FileStatusRoute, files, &statusMap, nullptr, nullptr); });
 }
 
 TrellicSourceControl::OperationResult
 TrellicSourceControl::GetFileStatusIcons(const StringList& files, FilenameToIconMap& iconMap, unsigned int) {
-  return Slot(OperationResult_Failed, [&] { return CollectIcons(files, iconMap, nullptr); });
+  return Slot(OperationResult_Failed,
+              [&] { return ServeStatus(RootRoute, files, nullptr, &iconMap, nullptr); });
 }
 
 TrellicSourceControl::OperationResult
 TrellicSourceControl::GetFileStatusAndIcons(const StringList& files, FilenameToStatusMap& statusMap,
                                             FilenameToIconMap& iconMap, unsigned int) {
-  return Slot(OperationResult_Failed, [&] { return CollectIcons(files, iconMap, &statusMap); });
+  return Slot(OperationResult_Failed,
+              [&] { return ServeStatus(RootRoute, files, &statusMap, &iconMap, nullptr); });
 }

@@ -12,7 +12,7 @@ constexpr unsigned int ModifiesFiles = 2;
 
 std::optional<std::vector<std::wstring>> TrellicSourceControl::FilesNeedingCheckout(const StringList& files) {
   std::vector<StatusFlags> flags;
-  if (CollectFileStatus(files, nullptr, &flags) != OperationResult_Succeed) {
+  if (ServeStatus(FlagsRoute, files, nullptr, nullptr, &flags) != OperationResult_Succeed) {
     return std::nullopt;
   }
   // The flags are those of the list's texts, null entries left out.

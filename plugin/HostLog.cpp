@@ -46,6 +46,27 @@ void TrellicSourceControl::WriteLogBlock(const std::wstring& text) {
   EndLog();
 }
 
+void TrellicSourceControl::WriteFailure(const Outcome& failure) {
+  if (!failure.headline.empty()) {
+    AddLogLine(failure.headline);
+  }
+  WriteToHostLog(failure.cause);
+}
+
+void TrellicSourceControl::WriteLogBlock(const Outcome& failure) {
+  BeginLog();
+  WriteFailure(failure);
+  EndLog();
+}
+
+void TrellicSourceControl::WriteNotice(const Outcome& failure) {
+  if (logBlockOpen_) {
+    WriteFailure(failure);
+    return;
+  }
+  WriteLogBlock(failure);
+}
+
 void TrellicSourceControl::WriteToHostLog(const std::wstring& text) {
   for (const auto& line : SplitLines(text)) {
     AddLogLine(line);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "commands/StatusQuery.h"
+#include "host/HostValues.h"
 #include "platform/files.h"
 #include "platform/icons.h"
 #include "plugin/StatusText.h"
@@ -13,7 +14,7 @@
 namespace {
 
 constexpr std::wstring_view PreferencePrefix = L"Version 1\\";
-constexpr std::size_t PreferenceCapacity = 260;
+constexpr std::size_t PreferenceCapacity = AK::Wwise::TextBufferCharacters;
 // Written into the buffer before each read: a host that has no value leaves it there.
 constexpr wchar_t NoValueMark = L'\xFFFF';
 

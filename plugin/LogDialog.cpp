@@ -4,7 +4,7 @@
 
 void TrellicSourceControl::RunInLogDialog(const Outcome& sendOutcome) {
   if (!sendOutcome.ok) {
-    WriteLogBlock(sendOutcome.message);
+    WriteLogBlock(sendOutcome);
     return;
   }
   // The command changes files: what the caches knew may be stale from here on.

@@ -16,12 +16,8 @@ Outcome CheckDestinationLength(const std::wstring& destination) {
   if (destination.size() <= MaxPathLength) {
     return Outcome::Success();
   }
-  return Outcome::Failure(L"Error: The destination path is longer than 259 characters (" + destination +
-                          L").");
-}
-
-MovePlan Refused(std::wstring line) {
-  return MovePlan{Outcome::Failure(std::move(line)), {}};
+  return Outcome::Failure(L"Error: The destination path is longer than " + std::to_wstring(MaxPathLength) +
+                          L" characters (" + destination + L").");
 }
 
 } // namespace
@@ -35,24 +31,28 @@ Outcome CheckDestinationLengths(const std::vector<std::wstring>& destinations) {
   return Outcome::Success();
 }
 
-MovePlan PlanDestinations(const std::vector<std::wstring>& files, const std::wstring& folder,
-                          const std::function<bool(const std::wstring&)>& exists, PathStyle style) {
+Outcome PlanDestinations(const std::vector<std::wstring>& files, const std::wstring& folder,
+                         const std::function<bool(const std::wstring&)>& exists,
+                         std::vector<std::wstring>& destinations, PathStyle style) {
   const PathParts target = SplitPath(WithFinalSeparator(folder, style), style);
-  MovePlan plan;
+  std::vector<std::wstring> planned;
   std::set<std::wstring> taken;
   for (const std::wstring& file : files) {
     std::wstring destination = Destination(target, file, style);
     if (Outcome fits = CheckDestinationLength(destination); !fits.ok) {
-      return Refused(std::move(fits.message));
+      return fits;
     }
     if (exists(destination)) {
-      return Refused(L"Error: The following file already exist in the destination directory: " + destination);
+      return Outcome::Failure(L"Error: The following file already exist in the destination directory: " +
+                              destination);
     }
     if (!taken.insert(FoldedLetterCase(destination)).second) {
-      return Refused(L"Error: Multiple files with the same name can't be moved at the same destination (" +
-                     destination + L").");
+      return Outcome::Failure(
+          L"Error: Multiple files with the same name can't be moved at the same destination (" + destination +
+          L").");
     }
-    plan.destinations.push_back(std::move(destination));
+    planned.push_back(std::move(destination));
   }
-  return plan;
+  destinations = std::move(planned);
+  return Outcome::Success();
 }

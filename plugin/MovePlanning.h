@@ -5,25 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "host/HostValues.h"
 #include "plugin/PathParts.h"
 #include "shell/Outcome.h"
 
-// Paths pass through the host's buffers of 260 characters, so a new path holds at most this many.
-inline constexpr std::size_t MaxPathLength = 259;
+// Paths pass through the host's buffers, so a new path holds at most this many characters.
+inline constexpr std::size_t MaxPathLength = AK::Wwise::MaxTextCharacters;
 
-// Whether every new path fits the host's buffers; a failure's message is the log line that refuses the
+// Whether every new path fits the host's buffers; a failure's headline is the log line that refuses the
 // first one that does not. A path the host cannot read back whole would reach it empty, which it takes
 // for a delete, so every move path asks this before it moves anything.
 Outcome CheckDestinationLengths(const std::vector<std::wstring>& destinations);
 
-struct MovePlan {
-  Outcome outcome;                        // a failure's message is the one log line that stops the move
-  std::vector<std::wstring> destinations; // one per file, in list order, when it succeeded
-};
-
-// Each file goes into `folder` under its own name and extension. The plan fails at the first file
-// whose destination would be cut, already exists (`exists` asks the disk), or repeats an earlier
-// file's destination regardless of letter case; nothing may be moved then.
-[[nodiscard]] MovePlan PlanDestinations(const std::vector<std::wstring>& files, const std::wstring& folder,
-                                        const std::function<bool(const std::wstring&)>& exists,
-                                        PathStyle style = NativePathStyle);
+// Each file goes into `folder` under its own name and extension: `destinations` gets one path per file,
+// in list order. The plan fails at the first file whose destination would be cut, already exists
+// (`exists` asks the disk), or repeats an earlier file's destination regardless of letter case; nothing
+// may be moved then, and the failure's headline is the one log line that says why.
+[[nodiscard]] Outcome PlanDestinations(const std::vector<std::wstring>& files, const std::wstring& folder,
+                                       const std::function<bool(const std::wstring&)>& exists,
+                                       std::vector<std::wstring>& destinations,
+                                       PathStyle style = NativePathStyle);

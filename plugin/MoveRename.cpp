@@ -6,6 +6,7 @@
 #include "commands/StatusQuery.h"
 #include "commands/WorkspaceCommands.h"
 #include "dialogs/DlgRename.h"
+#include "host/HostValues.h"
 #include "platform/file_move.h"
 #include "platform/files.h"
 #include "plugin/ErrorText.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr unsigned int PathBufferSize = 260;
+constexpr unsigned int PathBufferSize = AK::Wwise::TextBufferCharacters;
 
 bool PathExists(const std::wstring& path) {
   const platform::PathState state = platform::QueryPath(path);
@@ -61,12 +62,12 @@ FileOperationResult* TrellicSourceControl::MoveFiles(const StringList& files) {
   if (folder.empty()) {
     return nullptr;
   }
-  MovePlan plan = PlanDestinations(array, folder, PathExists);
-  if (!plan.outcome.ok) {
-    WriteLogBlock(plan.outcome.message);
+  std::vector<std::wstring> destinations;
+  if (const Outcome planned = PlanDestinations(array, folder, PathExists, destinations); !planned.ok) {
+    WriteLogBlock(planned);
     return nullptr;
   }
-  return MoveAll(array, plan.destinations);
+  return MoveAll(array, destinations);
 }
 
 FileOperationResult* TrellicSourceControl::RenameFile(const StringList& files) {
@@ -115,7 +116,7 @@ FileOperationResult* TrellicSourceControl::MoveAll(const std::vector<std::wstrin
                                                    const std::vector<std::wstring>& destinations) {
   // Checked for the whole list first, so that a refused path leaves every file where it was.
   if (const Outcome fits = CheckDestinationLengths(destinations); !fits.ok) {
-    WriteLogBlock(fits.message);
+    WriteLogBlock(fits);
     return nullptr;
   }
   BeginLog();
@@ -151,9 +152,11 @@ void TrellicSourceControl::MovePrivateFile(const std::wstring& from, const std::
 
 void TrellicSourceControl::MoveControlledFile(const std::wstring& from, const std::wstring& to,
                                               FileOperationResult& result) {
-  const Outcome moved = RunMove(session, from, to);
-  if (moved.ok) {
-    result.Add(from, to);
+  std::wstring reply;
+  if (const Outcome moved = RunMove(session, from, to, reply); !moved.ok) {
+    WriteFailure(moved);
+    return;
   }
-  AddLogLine(moved.message);
+  result.Add(from, to);
+  AddLogLine(reply);
 }

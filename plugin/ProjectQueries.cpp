@@ -83,12 +83,11 @@ TrellicSourceControl::OperationResult TrellicSourceControl::GetChangedFiles(unsi
 TrellicSourceControl::OperationResult TrellicSourceControl::GetControlledStates(const StringList& files,
                                                                                 BooleanList& controlled) {
   return Slot(OperationResult_Failed, [&] {
+    std::vector<StatusFlags> values;
+    // No session check: on a session that has not started, the client command fails by itself.
     const std::vector<const wchar_t*> names = HostTexts(files);
     HostNames views;
-    std::vector<StatusFlags> values;
-    const bool found =
-        ClientInUse() ? CachedStatus(names, views, values) : QueryListStatus(names, views, values);
-    if (!found) {
+    if (!FindStatus(RootRoute, names, views, values)) {
       return OperationResult_Failed;
     }
     for (const StatusFlags value : values) {

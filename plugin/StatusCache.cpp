@@ -1,15 +1,9 @@
 // The lock owners and the project root's states between two changes to the workspace's files.
 #include "plugin/StatusCache.h"
 
-#include "path_style.h"
 #include "plugin/WorkspacePaths.h"
 
-#include <algorithm>
-
 void StatusCache::Invalidate() {
-  lockIndex_.clear();
-  lockPrints_.reset();
-  rootLocked_ = false;
   locks_.clear();
   status_.clear();
   MarkStale();
@@ -21,44 +15,8 @@ void StatusCache::MarkStale() {
 }
 
 const std::wstring* StatusCache::LockOwner(std::wstring_view relativePath) const {
-  if (lockIndex_.empty() || !lockPrints_.test(LockPrint(relativePath))) {
-    return nullptr;
-  }
-  const auto found = lockIndex_.find(relativePath);
-  return found == lockIndex_.end() ? nullptr : found->second;
-}
-
-bool StatusCache::MayHoldLock(std::wstring_view file, std::size_t rootLength) const {
-  if (lockIndex_.empty()) {
-    return false;
-  }
-  // A file that names no more than the root, or lies outside it, has the relative path of the root.
-  if (rootLocked_ || file.size() <= rootLength) {
-    return true;
-  }
-  return lockPrints_.test(LockPrint(file.size() - rootLength, file));
-}
-
-std::size_t StatusCache::LockPrint(std::size_t length, std::wstring_view ending) {
-  // The length and the last characters, where the names of one folder differ: they share the cache
-  // line that ends the name, so a file that holds no lock costs no read of the rest of its name.
-  std::size_t print = length;
-  const std::size_t tail = std::min({length, ending.size(), LockPrintTail});
-  for (const wchar_t c : ending.substr(ending.size() - tail)) {
-    print = print * 31 + static_cast<std::size_t>(c);
-  }
-  return print % LockPrintBits;
-}
-
-void StatusCache::IndexLocks() {
-  lockIndex_.clear();
-  lockPrints_.reset();
-  lockIndex_.reserve(locks_.size());
-  for (const auto& [path, owner] : locks_) {
-    lockIndex_.emplace(path, &owner);
-    lockPrints_.set(LockPrint(path));
-  }
-  rootLocked_ = locks_.contains(std::wstring(platform::PathSeparatorText));
+  const auto found = locks_.find(relativePath);
+  return found == locks_.end() ? nullptr : &found->second;
 }
 
 std::optional<StatusFlags> StatusCache::KnownStatus(const std::wstring& relativePath) const {

@@ -2,7 +2,6 @@
 // states of the project root's items, each with whether the client must be asked again.
 #pragma once
 
-#include <bitset>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,9 +30,6 @@ public:
   [[nodiscard]] bool HasLocks() const { return !locks_.empty(); }
   // The owner of a workspace-relative path, compared as written; null when nobody holds a lock on it.
   [[nodiscard]] const std::wstring* LockOwner(std::wstring_view relativePath) const;
-  // Whether a file may hold a lock, told from its name's end alone: `rootLength` is what its
-  // workspace-relative path drops of it (WorkspaceRootLength). False is sure; true asks for LockOwner.
-  [[nodiscard]] bool MayHoldLock(std::wstring_view file, std::size_t rootLength) const;
 
   // --- the states of the project root's items ---
   // When stale: lists the project root through `query(paths, flags) -> Outcome`. On success the cache
@@ -50,24 +46,10 @@ public:
   [[nodiscard]] std::optional<StatusFlags> KnownStatus(const std::wstring& relativePath) const;
 
 private:
-  void IndexLocks();
-  static constexpr std::size_t LockPrintBits = 4096;
-  static constexpr std::size_t LockPrintTail = 8;
-  // The length of a path and its last few characters, as a bit of lockPrints_.
-  static std::size_t LockPrint(std::size_t length, std::wstring_view ending);
-  static std::size_t LockPrint(std::wstring_view path) { return LockPrint(path.size(), path); }
   void FillStatus(std::wstring_view workspacePath, const std::vector<std::wstring>& paths,
                   const std::vector<StatusFlags>& flags);
 
   LockMap locks_;
-  // Every file of a status list is looked up here, so the owners are also found by hash; the views
-  // name the keys of locks_.
-  std::unordered_map<std::wstring_view, const std::wstring*> lockIndex_;
-  // Most files hold no lock, and hashing their whole path would be most of the lookup: a file whose
-  // print is not among the locks' is none of them.
-  std::bitset<LockPrintBits> lockPrints_;
-  // A lock on the workspace root's own path, which every file outside the root also names.
-  bool rootLocked_ = false;
   bool locksStale_ = true;
   std::unordered_map<std::wstring, StatusFlags> status_;
   bool statusStale_ = true;
@@ -79,12 +61,7 @@ template <typename Query> Outcome StatusCache::RefreshLocks(Query&& query) {
   }
   locksStale_ = false;
   locks_.clear();
-  lockIndex_.clear();
-  lockPrints_.reset();
-  rootLocked_ = false;
-  Outcome outcome = std::forward<Query>(query)(locks_);
-  IndexLocks();
-  return outcome;
+  return std::forward<Query>(query)(locks_);
 }
 
 template <typename Query>

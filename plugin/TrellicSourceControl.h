@@ -17,6 +17,7 @@
 #include "host_types.h"
 #include "plugin/Guard.h"
 #include "plugin/StatusCache.h"
+#include "plugin/StatusRoute.h"
 #include "shell/ShellSession.h"
 #include "shell/Timings.h"
 
@@ -88,25 +89,25 @@ private:
   void RefuseBusy();
 
   // --- status and caches (FileStatus.cpp) ---
-  // How a status request that cannot ask the client treats a file the caches do not hold.
-  enum class UnknownFile {
-    Fails,        // the request fails (status and icons)
-    AsFailedQuery // as after a failed query: one file counts as controlled and unchanged (menus,
-                  // availability)
-  };
-  // One flags value per file into flags (when given) and one entry per file into statusMap (when given).
-  OperationResult CollectFileStatus(const StringList& files, FilenameToStatusMap* statusMap,
-                                    std::vector<StatusFlags>* flags);
   // The host's names as views of its own texts, each followed by its NUL, valid while its call lasts.
   using HostNames = std::vector<std::wstring_view>;
-  // The flags of each of `names` (the host's texts), in order, and the names as views: asked of the
-  // client (the status of the project root, or of one file's own path), or from the caches while the
-  // client is in use. False when they are not known.
-  [[nodiscard]] bool FindStatus(std::span<const wchar_t* const> names, HostNames& views,
-                                std::vector<StatusFlags>& values, UnknownFile unknown, bool withOwners);
+  // The one way a request finds its files' status: the flags of each of `names` (the host's texts), in
+  // order, and the names as views, as `route` says (the status of the project root, or of one file's
+  // own path; the caches while the client is in use). False when they are not known.
+  [[nodiscard]] bool FindStatus(const StatusRoute& route, std::span<const wchar_t* const> names,
+                                HostNames& views, std::vector<StatusFlags>& values);
+  // A status request of the host: finds the status of `files` along `route` and fills what is given, one
+  // entry per file (the icon first) or one flags value per file.
+  OperationResult ServeStatus(const StatusRoute& route, const StringList& files,
+                              FilenameToStatusMap* statusMap, FilenameToIconMap* iconMap,
+                              std::vector<StatusFlags>* flags);
   // The flags of each file as the caches hold them; false when they do not hold one of them.
   [[nodiscard]] bool CachedStatus(std::span<const wchar_t* const> names, HostNames& views,
                                   std::vector<StatusFlags>& values) const;
+  // The status of the project root for `names`: one value per name; false when the query failed. Each
+  // name is read once, for its view too.
+  [[nodiscard]] bool QueryListStatus(std::span<const wchar_t* const> names, HostNames& views,
+                                     std::vector<StatusFlags>& values);
   [[nodiscard]] std::wstring LockOwnerText(std::wstring_view relativePath) const;
   void RefreshLocks();
   // The project root's status when the cache is stale; the answer stays in paths and flags, and is
@@ -115,19 +116,15 @@ private:
   void InvalidateCaches();
   // Whether the client was started; when it could not be, the first request to ask says why.
   [[nodiscard]] bool SessionStarted();
+  // Restarts the client with `with` (the configuration dialog's values), and what the object knew of the
+  // old one goes. The caller shows a failure to the user, so no request tells it again.
+  Outcome RestartClient(const PluginSettings& with);
   // The owner text of a file named as the host or the client wrote it.
   [[nodiscard]] std::wstring FileOwnerText(std::wstring_view file) const;
   // Puts the status entry of one file into the host's map, under the name as given. `file` is followed
   // by a NUL, as the host's texts and std::wstring are.
   void PutStatusEntry(FilenameToStatusMap& statusMap, std::wstring_view file, StatusFlags flags) const;
   [[nodiscard]] IconEntry MakeIconEntry(StatusFlags flags) const;
-  // The status of the project root for `names` (the host's texts): one value per name; false when the
-  // query failed. Each name is read once, for its view too.
-  [[nodiscard]] bool QueryListStatus(std::span<const wchar_t* const> names, HostNames& views,
-                                     std::vector<StatusFlags>& values);
-  // The icon slots: `statusMap` is filled too when given.
-  OperationResult CollectIcons(const StringList& files, FilenameToIconMap& iconMap,
-                               FilenameToStatusMap* statusMap);
 
   // --- the host's operation log (Operations.cpp) ---
   void BeginLog();
@@ -137,8 +134,14 @@ private:
   void WriteToHostLog(const std::wstring& text);
   // A block of its own holding every line of `text`.
   void WriteLogBlock(const std::wstring& text);
-  // What the session tells the user on its own (a client it had to start again, and why).
+  // A failure's headline, then each line of its cause, as lines of the block that is open.
+  void WriteFailure(const Outcome& failure);
+  // A block of its own holding the failure.
+  void WriteLogBlock(const Outcome& failure);
+  // What the session tells the user on its own (a client it had to start again, and why): inside an
+  // operation's block one of its lines, otherwise a block of its own.
   void WriteNotice(const std::wstring& text);
+  void WriteNotice(const Outcome& failure);
 
   // --- the log dialog for the commands that are only sent (LogDialog.cpp) ---
   void RunInLogDialog(const Outcome& sendOutcome);
@@ -192,8 +195,9 @@ private:
   // Revision files that diffs fetched, removed at termination where the system lets them go.
   std::vector<std::wstring> diffRevisionFiles;
   bool logBlockOpen_ = false;
-  int callDepth_ = 0;           // slots of this object under way on the stack
-  bool destroyPending_ = false; // Destroy came from inside a call: the object goes when that call ends
+  std::uint64_t toldStartFailure_ = 0; // the session's number of the start failure the user was told
+  int callDepth_ = 0;                  // slots of this object under way on the stack
+  bool destroyPending_ = false;        // Destroy came from inside a call: the object goes when that call ends
 };
 
 // What a request for no file writes into the host's log.

@@ -2,16 +2,29 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
-// ok with an empty message on success (unless a command returns its output in it); on failure a fixed
-// headline and the cause joined by CR LF.
+// ok on success. A failure has a headline, the fixed line that says what could not be done, and a cause
+// when one is known: the system's or the client's own words, which may run to several lines. What shows
+// a failure (the operation log, a message box, a dialog's status line) puts the two together itself.
 struct [[nodiscard]] Outcome {
   bool ok = true;
-  std::wstring message;
+  std::wstring headline;
+  std::wstring cause;
 
-  static Outcome Success(std::wstring text = {}) { return {true, std::move(text)}; }
-  static Outcome Failure(std::wstring text) { return {false, std::move(text)}; }
-  static Outcome Failure(const std::wstring& headline, const std::wstring& cause) {
-    return {false, headline + L"\r\n" + cause};
+  static Outcome Success() { return {}; }
+  static Outcome Failure(std::wstring headline, std::wstring cause = {}) {
+    return {false, std::move(headline), std::move(cause)};
+  }
+
+  // The headline with the cause on the lines after it: how the operation log shows a failure.
+  [[nodiscard]] std::wstring Text() const {
+    if (cause.empty()) {
+      return headline;
+    }
+    if (headline.empty()) {
+      return cause;
+    }
+    return headline + L"\r\n" + cause;
   }
 };

@@ -23,23 +23,6 @@ bool IsLineEnd(wchar_t c) {
 }
 
 // The number of a code made of digits only; NoResultCode for anything else or a number too large.
-int CodeValue(std::wstring_view code) {
-  if (code.empty()) {
-    return NoResultCode;
-  }
-  long long value = 0;
-  for (const wchar_t c : code) {
-    if (!IsDigit(c)) {
-      return NoResultCode;
-    }
-    value = value * 10 + (c - L'0');
-    if (value > std::numeric_limits<int>::max()) {
-      return NoResultCode;
-    }
-  }
-  return static_cast<int>(value);
-}
-
 // One argument as a program that splits its command line by the usual rules reads it back: in double
 // quotes, a quote as \", and the backslashes before a quote (or before the closing quote) doubled.
 void AppendArgumentQuoted(std::wstring& line, std::wstring_view argument) {
@@ -76,28 +59,6 @@ std::wstring BuildShellCommandLine(std::wstring_view program, std::wstring_view 
   line.push_back(L' ');
   line.append(extraArguments);
   return line;
-}
-
-std::optional<int> MarkerLineCode(std::wstring_view line) {
-  if (line.substr(0, ResultMarker.size()) != ResultMarker ||
-      line.find_first_of(L"\r\n") != std::wstring_view::npos) {
-    return std::nullopt;
-  }
-  const std::wstring_view rest = line.substr(ResultMarker.size());
-  if (rest.empty()) {
-    return NoResultCode;
-  }
-  if (!IsBlank(rest.front())) {
-    return std::nullopt;
-  }
-  const std::wstring_view afterBlank = rest.substr(1);
-  const std::size_t wordEnd = afterBlank.find_first_of(L" \t");
-  const std::wstring_view word = afterBlank.substr(0, wordEnd);
-  if (wordEnd != std::wstring_view::npos &&
-      afterBlank.find_first_not_of(L" \t", wordEnd) != std::wstring_view::npos) {
-    return std::nullopt; // a second word: an output line that begins with the marker's words
-  }
-  return CodeValue(word);
 }
 
 void AnswerStream::Reset() {
@@ -384,26 +345,6 @@ std::vector<std::wstring> AnswerLineCutter::Finish(std::size_t markerLineStart) 
     partial_.clear();
   }
   return std::move(lines_);
-}
-
-std::vector<std::wstring> AnswerLines(std::wstring_view content) {
-  std::vector<std::wstring> lines;
-  if (content.empty()) {
-    return lines;
-  }
-  if (content.size() >= 2 && content.substr(content.size() - 2) == LineEnd) {
-    content.remove_suffix(2);
-  } else if (IsLineEnd(content.back())) {
-    content.remove_suffix(1);
-  }
-  std::size_t start = 0;
-  for (std::size_t end = platform::FindText(content, LineEnd); end != std::wstring_view::npos;
-       end = platform::FindText(content, LineEnd, start)) {
-    lines.emplace_back(content.substr(start, end - start));
-    start = end + 2;
-  }
-  lines.emplace_back(content.substr(start));
-  return lines;
 }
 
 std::optional<AnswerEnd> FeedAnswerBytes(std::string_view bytes, platform::Utf8Decoder& decoder,

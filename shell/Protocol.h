@@ -24,11 +24,6 @@ inline constexpr wchar_t ByteOrderMark = L'\xFEFF';
 [[nodiscard]] std::wstring BuildShellCommandLine(std::wstring_view program, std::wstring_view commFile,
                                                  std::wstring_view extraArguments);
 
-// The result code when `line` (without its line end) is a whole marker line: the marker at its start,
-// then nothing, or a blank and a code of one word, then blanks only. A code of digits gives its number;
-// no code, or one that is not all digits (or too large), gives NoResultCode. Anything else is content.
-[[nodiscard]] std::optional<int> MarkerLineCode(std::wstring_view line);
-
 // Where an answer ended: its result code, and where its marker line starts in the answer's content.
 struct AnswerEnd {
   int code = NoResultCode;
@@ -94,10 +89,6 @@ private:
   long long codeValue_ = 0;
   bool codeIsNumber_ = true;
 };
-
-// The lines of an answer's content before its marker line: cut at CR LF (a lone CR or LF stays inside
-// its line), the line end before the marker line ending the last of them.
-[[nodiscard]] std::vector<std::wstring> AnswerLines(std::wstring_view content);
 
 // Takes an answer's lines as they are cut, a piece of the answer at a time, in order.
 class AnswerLineReceiver {

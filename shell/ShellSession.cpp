@@ -1,191 +1,160 @@
-// Start, stop and running check of the client in shell mode, with the comm-file handshake.
+// The client's life: starts and stops, the request's own start in place of a client that ended, and the
+// exchange through the answer reader.
 #include "shell/ShellSession.h"
 
-#include "platform/clock.h"
-#include "platform/files.h"
+#include <iterator>
+#include <utility>
 
 namespace {
 
-constexpr const wchar_t* StartFailed = L"Failed to start Trellic SCM Shell Process.";
-constexpr const wchar_t* StopFailed =
-    L"Failed to start Trellic SCM Shell Process. Could not stop existing process.";
-constexpr const wchar_t* NoCommFile =
-    L"Failed to start Trellic SCM Shell Process. Could not create comm file.";
-constexpr const wchar_t* EndedAfterStart = L"Process was terminated after starting.";
-constexpr const wchar_t* CommFileKept = L"The comm file was not deleted by the trc process.";
-
-std::wstring TrimmedLineEnds(std::wstring text) {
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n')) {
-    text.pop_back();
-  }
-  return text;
-}
-
-// The system's reason, and the program that was tried: a wrong path and a file that is no program
-// read the same otherwise.
-std::wstring LaunchFailureText(const std::wstring& program, const std::wstring& systemText) {
-  return TrimmedLineEnds(systemText) + L"\r\nThe program was \"" + (program.empty() ? L"trc" : program) +
-         L"\".";
-}
+constexpr const wchar_t* Restarted = L"Restarted the Trellic SCM Shell Process. ";
+constexpr const wchar_t* StartFailedReason = L"Its last start had failed.";
 
 } // namespace
 
-ShellSession::ShellSession(Timings timings) : timings_(timings) {}
-
-// The pipes close before the process goes, so a client that is still there sees the end of its input.
-ShellSession::~ShellSession() = default;
+ShellSession::ShellSession(Timings timings) : timings_(timings), reader_(timings) {}
 
 void ShellSession::Configure(ClientSetup setup) {
   setup_ = std::move(setup);
 }
 
-bool ShellSession::IsRunning() const {
-  return process.IsRunning();
-}
-
-StepResult ShellSession::Stop() {
-  wanted_ = false;
-  started_ = false;
-  return EndClient();
-}
-
-StepResult ShellSession::EndClient() {
-  if (!IsRunning()) {
-    ReleaseClient();
-    return StepResult::Success();
+Outcome ShellSession::Start() {
+  reader_.Reset();
+  Outcome failure;
+  switch (client_.Launch(setup_, timings_, failure)) {
+  case ClientProcess::Start::Ready:
+    life_ = ClientLife::Running;
+    startFailure_ = Outcome::Success();
+    return Outcome::Success();
+  case ClientProcess::Start::Failed:
+    life_ = ClientLife::Failed;
+    break;
+  case ClientProcess::Start::TimedOut:
+    life_ = ClientLife::GaveUp;
+    break;
   }
-  if (auto closed = outputRead.Close(); !closed.ok) {
-    return closed;
-  }
-  if (auto closed = inputWrite.Close(); !closed.ok) {
-    return closed;
-  }
-  if (!IsRunning()) {
-    ReleaseClient();
-    return StepResult::Success();
-  }
-  // Closing its input lets the client end by itself, and one that ends between the check and the
-  // termination cannot be terminated any more: it has stopped, which is all that was asked.
-  auto terminated = process.Terminate();
-  if (!terminated.ok && IsRunning()) {
-    return terminated;
-  }
-  ReleaseClient();
-  return StepResult::Success();
-}
-
-void ShellSession::ReleaseClient() {
-  (void)outputRead.Close();
-  (void)inputWrite.Close();
-  process.Release();
-  decoder_.Reset();
-  stream_.Reset();
-  state_ = AnswerState::None;
-  brokenReason_.clear();
-  heldText_.clear();
-  heldEnd_.reset();
-  commandWritten_ = false;
-  earlyOutput_.clear();
+  reader_.Reset();
+  startFailure_ = failure;
+  return failure;
 }
 
 Outcome ShellSession::Restart() {
-  wanted_ = true;
-  startTimedOut_ = false;
   Outcome started = Start();
-  startFailureUnreported_ = !started.ok;
+  if (!started.ok) {
+    ++startFailureNumber_;
+  }
   return started;
 }
 
-std::optional<Outcome> ShellSession::TakeUnreportedStartFailure() {
-  if (!startFailureUnreported_ || started_) {
-    return std::nullopt;
-  }
-  startFailureUnreported_ = false;
-  return lastStartFailure_;
+Outcome ShellSession::Stop() {
+  life_ = ClientLife::Stopped;
+  Outcome stopped = client_.Stop();
+  reader_.Reset();
+  return stopped;
 }
 
-Outcome ShellSession::Start() {
-  started_ = false;
-  if (IsRunning()) {
-    if (auto stopped = EndClient(); !stopped.ok) {
-      lastStartFailure_ = Outcome::Failure(StopFailed, stopped.text);
-      return lastStartFailure_;
+Outcome ShellSession::StartAgain(const std::wstring& reason) {
+  const std::wstring before = startFailure_.Text();
+  if (Outcome failure = Start(); !failure.ok) {
+    // A status request does not show its failure: a new reason is told by the next request that asks.
+    if (failure.Text() != before) {
+      ++startFailureNumber_;
     }
+    return failure;
   }
-  ReleaseClient();
-
-  std::wstring temporaryDirectory;
-  std::wstring commFile;
-  if (!platform::TemporaryDirectory(temporaryDirectory) ||
-      !platform::CreateUniqueTemporaryFile(temporaryDirectory, L"scm", commFile)) {
-    lastStartFailure_ = Outcome::Failure(NoCommFile, L"");
-    return lastStartFailure_;
+  if (notices_) {
+    notices_(Restarted + reason);
   }
-
-  platform::ChildProcess child;
-  if (auto launched =
-          platform::LaunchProcess(BuildShellCommandLine(setup_.programPath, commFile, setup_.extraArguments),
-                                  setup_.workingDirectory, child);
-      !launched.ok) {
-    (void)platform::RemoveFile(commFile);
-    lastStartFailure_ = Outcome::Failure(StartFailed, LaunchFailureText(setup_.programPath, launched.text));
-    return lastStartFailure_;
-  }
-  process = std::move(child.process);
-  outputRead = std::move(child.output);
-  inputWrite = std::move(child.input);
-
-  if (Outcome ready = WaitForCommFileDeletion(commFile); !ready.ok) {
-    lastStartFailure_ = ready;
-    return ready;
-  }
-  started_ = true;
-  lastStartFailure_ = Outcome::Success();
-  return lastStartFailure_;
+  return Outcome::Success();
 }
 
-std::wstring ShellSession::EndedText() {
-  std::wstring text = L"The trc process has ended";
-  if (const auto code = process.ExitCode()) {
-    text += L" with exit code " + std::to_wstring(*code);
+// A client that ended, or whose answer was lost, is replaced here: one start per request, so that a
+// client that cannot start costs each request one attempt and no more.
+Outcome ShellSession::PrepareForCommand() {
+  if (life_ == ClientLife::Stopped) {
+    return Outcome::Success(); // never started, or stopped: the write fails with the system's text
   }
-  text += L".";
-  return text;
-}
-
-std::wstring ShellSession::WithEarlyOutput(std::wstring text) const {
-  if (earlyOutput_.empty()) {
-    return text;
-  }
-  return text + L"\r\nIt printed: " + TrimmedLineEnds(earlyOutput_);
-}
-
-// The client is watched while it gets ready: one that ends is noticed at once, and what it printed
-// before it ended is kept to say why.
-Outcome ShellSession::WaitForCommFileDeletion(const std::wstring& path) {
-  for (int check = 0; check < timings_.commFileChecks; ++check) {
-    if (platform::QueryPath(path) == platform::PathState::Missing) {
-      return Outcome::Success();
+  if (!client_.IsRunning()) {
+    if (life_ == ClientLife::GaveUp) {
+      return startFailure_;
     }
-    if (!IsRunning()) {
-      (void)ReadWaiting();
-      earlyOutput_.append(heldText_, 0, EarlyOutputKeep);
-      std::wstring ended = EndedAfterStart;
-      if (const auto code = process.ExitCode()) {
-        ended += L" Its exit code was " + std::to_wstring(*code) + L".";
-      }
-      Outcome failure = Outcome::Failure(StartFailed, WithEarlyOutput(ended));
-      ReleaseClient();
-      (void)platform::RemoveFile(path);
-      return failure;
-    }
-    platform::SleepMilliseconds(timings_.pollIntervalMs);
+    return StartAgain(life_ == ClientLife::Running ? client_.EndedText() : StartFailedReason);
   }
-  (void)ReadWaiting();
-  earlyOutput_.append(heldText_, 0, EarlyOutputKeep);
-  Outcome failure = Outcome::Failure(StartFailed, WithEarlyOutput(CommFileKept));
-  (void)EndClient();
-  (void)platform::RemoveFile(path);
-  startTimedOut_ = true;
-  return failure;
+  NextCommand next = reader_.Prepare(client_);
+  switch (next.kind) {
+  case NextCommand::Kind::Write:
+    return Outcome::Success();
+  case NextCommand::Kind::Busy:
+    return Outcome::Failure(std::wstring(ClientBusyText));
+  case NextCommand::Kind::NewClient:
+    return StartAgain(next.reason);
+  }
+  return Outcome::Success();
+}
+
+Outcome ShellSession::SendCommand(std::wstring_view command) {
+  if (Outcome prepared = PrepareForCommand(); !prepared.ok) {
+    return prepared;
+  }
+  return reader_.Write(client_, command);
+}
+
+bool ShellSession::Busy() {
+  return life_ != ClientLife::Stopped && reader_.Busy(client_);
+}
+
+Outcome ShellSession::ReadResponse(int& resultCode, std::vector<std::wstring>& lines) {
+  AnswerLineCutter cutter;
+  std::vector<std::wstring> answerLines;
+  Outcome read = reader_.ReadAnswer(client_, resultCode, cutter, answerLines);
+  if (!read.ok) {
+    return read;
+  }
+  if (lines.empty()) {
+    lines = std::move(answerLines);
+  } else {
+    lines.insert(lines.end(), std::make_move_iterator(answerLines.begin()),
+                 std::make_move_iterator(answerLines.end()));
+  }
+  return read;
+}
+
+Outcome ShellSession::ReadResponse(int& resultCode, AnswerLineReceiver& receiver) {
+  AnswerLineCutter cutter(receiver);
+  std::vector<std::wstring> none;
+  return reader_.ReadAnswer(client_, resultCode, cutter, none);
+}
+
+Outcome ShellSession::AppendLive(std::wstring& text, bool& done) {
+  return reader_.AppendLive(client_, text, done);
+}
+
+LiveAnswer::LiveAnswer(ShellSession* session) : session_(session) {
+  if (session_ != nullptr) {
+    session_->reader_.SetHeldByLiveReader(true);
+  }
+}
+
+void LiveAnswer::Close() {
+  open_ = false;
+  session_->reader_.SetHeldByLiveReader(false);
+}
+
+Outcome LiveAnswer::Read(std::wstring& text, bool& done) {
+  if (!Open()) {
+    return Outcome::Success();
+  }
+  Outcome read = session_->AppendLive(text, done);
+  if (!read.ok || done) {
+    Close();
+  }
+  return read;
+}
+
+void LiveAnswer::Abandon() {
+  if (!Open()) {
+    return;
+  }
+  Close();
+  session_->AbandonAnswer();
 }

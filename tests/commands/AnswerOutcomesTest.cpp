@@ -39,13 +39,14 @@ TEST(FirstLineOutcomeTest, FirstLineOrTheNoOutputText) {
   };
   for (const auto& c : cases) {
     CommandAnswer answer{c.code, c.lines};
-    const Outcome outcome = FirstLineOutcome(answer, L"No output from move command");
+    std::wstring reply = L"untouched";
+    const Outcome outcome = FirstLineOutcome(answer, L"No output from move command", reply);
     EXPECT_EQ(outcome.ok, c.ok) << c.code << " " << c.lines.size();
-    EXPECT_EQ(outcome.message, c.message) << c.code << " " << c.lines.size();
+    EXPECT_EQ(outcome.ok ? reply : outcome.Text(), c.message) << c.code << " " << c.lines.size();
   }
 }
 
-TEST(WholeOutputOutcomeTest, EveryLineWithCrLfOnSuccessAndFailure) {
+TEST(WholeOutputOutcomeTest, AFailureCarriesEveryLineWithCrLf) {
   const struct {
     int code;
     Lines lines;
@@ -53,17 +54,15 @@ TEST(WholeOutputOutcomeTest, EveryLineWithCrLfOnSuccessAndFailure) {
     std::wstring_view message;
   } cases[] = {
       {0, {}, true, L""},
-      {0,
-       {L"The item a is checked out.", L"The item b is checked out."},
-       true,
-       L"The item a is checked out.\r\nThe item b is checked out.\r\n"},
+      {0, {L"The item a is checked out.", L"The item b is checked out."}, true, L""},
       {1, {L"The item a is locked by bob.", L""}, false, L"The item a is locked by bob.\r\n\r\n"},
       {2, {}, false, L""},
   };
   for (const auto& c : cases) {
     const Outcome outcome = WholeOutputOutcome(CommandAnswer{c.code, c.lines});
     EXPECT_EQ(outcome.ok, c.ok) << c.code;
-    EXPECT_EQ(outcome.message, c.message) << c.code;
+    EXPECT_EQ(outcome.headline, L"") << c.code;
+    EXPECT_EQ(outcome.cause, c.message) << c.code;
   }
 }
 
@@ -90,7 +89,7 @@ TEST(VersionOutcomeTest, OnlyTheFirstLineOfASuccessCounts) {
     ClientVersion version;
     const Outcome outcome = VersionOutcome(CommandAnswer{c.code, c.lines}, version);
     EXPECT_EQ(outcome.ok, c.message.empty()) << c.code;
-    EXPECT_EQ(outcome.message, c.message) << c.code;
+    EXPECT_EQ(outcome.Text(), c.message) << c.code;
     if (outcome.ok) {
       EXPECT_EQ(version.major, c.version.major);
       EXPECT_EQ(version.minor, c.version.minor);
@@ -106,23 +105,21 @@ TEST(ConnectionAndWorkspaceOutcomeTest, WhichCodesCount) {
     Lines lines;
     bool connectionOk;
     std::wstring_view connectionMessage;
-    bool workspaceOk;
-    std::wstring_view workspaceMessage;
+    std::wstring_view workspace; // empty: none holds the path
   } cases[] = {
-      {0, {L"C:\\WS", L"more"}, true, L"C:\\WS", true, L"C:\\WS"},
-      {1, {L"Unable to connect"}, true, L"Unable to connect", false, L"No workspace returned"},
-      {0, {}, false, L"checkconnection did not produce a response", false, L"No workspace returned"},
-      {1, {}, false, L"checkconnection did not produce a response", false, L"No workspace returned"},
+      {0, {L"C:\\WS", L"more"}, true, L"C:\\WS", L"C:\\WS"},
+      {1, {L"Unable to connect"}, true, L"Unable to connect", L""},
+      {0, {}, false, L"checkconnection did not produce a response", L""},
+      {1, {}, false, L"checkconnection did not produce a response", L""},
   };
   for (const auto& c : cases) {
     CommandAnswer forConnection{c.code, c.lines};
-    const Outcome connection = ConnectionOutcome(forConnection);
+    std::wstring reply;
+    const Outcome connection = ConnectionOutcome(forConnection, reply);
     EXPECT_EQ(connection.ok, c.connectionOk) << c.code;
-    EXPECT_EQ(connection.message, c.connectionMessage) << c.code;
+    EXPECT_EQ(connection.ok ? reply : connection.Text(), c.connectionMessage) << c.code;
     CommandAnswer forWorkspace{c.code, c.lines};
-    const Outcome workspace = WorkspaceOutcome(forWorkspace);
-    EXPECT_EQ(workspace.ok, c.workspaceOk) << c.code;
-    EXPECT_EQ(workspace.message, c.workspaceMessage) << c.code;
+    EXPECT_EQ(WorkspaceOfAnswer(forWorkspace), c.workspace) << c.code;
   }
 }
 

@@ -86,7 +86,7 @@ TEST_F(ClientTest, FilesStatusFailsOnANonZeroCodeAndKeepsTheVector) {
   const Outcome outcome =
       QueryFilesStatus(session, (root / L"no workspace").wstring(), {In(L"a.wav")}, flags);
   EXPECT_FALSE(outcome.ok);
-  EXPECT_EQ(outcome.message, L"status command returned non-zero result code");
+  EXPECT_EQ(outcome.Text(), L"status command returned non-zero result code");
   EXPECT_EQ(flags, (std::vector<StatusFlags>{StatusFlags::Private, StatusFlags::Added}));
 }
 
@@ -136,12 +136,13 @@ TEST_F(ClientTest, OutsideAWorkspaceNothingIsParsed) {
   LockMap locks = {{L"kept", L"owner"}};
   const Outcome outcome = QueryLocks(outside, locks);
   EXPECT_FALSE(outcome.ok);
-  EXPECT_EQ(outcome.message, L"lock list command returned non-zero result code");
+  EXPECT_EQ(outcome.Text(), L"lock list command returned non-zero result code");
   EXPECT_EQ(locks, (LockMap{{L"kept", L"owner"}}));
   EXPECT_FALSE(QueryPartialWorkspace(outside));
-  const Outcome connection = CheckConnection(outside); // a line and code 1: still the client's answer
+  std::wstring reply;
+  const Outcome connection = CheckConnection(outside, reply); // a line and code 1: still the client's answer
   EXPECT_TRUE(connection.ok);
-  EXPECT_FALSE(connection.message.empty());
+  EXPECT_FALSE(reply.empty());
   (void)outside.Stop();
 }
 
@@ -162,36 +163,33 @@ TEST_F(ClientTest, ClientVersionParsedFromTheFirstLine) {
     ASSERT_TRUE(StartIn(other, workspace));
     const Outcome outcome = QueryClientVersion(other, version);
     EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.message, expected) << Shown(text);
+    EXPECT_EQ(outcome.Text(), expected) << Shown(text);
     (void)other.Stop();
   }
 }
 
 TEST_F(ClientTest, CheckConnectionShowsTheFirstLineWhateverTheCode) {
-  const Outcome working = CheckConnection(session);
-  EXPECT_TRUE(working.ok);
-  EXPECT_NE(working.message.find(L"is working"), std::wstring::npos) << Shown(working.message);
+  std::wstring reply;
+  EXPECT_TRUE(CheckConnection(session, reply).ok);
+  EXPECT_NE(reply.find(L"is working"), std::wstring::npos) << Shown(reply);
 
   fs::rename(repository, root / L"repo gone");
-  const Outcome broken = CheckConnection(session); // the client answers with code 1
-  EXPECT_TRUE(broken.ok);
-  EXPECT_NE(broken.message.find(L"Unable to connect"), std::wstring::npos) << Shown(broken.message);
+  EXPECT_TRUE(CheckConnection(session, reply).ok); // the client answers with code 1
+  EXPECT_NE(reply.find(L"Unable to connect"), std::wstring::npos) << Shown(reply);
   EXPECT_EQ(TakeTranscript(), (std::vector<std::wstring>{L"checkconnection", L"checkconnection"}));
 }
 
 TEST_F(ClientTest, WorkspaceFromPathOrNoWorkspace) {
   fs::create_directories(workspace / L"Project");
-  const WorkspaceLookup found = QueryWorkspaceFromPath(session, (workspace / L"Project").wstring());
-  EXPECT_TRUE(found.answered);
-  EXPECT_TRUE(found.found.ok);
-  EXPECT_TRUE(fs::equivalent(fs::path(found.found.message), workspace)) << Shown(found.found.message);
+  std::wstring found;
+  EXPECT_TRUE(QueryWorkspaceFromPath(session, (workspace / L"Project").wstring(), found).ok);
+  EXPECT_TRUE(fs::equivalent(fs::path(found), workspace)) << Shown(found);
   EXPECT_EQ(TakeTranscript().back(),
             L"getworkspacefrompath " + Quoted((workspace / L"Project").wstring()) + L" --format={1}");
 
-  const WorkspaceLookup none = QueryWorkspaceFromPath(session, root.wstring());
-  EXPECT_TRUE(none.answered);
-  EXPECT_FALSE(none.found.ok);
-  EXPECT_EQ(none.found.message, L"No workspace returned");
+  std::wstring none = L"untouched";
+  EXPECT_TRUE(QueryWorkspaceFromPath(session, root.wstring(), none).ok);
+  EXPECT_EQ(none, L"") << "the client answers that no workspace holds it";
 }
 
 // A client that ends in the middle of its answer says nothing about the workspace either way.
@@ -199,11 +197,10 @@ TEST_F(ClientTest, WorkspaceFromPathWithoutAnAnswer) {
   SetVariable(L"TRCSIM_DIE_ON", L"getworkspacefrompath");
   ShellSession dying;
   ASSERT_TRUE(StartIn(dying, workspace));
-  const WorkspaceLookup lookup = QueryWorkspaceFromPath(dying, workspace.wstring());
-  EXPECT_FALSE(lookup.answered);
-  EXPECT_FALSE(lookup.found.ok);
-  EXPECT_EQ(lookup.found.message.rfind(L"Failed to read from Trellic SCM Shell Process.", 0), 0u)
-      << Shown(lookup.found.message);
+  std::wstring found;
+  const Outcome lookup = QueryWorkspaceFromPath(dying, workspace.wstring(), found);
+  EXPECT_FALSE(lookup.ok);
+  EXPECT_EQ(lookup.headline, L"Failed to read from Trellic SCM Shell Process.") << Shown(lookup.Text());
   (void)dying.Stop();
 }
 
@@ -280,12 +277,11 @@ TEST_F(ClientTest, CheckinCommentArrivesAsOneArgumentOfOneLine) {
   EXPECT_NE(history.find(L"'" + comment + L"'"), std::wstring::npos) << Shown(history);
 }
 
+// A refused checkout carries every line the client printed, each with its CR LF.
 TEST_F(ClientTest, CheckoutReadsEveryLineAndUndoTakesItBack) {
   Commit({L"Audio/a.wav", L"Audio/b.wwu"});
   const Outcome checkedOut = RunCheckout(session, false, {In(L"Audio/a.wav"), In(L"Audio/b.wwu")});
   EXPECT_TRUE(checkedOut.ok);
-  EXPECT_EQ(checkedOut.message, L"The item " + In(L"Audio/a.wav") + L" is checked out.\r\nThe item " +
-                                    In(L"Audio/b.wwu") + L" is checked out.\r\n");
   EXPECT_EQ(QueryPathStatus(session, In(L"Audio/a.wav")), StatusFlags::CheckedOut);
 
   ASSERT_TRUE(StartUndo(session, false, {In(L"Audio/a.wav")}).ok);
@@ -297,8 +293,9 @@ TEST_F(ClientTest, CheckoutReadsEveryLineAndUndoTakesItBack) {
   WriteFile(In(L"Audio/private.wav"), "new");
   const Outcome refused = RunCheckout(session, false, {In(L"Audio/private.wav")});
   EXPECT_FALSE(refused.ok);
-  EXPECT_FALSE(refused.message.empty());
-  EXPECT_EQ(refused.message.substr(refused.message.size() - 2), L"\r\n") << Shown(refused.message);
+  EXPECT_EQ(refused.headline, L"");
+  ASSERT_FALSE(refused.cause.empty());
+  EXPECT_EQ(refused.cause.substr(refused.cause.size() - 2), L"\r\n") << Shown(refused.cause);
 
   const std::vector<std::wstring> sent = TakeTranscript();
   EXPECT_EQ(sent[2], L"checkout " + Quoted(In(L"Audio/a.wav")) + L" " + Quoted(In(L"Audio/b.wwu")));
@@ -352,27 +349,28 @@ TEST_F(ClientTest, MoveAndRemoveAnswerWithTheFirstLine) {
   Commit({L"Audio/a.wav", L"Audio/b.wav", L"Audio/c.wav"});
   WriteFile(In(L"Audio/private.wav"), "new");
 
-  const Outcome moved = RunMove(session, In(L"Audio/a.wav"), In(L"Audio/moved a.wav"));
+  std::wstring reply;
+  const Outcome moved = RunMove(session, In(L"Audio/a.wav"), In(L"Audio/moved a.wav"), reply);
   EXPECT_TRUE(moved.ok);
-  EXPECT_EQ(moved.message,
+  EXPECT_EQ(reply,
             L"The item " + In(L"Audio/a.wav") + L" has been moved to " + In(L"Audio/moved a.wav") + L".");
-  const Outcome blocked = RunMove(session, In(L"Audio/b.wav"), In(L"Audio/c.wav"));
+  const Outcome blocked = RunMove(session, In(L"Audio/b.wav"), In(L"Audio/c.wav"), reply);
   EXPECT_FALSE(blocked.ok);
-  EXPECT_EQ(blocked.message, L"The destination " + In(L"Audio/c.wav") + L" already exists.");
+  EXPECT_EQ(blocked.headline, L"The destination " + In(L"Audio/c.wav") + L" already exists.");
 
-  const Outcome removed = RunRemoveControlled(session, In(L"Audio/b.wav"));
+  const Outcome removed = RunRemoveControlled(session, In(L"Audio/b.wav"), reply);
   EXPECT_TRUE(removed.ok);
-  EXPECT_EQ(removed.message, L"The item " + In(L"Audio/b.wav") + L" has been removed.");
+  EXPECT_EQ(reply, L"The item " + In(L"Audio/b.wav") + L" has been removed.");
   EXPECT_EQ(QueryPathStatus(session, In(L"Audio/b.wav")), StatusFlags::Deleted);
 
-  const Outcome removedPrivate = RunRemovePrivate(session, In(L"Audio/private.wav"));
+  const Outcome removedPrivate = RunRemovePrivate(session, In(L"Audio/private.wav"), reply);
   EXPECT_TRUE(removedPrivate.ok);
-  EXPECT_EQ(removedPrivate.message, L"Removed " + In(L"Audio/private.wav"));
+  EXPECT_EQ(reply, L"Removed " + In(L"Audio/private.wav"));
   EXPECT_FALSE(fs::exists(fs::path(In(L"Audio/private.wav"))));
 
-  const Outcome notThere = RunRemovePrivate(session, In(L"Audio/none.wav"));
+  const Outcome notThere = RunRemovePrivate(session, In(L"Audio/none.wav"), reply);
   EXPECT_FALSE(notThere.ok);
-  EXPECT_FALSE(notThere.message.empty());
+  EXPECT_FALSE(notThere.Text().empty());
 
   const std::vector<std::wstring> sent = TakeTranscript();
   EXPECT_EQ(sent[sent.size() - 6],
@@ -387,7 +385,7 @@ TEST_F(ClientTest, GetFileWritesTheRevisionOrFailsWithoutMessage) {
   const std::wstring destination = (root / L"tmp" / L"latest a.tmp").wstring();
   const Outcome fetched = RunGetFile(session, In(L"Audio/a.wav"), destination);
   EXPECT_TRUE(fetched.ok);
-  EXPECT_EQ(fetched.message, L"");
+  EXPECT_EQ(fetched.Text(), L"");
   EXPECT_EQ(ReadFile(destination), "content of Audio/a.wav");
   EXPECT_EQ(TakeTranscript().back(),
             L"getfile " + Quoted(In(L"Audio/a.wav")) + L" --file=" + Quoted(destination));
@@ -395,7 +393,7 @@ TEST_F(ClientTest, GetFileWritesTheRevisionOrFailsWithoutMessage) {
   WriteFile(In(L"Audio/private.wav"), "new");
   const Outcome failed = RunGetFile(session, In(L"Audio/private.wav"), destination);
   EXPECT_FALSE(failed.ok);
-  EXPECT_EQ(failed.message, L"");
+  EXPECT_EQ(failed.Text(), L"");
 }
 
 // Every value that goes into a command line is checked before anything is sent.
@@ -406,13 +404,14 @@ TEST_F(ClientTest, AValueNoCommandLineCanCarrySendsNothing) {
   std::vector<StatusFlags> flags = {StatusFlags::Added};
   std::vector<std::wstring> paths;
   LockMap locks;
+  std::wstring reply;
   const struct {
     const char* name;
     Outcome outcome;
   } refused[] = {
       {"QueryFilesStatus", QueryFilesStatus(session, bad, {good}, flags)},
       {"QueryChangedItems", QueryChangedItems(session, nul, paths, flags)},
-      {"QueryWorkspaceFromPath", QueryWorkspaceFromPath(session, bad).found},
+      {"QueryWorkspaceFromPath", QueryWorkspaceFromPath(session, bad, reply)},
       {"StartAdd", StartAdd(session, false, {good, bad})},
       {"StartCheckin", StartCheckin(session, false, {nul}, L"fine")},
       {"StartCheckin comment", StartCheckin(session, false, {good}, std::wstring(L"a\0b", 3))},
@@ -422,20 +421,20 @@ TEST_F(ClientTest, AValueNoCommandLineCanCarrySendsNothing) {
       {"RunCheckout", RunCheckout(session, false, {good, nul})},
       {"StartUpdate", StartUpdate(session, false, UpdateOptions{}, bad)},
       {"StartHistory", StartHistory(session, nul)},
-      {"RunMove source", RunMove(session, bad, good)},
-      {"RunMove destination", RunMove(session, good, bad)},
-      {"RunRemoveControlled", RunRemoveControlled(session, bad)},
-      {"RunRemovePrivate", RunRemovePrivate(session, nul)},
+      {"RunMove source", RunMove(session, bad, good, reply)},
+      {"RunMove destination", RunMove(session, good, bad, reply)},
+      {"RunRemoveControlled", RunRemoveControlled(session, bad, reply)},
+      {"RunRemovePrivate", RunRemovePrivate(session, nul, reply)},
       {"RunGetFile", RunGetFile(session, good, bad)},
   };
   for (const auto& c : refused) {
     EXPECT_FALSE(c.outcome.ok) << c.name;
-    EXPECT_EQ(c.outcome.message.rfind(L"Refused to send a command to Trellic SCM Shell Process.\r\n", 0), 0u)
-        << c.name << ": " << Shown(c.outcome.message);
+    EXPECT_EQ(c.outcome.Text().rfind(L"Refused to send a command to Trellic SCM Shell Process.\r\n", 0), 0u)
+        << c.name << ": " << Shown(c.outcome.Text());
   }
-  EXPECT_NE(refused[0].outcome.message.find(L"bad<CR><LF>remove private"), std::wstring::npos);
+  EXPECT_NE(refused[0].outcome.Text().find(L"bad<CR><LF>remove private"), std::wstring::npos);
   EXPECT_NE(
-      refused[1].outcome.message.find(L"Audio" + std::wstring(1, platform::PathSeparator) + L"a<NUL>.wav"),
+      refused[1].outcome.Text().find(L"Audio" + std::wstring(1, platform::PathSeparator) + L"a<NUL>.wav"),
       std::wstring::npos);
   EXPECT_EQ(QueryPathStatus(session, bad), 0u);
   EXPECT_EQ(flags, std::vector<StatusFlags>{StatusFlags::Added});

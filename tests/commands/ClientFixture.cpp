@@ -136,7 +136,7 @@ bool ClientTest::RunSetup(const std::vector<std::wstring>& arguments, std::strin
 bool ClientTest::StartIn(ShellSession& shell, const fs::path& directory) {
   shell.Configure({buildpaths::TrcSimPath(), directory.wstring(), L""});
   const Outcome started = shell.Restart();
-  EXPECT_TRUE(started.ok) << platform::ToUtf8(started.message);
+  EXPECT_TRUE(started.ok) << platform::ToUtf8(started.Text());
   return started.ok;
 }
 
@@ -158,7 +158,7 @@ std::string ClientTest::ReadFile(const std::wstring& path) {
 
 std::vector<std::wstring> ClientTest::Run(std::wstring_view command, int* resultCode) {
   const Outcome sent = session.SendCommand(command);
-  EXPECT_TRUE(sent.ok) << platform::ToUtf8(sent.message);
+  EXPECT_TRUE(sent.ok) << platform::ToUtf8(sent.Text());
   return sent.ok ? ReadStarted(resultCode) : std::vector<std::wstring>{};
 }
 
@@ -166,7 +166,7 @@ std::vector<std::wstring> ClientTest::ReadStarted(int* resultCode) {
   int code = -1;
   std::vector<std::wstring> lines;
   const Outcome read = session.ReadResponse(code, lines);
-  EXPECT_TRUE(read.ok) << platform::ToUtf8(read.message);
+  EXPECT_TRUE(read.ok) << platform::ToUtf8(read.Text());
   if (resultCode != nullptr) {
     *resultCode = code;
   }

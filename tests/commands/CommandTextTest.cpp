@@ -131,8 +131,8 @@ TEST(CommandTextRefusalTest, ARefusedValueInAnyPlaceRefusesTheCommand) {
     EXPECT_TRUE(c.Refused());
     EXPECT_EQ(c.Text(), L"");
     EXPECT_TRUE(
-        c.Refusal().message.starts_with(L"Refused to send a command to Trellic SCM Shell Process.\r\n"))
-        << c.Refusal().message;
+        c.Refusal().Text().starts_with(L"Refused to send a command to Trellic SCM Shell Process.\r\n"))
+        << c.Refusal().Text();
   }
 }
 

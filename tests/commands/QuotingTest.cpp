@@ -151,12 +151,12 @@ TEST(CommandValueCheckTest, RefusesLineBreaksAndNulNamingTheValue) {
     const Outcome outcome = RefusalOf(CommandText(L"move ").AddValue(c.value).Add(L" \"C:\\b\""));
     EXPECT_EQ(outcome.ok, c.ok) << c.value;
     if (c.ok) {
-      EXPECT_EQ(outcome.message, L"");
+      EXPECT_EQ(outcome.Text(), L"");
       continue;
     }
-    EXPECT_EQ(outcome.message, L"Refused to send a command to Trellic SCM Shell Process.\r\nThe name " +
-                                   c.shown +
-                                   L" holds a line break or NUL character, which no command line can carry.");
+    EXPECT_EQ(outcome.Text(), L"Refused to send a command to Trellic SCM Shell Process.\r\nThe name " +
+                                  c.shown +
+                                  L" holds a line break or NUL character, which no command line can carry.");
   }
 }
 
@@ -183,7 +183,7 @@ TEST(CommandValueCheckTest, RefusesCharactersWithoutUtf8Form) {
     const Outcome outcome = RefusalOf(CommandText(L"move ").AddValue(c.value));
     EXPECT_EQ(outcome.ok, c.ok) << c.value.size();
     if (!c.ok) {
-      EXPECT_NE(outcome.message.find(L"The name \"" + c.value + L"\" holds a character without a UTF-8 form"),
+      EXPECT_NE(outcome.Text().find(L"The name \"" + c.value + L"\" holds a character without a UTF-8 form"),
                 std::wstring::npos);
     }
   }
@@ -194,8 +194,8 @@ TEST(CommandValueCheckTest, ListNamesItsFirstRefusedValue) {
   EXPECT_EQ(CommandText(L"add").AddValues({L"C:\\a", L"C:\\b c"}).Text(), L"add \"C:\\a\" \"C:\\b c\"");
   const Outcome refused = RefusalOf(CommandText(L"add").AddValues({L"C:\\a", L"C:\\b\n", L"C:\\c\r"}));
   EXPECT_FALSE(refused.ok);
-  EXPECT_NE(refused.message.find(L"\"C:\\b<LF>\""), std::wstring::npos) << refused.message;
-  EXPECT_EQ(refused.message.find(L"C:\\c"), std::wstring::npos) << refused.message;
+  EXPECT_NE(refused.Text().find(L"\"C:\\b<LF>\""), std::wstring::npos) << refused.Text();
+  EXPECT_EQ(refused.Text().find(L"C:\\c"), std::wstring::npos) << refused.Text();
 }
 
 TEST(CommandValueCheckTest, ARefusedPartRefusesTheWhole) {
@@ -203,7 +203,7 @@ TEST(CommandValueCheckTest, ARefusedPartRefusesTheWhole) {
   part.AddValue(L"C:\\bad\r");
   CommandText text(L"move \"C:\\a\"");
   text.Add(L" ").Add(part).AddValue(L"C:\\fine").AddPartialPrefix(true);
-  EXPECT_EQ(RefusalOf(text).message, part.Refusal().message);
+  EXPECT_EQ(RefusalOf(text).Text(), part.Refusal().Text());
   EXPECT_EQ(CommandText(L"add").AddPartialPrefix(true).Text(), L"partial add");
   EXPECT_EQ(CommandText(L"add").AddPartialPrefix(false).Text(), L"add");
 }
@@ -215,13 +215,13 @@ TEST(CommentCheckTest, KeepsLineBreaksAndRefusesNulAndCharactersWithoutUtf8Form)
   EXPECT_FALSE(CommandText().AddComment(L"two\r\nlines \\ \"quoted\"").Refused());
   const Outcome refused = RefusalOf(CommandText(L"checkin -c=").AddComment(std::wstring(L"a\0b\nc", 5)));
   EXPECT_FALSE(refused.ok);
-  EXPECT_EQ(refused.message, L"Refused to send a command to Trellic SCM Shell Process.\r\n"
-                             L"The checkin comment \"a<NUL>b<LF>c\" holds a NUL character.");
+  EXPECT_EQ(refused.Text(), L"Refused to send a command to Trellic SCM Shell Process.\r\n"
+                            L"The checkin comment \"a<NUL>b<LF>c\" holds a NUL character.");
   for (const auto& c : Utf8Cases) {
     const Outcome outcome = RefusalOf(CommandText(L"checkin -c=").AddComment(L"Louder\r\n" + c.value));
     EXPECT_EQ(outcome.ok, c.ok) << c.value.size();
     if (!c.ok) {
-      EXPECT_EQ(outcome.message,
+      EXPECT_EQ(outcome.Text(),
                 L"Refused to send a command to Trellic SCM Shell Process.\r\n"
                 L"The checkin comment \"Louder<CR><LF>" +
                     c.value +

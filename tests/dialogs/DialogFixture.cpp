@@ -219,7 +219,7 @@ std::vector<std::wstring> DialogTest::Show(AK::Wwise::ISourceControlDialogBase& 
 void DialogTest::StartSession(ShellSession& session) {
   session.Configure({buildpaths::TrcSimPath(), workspace, L""});
   const Outcome started = session.Restart();
-  ASSERT_TRUE(started.ok) << Narrow(started.message);
+  ASSERT_TRUE(started.ok) << Narrow(started.Text());
 }
 
 void DialogTest::Initialize(const std::wstring& trcPath, const std::wstring& workspacePath,

@@ -32,7 +32,7 @@ protected:
   DialogReport SendAndShow(const std::wstring& command, const std::wstring& plan, int settleMs = 0) {
     StartSession(session);
     const Outcome sent = session.SendCommand(command);
-    EXPECT_TRUE(sent.ok) << Narrow(sent.message);
+    EXPECT_TRUE(sent.ok) << Narrow(sent.Text());
     platform::SleepMilliseconds(settleMs);
     DlgLog dialog(&context.Utilities(), &session);
     long long result = 0;
@@ -45,10 +45,10 @@ protected:
   void ExpectNextCommandAnswered() {
     ClientVersion version;
     const Outcome read = QueryClientVersion(session, version);
-    ASSERT_TRUE(read.ok) << Narrow(read.message);
+    ASSERT_TRUE(read.ok) << Narrow(read.Text());
     EXPECT_EQ(version.major, 8);
     EXPECT_EQ(version.minor, 1);
-    EXPECT_EQ(session.answerState(), AnswerState::None);
+    EXPECT_EQ(session.CurrentAnswer(), AnswerState::None);
   }
 
   // After a Cancel the client goes on with the command: the next command is refused at once until its
@@ -56,7 +56,7 @@ protected:
   void ExpectNextCommandRefusedUntilTheAnswerEnded() {
     ClientVersion version;
     if (const Outcome first = QueryClientVersion(session, version); !first.ok) {
-      EXPECT_EQ(first.message, ClientBusyText);
+      EXPECT_EQ(first.Text(), ClientBusyText);
     }
     for (int look = 0; look < 500 && session.Busy(); ++look) {
       platform::SleepMilliseconds(10);
@@ -78,7 +78,7 @@ TEST_F(LogDialog, AnAnswerThatHasArrivedIsShownWholeWhenTheDialogOpens) {
   ASSERT_EQ(report.shown.size(), 1u);
   ExpectFinished(report.shown[0]);
   EXPECT_EQ(report.shown[0].at(2017).text, L"8.1.2.4000\r\nCommandResult 0\r\n");
-  EXPECT_EQ(session.answerState(), AnswerState::None);
+  EXPECT_EQ(session.CurrentAnswer(), AnswerState::None);
   EXPECT_TRUE(Errors().empty());
   ExpectNextCommandAnswered();
 }
@@ -118,7 +118,7 @@ TEST_F(LogDialog, CancelWhileTheClientPrintsStopsAtTheNextTickAndTheNextCommandD
   EXPECT_TRUE(text.starts_with(L"one\r\n")) << Narrow(text);
   EXPECT_TRUE(text.ends_with(L"\r\nOperation cancelled")) << Narrow(text);
   EXPECT_EQ(text.find(L"CommandResult"), std::wstring::npos) << Narrow(text);
-  EXPECT_EQ(session.answerState(), AnswerState::Abandoned);
+  EXPECT_EQ(session.CurrentAnswer(), AnswerState::Abandoned);
   EXPECT_TRUE(Errors().empty());
   ExpectNextCommandRefusedUntilTheAnswerEnded();
 }
@@ -137,7 +137,7 @@ TEST_F(LogDialog, AReadFailureIsShownAndEnablesOk) {
   EXPECT_TRUE(text.find(L"Method ", failure) != std::wstring::npos ||
               text.find(L"The trc process has ended", failure) != std::wstring::npos)
       << Narrow(text.substr(failure));
-  EXPECT_EQ(session.answerState(), AnswerState::Broken) << "the next command starts a new client";
+  EXPECT_EQ(session.CurrentAnswer(), AnswerState::Broken) << "the next command starts a new client";
   EXPECT_TRUE(Errors().empty());
 }
 
@@ -151,7 +151,7 @@ TEST_F(LogDialog, OkAfterCancelBeforeTheNextTickLeavesTheAnswerPending) {
   const std::wstring& text = report.closed[0].at(2017).text;
   EXPECT_EQ(text.find(L"Operation cancelled"), std::wstring::npos) << Narrow(text);
   EXPECT_EQ(text.find(L"CommandResult"), std::wstring::npos) << Narrow(text);
-  EXPECT_EQ(session.answerState(), AnswerState::Abandoned);
+  EXPECT_EQ(session.CurrentAnswer(), AnswerState::Abandoned);
   EXPECT_TRUE(Errors().empty());
   ExpectNextCommandRefusedUntilTheAnswerEnded();
 }
@@ -180,7 +180,7 @@ TEST_F(LogDialog, ALongAnswerIsShownWhole) {
     start = end + 2;
   }
   EXPECT_EQ(lineNumber, 10000u);
-  EXPECT_EQ(session.answerState(), AnswerState::None);
+  EXPECT_EQ(session.CurrentAnswer(), AnswerState::None);
 }
 
 // What the log field is given, in the order the dialog gives it.

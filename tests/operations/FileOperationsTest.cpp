@@ -191,10 +191,11 @@ TEST_F(FileOperations, AfterTerminationOperationsFailInTheLog) {
   const std::wstring a = world.In(L"Audio/a.wav");
   EXPECT_EQ(world.Host(L"terminate").back(), L"result: terminate");
   const Lines deleted = world.Host(L"perform delete-no-ui " + Q(a));
-  ASSERT_EQ(deleted.size(), 4u) << testing::PrintToString(deleted);
+  ASSERT_EQ(deleted.size(), 5u) << testing::PrintToString(deleted);
   EXPECT_EQ(deleted[0], L"log: begin");
-  EXPECT_EQ(deleted[1].rfind(L"log: Failed to write to Trellic SCM Shell Process.", 0), 0u) << deleted[1];
-  EXPECT_EQ(Lines(deleted.begin() + 2, deleted.end()),
+  EXPECT_EQ(deleted[1], L"log: Failed to write to Trellic SCM Shell Process.");
+  EXPECT_EQ(deleted[2].rfind(L"log: Method ", 0), 0u) << deleted[2];
+  EXPECT_EQ(Lines(deleted.begin() + 3, deleted.end()),
             (Lines{L"log: end 1", L"result: perform 12 count=0 code=0"}));
   EXPECT_EQ(world.Host(L"perform diff " + Q(a)),
             (Lines{L"log: Failed to download latest revision of " + a, L"result: perform 7 null"}));

@@ -18,18 +18,17 @@ struct PlanCase {
 
 void ExpectPlan(const PlanCase& c, PathStyle style) {
   std::vector<std::wstring> asked;
-  const MovePlan plan = PlanDestinations(
+  std::vector<std::wstring> destinations;
+  const Outcome plan = PlanDestinations(
       c.files, c.folder,
       [&](const std::wstring& path) {
         asked.push_back(path);
         return c.existing.count(path) != 0;
       },
-      style);
-  EXPECT_EQ(plan.outcome.ok, c.errorLine.empty()) << c.what;
-  EXPECT_EQ(plan.outcome.message, c.errorLine) << c.what;
-  if (plan.outcome.ok) {
-    EXPECT_EQ(plan.destinations, c.destinations) << c.what;
-  }
+      destinations, style);
+  EXPECT_EQ(plan.ok, c.errorLine.empty()) << c.what;
+  EXPECT_EQ(plan.Text(), c.errorLine) << c.what;
+  EXPECT_EQ(destinations, plan.ok ? c.destinations : std::vector<std::wstring>{}) << c.what;
 }
 
 const std::wstring Exists = L"Error: The following file already exist in the destination directory: ";
@@ -119,14 +118,15 @@ TEST(MovePlanning, PosixPaths) {
 
 TEST(MovePlanning, AsksTheDiskOnlyForDestinationsThatFit) {
   std::vector<std::wstring> asked;
-  const MovePlan plan = PlanDestinations(
+  std::vector<std::wstring> destinations;
+  const Outcome plan = PlanDestinations(
       {L"C:\\WS\\a.wav", L"C:\\WS\\" + std::wstring(300, L'n')}, L"C:\\Dest",
       [&](const std::wstring& path) {
         asked.push_back(path);
         return false;
       },
-      WindowsPathStyle);
-  EXPECT_FALSE(plan.outcome.ok);
+      destinations, WindowsPathStyle);
+  EXPECT_FALSE(plan.ok);
   EXPECT_EQ(asked, std::vector<std::wstring>{L"C:\\Dest\\a.wav"});
 }
 
@@ -146,7 +146,7 @@ TEST(MovePlanning, EveryNewPathMustFitTheHostsBuffers) {
   for (const auto& c : cases) {
     const Outcome checked = CheckDestinationLengths(c.destinations);
     EXPECT_EQ(checked.ok, c.refused.empty()) << c.destinations.size();
-    EXPECT_EQ(checked.message,
+    EXPECT_EQ(checked.Text(),
               c.refused.empty()
                   ? L""
                   : L"Error: The destination path is longer than 259 characters (" + c.refused + L").");

@@ -248,8 +248,8 @@ TEST_F(FileStatus, ANullEntryOfTheHostsListIsSkipped) {
   StatusMap statusMap;
   IconMap iconMap;
   EXPECT_EQ(object->GetFileStatus(*several, statusMap, 0), 0);
-  EXPECT_EQ(Rows(statusMap),
-            (std::vector<StatusRow>{{changed, L"Controlled / Changed", L""}, {unchanged, L"Controlled", L""}}));
+  EXPECT_EQ(Rows(statusMap), (std::vector<StatusRow>{{changed, L"Controlled / Changed", L""},
+                                                     {unchanged, L"Controlled", L""}}));
   EXPECT_EQ(object->GetFileStatusIcons(*several, iconMap, 0), 0);
   EXPECT_EQ(Rows(iconMap).size(), 2u);
   hostsim::List<bool> controlled;

@@ -99,7 +99,7 @@ TEST(StatusCache, TheQuickLockTestNeverMissesALockedFile) {
       {L"\\Audio\\a.wav", L"C:\\WS", L"c:\\ws\\Audio\\a.wav", true}, // the root's case is ignored
       {L"\\Audio\\a.wav", L"C:\\WS", L"C:\\WS\\Audio\\b.wav", false},
       {L"\\Audio\\a.wav", L"C:\\WS", L"C:\\WS\\audio\\a.wav", false},
-      {L"\\a", L"C:\\WS", L"C:\\WS\\a", true}, // shorter than the print's tail
+      {L"\\a", L"C:\\WS", L"C:\\WS\\a", true},
       {L"X\\a.wav", L"C:\\WS", L"C:\\WSX\\a.wav", true},
       // Outside the root, at the root itself and with no root, a file's relative path is a separator.
       {L"\\", L"C:\\WS", L"D:\\Elsewhere\\a.wav", true},
@@ -118,18 +118,6 @@ TEST(StatusCache, TheQuickLockTestNeverMissesALockedFile) {
       return Outcome::Success();
     });
     EXPECT_EQ(cache.LockOwner(WorkspaceRelativeView(file, root)) != nullptr, c.locked);
-    if (c.locked) {
-      EXPECT_TRUE(cache.MayHoldLock(file, WorkspaceRootLength(root)));
-    }
-  }
-  // Files that differ from a locked one in their last characters are told apart without a lookup.
-  StatusCache cache;
-  (void)cache.RefreshLocks([](LockMap& locks) {
-    locks.emplace(Native(L"\\Audio\\a.wav"), L"bob");
-    return Outcome::Success();
-  });
-  for (const wchar_t* file : {L"C:\\WS\\Audio\\b.wav", L"C:\\WS\\Audio\\a.wa", L"C:\\WS\\Audio\\a.wav2"}) {
-    EXPECT_FALSE(cache.MayHoldLock(Native(file), WorkspaceRootLength(Native(L"C:\\WS"))));
   }
 }
 

@@ -70,10 +70,10 @@ TEST_F(Exchanges, AnswersAreCutIntoLinesAndEndAtTheirMarkerLine) {
     SCOPED_TRACE(Shown(c.command));
     const Exchange exchange = RunCommand(*session, c.command);
     ASSERT_TRUE(exchange.sent.ok);
-    ASSERT_TRUE(exchange.read.ok) << Shown(exchange.read.message);
+    ASSERT_TRUE(exchange.read.ok) << Shown(exchange.read.Text());
     EXPECT_EQ(exchange.lines, c.lines);
     EXPECT_EQ(exchange.resultCode, c.code);
-    EXPECT_EQ(session->answerState(), AnswerState::None);
+    EXPECT_EQ(session->CurrentAnswer(), AnswerState::None);
   }
   std::vector<std::string> expected;
   for (const auto& c : cases) {
@@ -106,7 +106,7 @@ TEST_F(Exchanges, ClientsThatSplitTheirWritesOrMangleTheirMarker) {
     SetVariable(c.variable, c.value);
     StartWith();
     const Exchange exchange = RunCommand(*session, c.command);
-    ASSERT_TRUE(exchange.read.ok) << Shown(exchange.read.message);
+    ASSERT_TRUE(exchange.read.ok) << Shown(exchange.read.Text());
     EXPECT_EQ(exchange.lines, c.lines);
     EXPECT_EQ(exchange.resultCode, c.code);
     SetVariable(c.variable, std::nullopt);
@@ -139,7 +139,7 @@ TEST_F(Exchanges, ALongCommandAndALongAnswerGoThroughWhole) {
   StartWith();
   const std::wstring longLine(3 * 1024 * 1024, L'x');
   const Exchange exchange = RunCommand(*session, RawCommand(longLine + LR"(\r\nCommandResult 0\r\n)"));
-  ASSERT_TRUE(exchange.read.ok) << Shown(exchange.read.message);
+  ASSERT_TRUE(exchange.read.ok) << Shown(exchange.read.Text());
   ASSERT_EQ(exchange.lines.size(), 1u);
   EXPECT_EQ(exchange.lines[0], longLine);
   ASSERT_EQ(TranscriptLines().size(), 1u);
@@ -164,15 +164,15 @@ TEST_F(Exchanges, TheIdleLimitFailsTheReadAndLeavesTheCallersValues) {
   int code = 77;
   const Outcome read = session->ReadResponse(code, lines);
   EXPECT_FALSE(read.ok);
-  EXPECT_EQ(read.message, ReadFailed + L"\r\nRead timeout");
-  EXPECT_EQ(session->answerState(), AnswerState::Lost);
+  EXPECT_EQ(read.Text(), ReadFailed + L"\r\nRead timeout");
+  EXPECT_EQ(session->CurrentAnswer(), AnswerState::Lost);
   EXPECT_EQ(lines, std::vector<std::wstring>{L"kept"});
   EXPECT_EQ(code, 77);
 
   // Its marker has not come by the next command: that client is given up, and a new one answers.
   SetVariable(L"TRCSIM_HANG_ON", std::nullopt);
   const Exchange next = RunCommand(*session, RawCommand(LR"(next\r\nCommandResult 0\r\n)"));
-  ASSERT_TRUE(next.read.ok) << Shown(next.sent.message + next.read.message);
+  ASSERT_TRUE(next.read.ok) << Shown(next.sent.Text() + next.read.Text());
   EXPECT_EQ(next.lines, std::vector<std::wstring>{L"next"});
   EXPECT_EQ(TranscriptLines(),
             (std::vector<std::string>{"hang", Shown(RawCommand(LR"(next\r\nCommandResult 0\r\n)"))}));
@@ -190,7 +190,7 @@ protected:
   }
   std::wstring Version() {
     const Exchange exchange = RunCommand(*session, L"version");
-    EXPECT_TRUE(exchange.read.ok) << Shown(exchange.sent.message + exchange.read.message);
+    EXPECT_TRUE(exchange.read.ok) << Shown(exchange.sent.Text() + exchange.read.Text());
     return exchange.lines.empty() ? std::wstring() : exchange.lines.front();
   }
   // What the log dialog does on cancel.
@@ -199,7 +199,7 @@ protected:
   void TimeOut() {
     std::vector<std::wstring> lines;
     int code = 0;
-    EXPECT_EQ(session->ReadResponse(code, lines).message, ReadFailed + L"\r\nRead timeout");
+    EXPECT_EQ(session->ReadResponse(code, lines).Text(), ReadFailed + L"\r\nRead timeout");
   }
   std::vector<std::wstring> notices;
 };
@@ -215,7 +215,7 @@ TEST_F(Recovery, AnAnswerLostToTheIdleLimitWithoutItsMarkerMeansANewClient) {
   ASSERT_TRUE(session->SendCommand(L"_chunks 5000 \"partial\\r\\n\" \"rest\\r\\nCommandResult 0\\r\\n\"").ok);
   TimeOut();
   EXPECT_EQ(Version(), L"restarted client");
-  EXPECT_TRUE(session->started());
+  EXPECT_TRUE(session->Started());
   EXPECT_EQ(notices,
             std::vector<std::wstring>{L"Restarted the Trellic SCM Shell Process. Its last answer did not "
                                       L"end within the idle limit."});
@@ -227,7 +227,8 @@ TEST_F(Recovery, ARestartThatFailsGivesTheStartsTexts) {
   platform::seam::FailCall(Call::TempFileCreate, 5);
   const Outcome sent = session->SendCommand(L"version");
   EXPECT_FALSE(sent.ok);
-  EXPECT_EQ(sent.message, L"Failed to start Trellic SCM Shell Process. Could not create comm file.\r\n");
+  EXPECT_EQ(sent.headline, L"Failed to start Trellic SCM Shell Process. Could not create comm file.");
+  EXPECT_EQ(sent.cause, L"");
 }
 
 // The log dialog's Cancel leaves the command to the client (a checkin goes on to its end): nothing is
@@ -236,7 +237,7 @@ TEST_F(Recovery, NothingIsWrittenBehindAGivenUpAnswerUntilItHasEnded) {
   ASSERT_TRUE(session->SendCommand(L"_chunks 200 \"first\\r\\n\" \"second\\r\\nCommandResult 0\\r\\n\"").ok);
   LoseTheAnswer(); // nothing of it is waiting yet
   EXPECT_TRUE(session->Busy());
-  EXPECT_EQ(session->SendCommand(L"refused").message, ClientBusyText);
+  EXPECT_EQ(session->SendCommand(L"refused").Text(), ClientBusyText);
 
   platform::SleepMilliseconds(500); // the rest has arrived
   EXPECT_FALSE(session->Busy());
@@ -274,7 +275,7 @@ TEST_F(Recovery, NoCommandIsWrittenWhileALiveReaderHoldsTheAnswer) {
   ASSERT_TRUE(session->SendCommand(L"_chunks 100 \"live\\r\\nComm\" \"andResult 0\\r\\n\"").ok);
   LiveAnswer live(session.get());
   EXPECT_TRUE(session->Busy());
-  EXPECT_EQ(session->SendCommand(L"version").message, ClientBusyText);
+  EXPECT_EQ(session->SendCommand(L"version").Text(), ClientBusyText);
   std::wstring text;
   bool done = false;
   for (int i = 0; i < 300 && !done; ++i) {
@@ -297,7 +298,7 @@ TEST_F(Recovery, ALiveReadAfterTheClientWasStoppedFails) {
   const Outcome read = live.Read(text, done);
   EXPECT_FALSE(read.ok);
   EXPECT_FALSE(done);
-  EXPECT_EQ(read.message, ReadFailed + L"\r\nThe trc process was stopped.");
+  EXPECT_EQ(read.Text(), ReadFailed + L"\r\nThe trc process was stopped.");
 }
 
 // The log dialog gives up an answer whose live read failed; its rest must not become the next answer.
@@ -307,7 +308,7 @@ TEST_F(Recovery, ALiveReadThatFailsWhileTheClientRunsMeansARestart) {
   platform::seam::FailCall(Call::PipeRead, 5);
   std::wstring chunk;
   bool done = false;
-  EXPECT_FALSE(session->ReadLive(chunk, done).ok);
+  EXPECT_FALSE(session->AppendLive(chunk, done).ok);
   platform::seam::ClearFailures();
   platform::SleepMilliseconds(400); // the rest has arrived too
   EXPECT_EQ(Version(), L"restarted client");
@@ -328,7 +329,7 @@ TEST_F(Recovery, AClientThatHasEndedIsReplacedByTheNextCommand) {
   int code = 0;
   const Outcome read = session->ReadResponse(code, lines);
   EXPECT_FALSE(read.ok);
-  EXPECT_TRUE(StartsWith(read.message, ReadFailed + L"\r\n")) << Shown(read.message);
+  EXPECT_TRUE(StartsWith(read.Text(), ReadFailed + L"\r\n")) << Shown(read.Text());
   for (int i = 0; i < 500 && session->IsRunning(); ++i) {
     platform::SleepMilliseconds(10);
   }
@@ -365,22 +366,22 @@ TEST_F(Exchanges, ASessionThatNeverStartedFailsWithTheSystemsInvalidHandleMessag
   ShellSession never(Fast());
   const Outcome sent = never.SendCommand(L"version");
   EXPECT_FALSE(sent.ok);
-  EXPECT_TRUE(StartsWith(sent.message, WriteFailed + L"\r\nMethod ")) << Shown(sent.message);
+  EXPECT_TRUE(StartsWith(sent.Text(), WriteFailed + L"\r\nMethod ")) << Shown(sent.Text());
   std::vector<std::wstring> lines;
   int code = 0;
   const Outcome read = never.ReadResponse(code, lines);
   EXPECT_FALSE(read.ok);
-  EXPECT_TRUE(StartsWith(read.message, ReadFailed + L"\r\nMethod " + ReadCallName() + L" failed. "))
-      << Shown(read.message);
+  EXPECT_TRUE(StartsWith(read.Text(), ReadFailed + L"\r\nMethod " + ReadCallName() + L" failed. "))
+      << Shown(read.Text());
 }
 
 TEST_F(Exchanges, FailingPipeCallsGiveTheirNamesInTheTexts) {
   StartWith();
   platform::seam::FailCall(Call::PipeWrite, 5);
   const Outcome sent = session->SendCommand(L"_sleep 0");
-  EXPECT_EQ(sent.message, WriteFailed + L"\r\n" +
-                              platform::SystemErrorText(platform::seam::CallName(Call::PipeWrite), 5).text);
-  EXPECT_EQ(session->answerState(), AnswerState::Broken) << "the next command starts a new client";
+  EXPECT_EQ(sent.Text(), WriteFailed + L"\r\n" +
+                             platform::SystemErrorText(platform::seam::CallName(Call::PipeWrite), 5).text);
+  EXPECT_EQ(session->CurrentAnswer(), AnswerState::Broken) << "the next command starts a new client";
 
   for (const Call call : {Call::PipePeek, Call::PipeRead}) {
     if (platform::seam::CallName(call).empty()) {
@@ -392,7 +393,7 @@ TEST_F(Exchanges, FailingPipeCallsGiveTheirNamesInTheTexts) {
     std::vector<std::wstring> lines;
     int code = 0;
     const Outcome read = session->ReadResponse(code, lines);
-    EXPECT_EQ(read.message,
+    EXPECT_EQ(read.Text(),
               ReadFailed + L"\r\n" + platform::SystemErrorText(platform::seam::CallName(call), 5).text);
     ASSERT_TRUE(session->ReadResponse(code, lines).ok); // the answer is still there
   }

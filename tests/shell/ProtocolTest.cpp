@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FramingReference.h"
 #include "platform/process.h"
 #include "shell/Protocol.h"
 
@@ -59,7 +60,7 @@ TEST(MarkerLine, IsAWholeLineAndItsCodeIsNeverSuccessWithoutDigits) {
       {L"", std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(MarkerLineCode(c.line), c.code) << "case " << (&c - cases);
+    EXPECT_EQ(framing::MarkerLineCode(c.line), c.code) << "case " << (&c - cases);
   }
 }
 
@@ -90,7 +91,7 @@ Played Play(const std::vector<std::wstring>& pieces, int owed = 0) {
   auto copied = std::make_unique<CopiedLines>();
   auto handing = std::make_unique<AnswerLineCutter>(*copied); // and as it hands them over
   const auto ended = [&](const AnswerEnd& end, std::size_t piece) {
-    played.lines.push_back(AnswerLines(std::wstring_view(answer).substr(0, end.markerLineStart)));
+    played.lines.push_back(framing::AnswerLines(std::wstring_view(answer).substr(0, end.markerLineStart)));
     EXPECT_EQ(cutter.Finish(end.markerLineStart), played.lines.back());
     EXPECT_TRUE(handing->Finish(end.markerLineStart).empty());
     EXPECT_EQ(copied->lines, played.lines.back());

@@ -71,7 +71,7 @@ TEST_F(RawClient, GetsTheStartArgumentsAsTheSystemSplitsThem) {
     StartFailure failure;
     ASSERT_TRUE(StartClient(session, failure, program.wstring(), c.extraArguments)) << Shown(failure.detail);
     const Exchange exchange = RunCommand(session, L"status");
-    ASSERT_TRUE(exchange.read.ok) << Shown(exchange.read.message);
+    ASSERT_TRUE(exchange.read.ok) << Shown(exchange.read.Text());
     EXPECT_EQ(exchange.lines, std::vector<std::wstring>{L"caf\u00E9"});
     EXPECT_EQ(CommFilesLeft(), 0u);
     ASSERT_TRUE(session.Stop().ok);

@@ -84,11 +84,7 @@ StartFailure SplitStartFailure(const Outcome& started) {
   if (started.ok) {
     return {};
   }
-  const std::size_t end = started.message.find(L"\r\n");
-  if (end == std::wstring::npos) {
-    return {started.message, L"(no line break after the headline)"};
-  }
-  return {started.message.substr(0, end), started.message.substr(end + 2)};
+  return {started.headline, started.cause};
 }
 
 bool SessionTest::StartClient(ShellSession& session, StartFailure& failure, const std::wstring& program,

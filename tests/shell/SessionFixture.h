@@ -19,7 +19,7 @@ struct Exchange {
   std::vector<std::wstring> lines;
 };
 
-// A failed start's message split at its first line break: the fixed headline and the cause. Both
+// A failed start's headline and cause. Both
 // empty after a start that succeeded.
 struct StartFailure {
   std::wstring headline;

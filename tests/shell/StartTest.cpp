@@ -48,7 +48,7 @@ fs::path CopyOfSimulator(const fs::path& directory, const std::string& stem) {
 
 void ExpectAnswers(ShellSession& session) {
   const Exchange exchange = RunCommand(session, RawCommand(LR"(caf\xC3\xA9\r\nCommandResult 0\r\n)"));
-  ASSERT_TRUE(exchange.sent.ok) << Shown(exchange.sent.message);
+  ASSERT_TRUE(exchange.sent.ok) << Shown(exchange.sent.Text());
   ASSERT_TRUE(exchange.read.ok);
   EXPECT_EQ(exchange.lines, std::vector<std::wstring>{L"caf\u00E9"});
   EXPECT_EQ(exchange.resultCode, 0);

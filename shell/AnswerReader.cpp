@@ -1,71 +1,77 @@
-// The command exchange: writing one command line, reading its answer up to its marker line, live reads
-// for the log dialog, and what a command does first when the last answer was not read to its end or
-// the client is gone.
-#include <iterator>
+// The command exchange over the client's pipes: one command line written, its answer read up to its
+// marker line, live reads for the log dialog, and what an answer not read to its end leaves behind.
+#include "shell/AnswerReader.h"
+
 #include <utility>
 
 #include "platform/clock.h"
-#include "shell/ShellSession.h"
 
 namespace {
 
 constexpr const wchar_t* WriteFailed = L"Failed to write to Trellic SCM Shell Process.";
 constexpr const wchar_t* ReadFailed = L"Failed to read from Trellic SCM Shell Process.";
-constexpr const wchar_t* Restarted = L"Restarted the Trellic SCM Shell Process. ";
 
 constexpr const wchar_t* LostReason = L"Its last answer did not end within the idle limit.";
 constexpr const wchar_t* ReadBrokenReason = L"Reading its output failed.";
 constexpr const wchar_t* ReadInterruptedReason = L"Reading its last answer was interrupted.";
 constexpr const wchar_t* WriteBrokenReason = L"Writing a command to it failed.";
 constexpr const wchar_t* WriteTimeoutReason = L"It did not take the last command within the idle limit.";
-constexpr const wchar_t* StartFailedReason = L"Its last start had failed.";
-constexpr const wchar_t* StoppedReason = L"The trc process was stopped.";
 constexpr const wchar_t* GivenUpSilentReason =
     L"It printed nothing of the answer given up in the log dialog within the idle limit.";
+constexpr const wchar_t* StoppedReason = L"The trc process was stopped.";
 
 // What one look at a given-up answer reads at most of a client that keeps printing, so that the request
 // that looks goes on at once.
 constexpr std::size_t CatchUpBytes = std::size_t{4} << 20;
+// Enough of what a client printed before its first command to explain a failure that follows.
+constexpr std::size_t PrintedBeforeKeep = 2048;
 
 } // namespace
 
-StepResult ShellSession::ReadChunk(bool& arrived) {
-  chunk_.clear();
-  return ReadOnto(chunk_, arrived);
+void AnswerReader::Reset() {
+  decoder_.Reset();
+  stream_.Reset();
+  state_ = AnswerState::None;
+  brokenReason_.clear();
+  heldText_.clear();
+  heldEnd_.reset();
+  commandWritten_ = false;
+  printedBefore_.clear();
 }
 
-StepResult ShellSession::ReadOnto(std::wstring& text, bool& arrived) {
+Outcome AnswerReader::ReadFailure(std::wstring cause, std::wstring reason) {
+  brokenReason_ = std::move(reason);
+  return Outcome::Failure(ReadFailed, std::move(cause));
+}
+
+Outcome AnswerReader::ReadOnto(ClientProcess& client, std::wstring& text, bool& arrived) {
   arrived = false;
   std::size_t count = 0;
-  auto read = outputRead.ReadAvailable(readBuffer_.data(), readBuffer_.size(), count);
-  if (!read.ok || count == 0) {
-    return read;
+  if (auto read = client.Output().ReadAvailable(readBuffer_.data(), readBuffer_.size(), count); !read.ok) {
+    return Outcome::Failure(std::move(read.text));
+  }
+  if (count == 0) {
+    return Outcome::Success();
   }
   arrived = true;
   lastOutputAt_ = platform::MonotonicMicroseconds();
   decoder_.Decode(std::string_view(readBuffer_.data(), count), text);
-  return read;
+  return Outcome::Success();
 }
 
-std::optional<AnswerEnd> ShellSession::Take(std::wstring& answer) {
-  const AnswerPiece piece = stream_.Feed(chunk_);
-  answer.append(chunk_, piece.begin, piece.end - piece.begin);
-  return piece.ended;
-}
-
-std::optional<AnswerEnd> ShellSession::TakeInPlace(std::wstring& text, std::size_t from) {
+std::optional<AnswerEnd> AnswerReader::TakeInPlace(std::wstring& text, std::size_t from) {
   const AnswerPiece piece = stream_.Feed(std::wstring_view(text).substr(from));
   text.erase(from + piece.end);
   text.erase(from, piece.begin);
   return piece.ended;
 }
 
-StepResult ShellSession::ReadWaiting(std::size_t byteLimit) {
-  std::wstring noCommand;
+Outcome AnswerReader::ReadWaiting(ClientProcess& client, std::size_t byteLimit) {
   std::size_t taken = 0;
   while (taken < byteLimit) {
+    chunk_.clear();
     bool arrived = false;
-    if (auto read = ReadChunk(arrived); !read.ok) {
+    if (auto read = ReadOnto(client, chunk_, arrived); !read.ok) {
       return read;
     }
     if (!arrived) {
@@ -73,124 +79,22 @@ StepResult ShellSession::ReadWaiting(std::size_t byteLimit) {
     }
     taken += chunk_.size();
     // What follows the end of the current answer belongs to no command.
-    if (const auto end = Take(heldEnd_ ? noCommand : heldText_); end && !heldEnd_) {
-      heldEnd_ = end;
+    if (heldEnd_) {
+      (void)TakeInPlace(chunk_, 0);
+      continue;
     }
+    const std::size_t from = heldText_.size();
+    heldText_ += chunk_;
+    heldEnd_ = TakeInPlace(heldText_, from);
   }
   if (const auto end = stream_.Settle(); end && !heldEnd_) {
     heldEnd_ = end;
   }
-  return StepResult::Success();
-}
-
-Outcome ShellSession::StartAgain(const std::wstring& reason) {
-  const Outcome before = lastStartFailure_;
-  if (Outcome failure = Start(); !failure.ok) {
-    // A status request does not show its failure: a new reason is told by the next request that asks.
-    startFailureUnreported_ = startFailureUnreported_ || failure.message != before.message;
-    return failure;
-  }
-  startFailureUnreported_ = false;
-  if (notices_) {
-    notices_(Restarted + reason);
-  }
   return Outcome::Success();
 }
 
-// A client that ended, or whose answer was lost, is replaced here: one start per request, so that a
-// client that cannot start costs each request one attempt and no more.
-Outcome ShellSession::PrepareForCommand() {
-  if (!wanted_) {
-    return Outcome::Success(); // never started, or stopped: the write fails with the system's text
-  }
-  if (!IsRunning()) {
-    if (startTimedOut_) {
-      return lastStartFailure_;
-    }
-    return StartAgain(started_ ? EndedText() : StartFailedReason);
-  }
-  switch (state_) {
-  case AnswerState::None:
-    if (commandWritten_) {
-      return Outcome::Success();
-    }
-    break; // what it printed before it was ready belongs to no command
-  case AnswerState::Reading:
-    if (readerHolds_) {
-      return Outcome::Failure(std::wstring(ClientBusyText));
-    }
-    // Sent, but nobody read the answer: it is owed like one that its reader gave up.
-    AbandonAnswer();
-    break;
-  case AnswerState::Abandoned:
-  case AnswerState::Lost:
-    break;
-  case AnswerState::Broken:
-    return StartAgain(brokenReason_.empty() ? std::wstring(ReadInterruptedReason) : brokenReason_);
-  }
-  if (state_ == AnswerState::Abandoned) {
-    // The client is still working on a command whose reader went (a checkin, say): it is left to finish,
-    // and nothing is written behind it, which would wait until it ended.
-    if (StillOwed()) {
-      return Outcome::Failure(std::wstring(ClientBusyText));
-    }
-    if (state_ == AnswerState::Broken) {
-      return StartAgain(ReadBrokenReason);
-    }
-    if (stream_.owed() > 0) {
-      return StartAgain(GivenUpSilentReason);
-    }
-  }
-  const bool lost = state_ == AnswerState::Lost;
-  if (auto read = ReadWaiting(); !read.ok) {
-    return StartAgain(ReadBrokenReason);
-  }
-  // A lost answer whose marker line has not come by now may never come: only a new client helps.
-  if (lost && stream_.owed() > 0) {
-    return StartAgain(LostReason);
-  }
-  if (!commandWritten_ && !heldText_.empty()) {
-    earlyOutput_ = heldText_.substr(0, EarlyOutputKeep); // a banner or warning before the first command
-  }
-  heldText_.clear();
-  heldEnd_.reset();
-  state_ = AnswerState::None;
-  return Outcome::Success();
-}
-
-StepResult ShellSession::WriteLine(std::wstring_view command) {
-  std::string bytes = platform::ToUtf8(command);
-  bytes.append("\r\n");
-  stream_.BeginAnswer();
-  state_ = AnswerState::Broken;
-  brokenReason_ = WriteBrokenReason;
-  commandWritten_ = true;
-  // While the client cannot take the command it may be writing an earlier answer and waiting for us to
-  // read it: that output is read meanwhile, or both would wait for ever.
-  platform::WriteWaits waits;
-  waits.pollIntervalMs = timings_.pollIntervalMs;
-  waits.idleLimitMs = timings_.idleLimitMs;
-  waits.whileFull = [this]() -> StepResult {
-    if (auto read = ReadWaiting(); !read.ok) {
-      return read;
-    }
-    if (!IsRunning()) {
-      return StepResult::Failure(EndedText());
-    }
-    return StepResult::Success();
-  };
-  auto written = inputWrite.WriteAll(bytes, waits);
-  if (!written.ok) {
-    brokenReason_ = written.timedOut ? WriteTimeoutReason : WriteBrokenReason;
-    return written;
-  }
-  state_ = AnswerState::Reading;
-  brokenReason_.clear();
-  return written;
-}
-
-bool ShellSession::StillOwed() {
-  if (auto read = ReadWaiting(CatchUpBytes); !read.ok) {
+bool AnswerReader::StillOwed(ClientProcess& client) {
+  if (auto read = ReadWaiting(client, CatchUpBytes); !read.ok) {
     state_ = AnswerState::Broken;
     brokenReason_ = ReadBrokenReason;
     return false;
@@ -202,12 +106,12 @@ bool ShellSession::StillOwed() {
   return quiet <= std::int64_t{timings_.idleLimitMs} * 1000;
 }
 
-bool ShellSession::Busy() {
+bool AnswerReader::Busy(ClientProcess& client) {
   switch (state_) {
   case AnswerState::Reading:
-    return readerHolds_;
+    return heldByLiveReader_;
   case AnswerState::Abandoned:
-    return IsRunning() && StillOwed();
+    return client.IsRunning() && StillOwed(client);
   case AnswerState::None:
   case AnswerState::Lost:
   case AnswerState::Broken:
@@ -216,42 +120,94 @@ bool ShellSession::Busy() {
   return false;
 }
 
-Outcome ShellSession::SendCommand(std::wstring_view command) {
-  if (Outcome prepared = PrepareForCommand(); !prepared.ok) {
-    return prepared;
+NextCommand AnswerReader::Prepare(ClientProcess& client) {
+  const auto newClient = [](std::wstring reason) {
+    return NextCommand{NextCommand::Kind::NewClient, std::move(reason)};
+  };
+  switch (state_) {
+  case AnswerState::None:
+    if (commandWritten_) {
+      return {};
+    }
+    break; // what it printed before it was ready belongs to no command
+  case AnswerState::Reading:
+    if (heldByLiveReader_) {
+      return {NextCommand::Kind::Busy, {}};
+    }
+    // Sent, but nobody read the answer: it is owed like one that its reader gave up.
+    Abandon();
+    break;
+  case AnswerState::Abandoned:
+  case AnswerState::Lost:
+    break;
+  case AnswerState::Broken:
+    return newClient(brokenReason_.empty() ? std::wstring(ReadInterruptedReason) : brokenReason_);
   }
-  if (auto written = WriteLine(command); !written.ok) {
-    return Outcome::Failure(WriteFailed, written.text);
+  if (state_ == AnswerState::Abandoned) {
+    // The client is still working on a command whose reader went (a checkin, say): it is left to finish,
+    // and nothing is written behind it, which would wait until it ended.
+    if (StillOwed(client)) {
+      return {NextCommand::Kind::Busy, {}};
+    }
+    if (state_ == AnswerState::Broken) {
+      return newClient(ReadBrokenReason);
+    }
+    if (stream_.owed() > 0) {
+      return newClient(GivenUpSilentReason);
+    }
   }
+  const bool lost = state_ == AnswerState::Lost;
+  if (auto read = ReadWaiting(client); !read.ok) {
+    return newClient(ReadBrokenReason);
+  }
+  // A lost answer whose marker line has not come by now may never come: only a new client helps.
+  if (lost && stream_.owed() > 0) {
+    return newClient(LostReason);
+  }
+  if (!commandWritten_ && !heldText_.empty()) {
+    printedBefore_ = heldText_.substr(0, PrintedBeforeKeep); // a banner or warning before the first command
+  }
+  heldText_.clear();
+  heldEnd_.reset();
+  state_ = AnswerState::None;
+  return {};
+}
+
+Outcome AnswerReader::Write(ClientProcess& client, std::wstring_view command) {
+  std::string bytes = platform::ToUtf8(command);
+  bytes.append("\r\n");
+  stream_.BeginAnswer();
+  state_ = AnswerState::Broken;
+  brokenReason_ = WriteBrokenReason;
+  commandWritten_ = true;
+  // While the client cannot take the command it may be writing an earlier answer and waiting for us to
+  // read it: that output is read meanwhile, or both would wait for ever.
+  platform::WriteWaits waits;
+  waits.pollIntervalMs = timings_.pollIntervalMs;
+  waits.idleLimitMs = timings_.idleLimitMs;
+  waits.whileFull = [this, &client]() -> StepResult {
+    if (Outcome read = ReadWaiting(client); !read.ok) {
+      return StepResult::Failure(std::move(read.headline));
+    }
+    if (!client.IsRunning()) {
+      return StepResult::Failure(client.EndedText());
+    }
+    return StepResult::Success();
+  };
+  auto written = client.Input().WriteAll(bytes, waits);
+  if (!written.ok) {
+    brokenReason_ = written.timedOut ? WriteTimeoutReason : WriteBrokenReason;
+    return Outcome::Failure(WriteFailed, std::move(written.text));
+  }
+  state_ = AnswerState::Reading;
+  brokenReason_.clear();
   return Outcome::Success();
-}
-
-Outcome ShellSession::ReadResponse(int& resultCode, std::vector<std::wstring>& lines) {
-  AnswerLineCutter cutter;
-  std::vector<std::wstring> answerLines;
-  Outcome read = ReadAnswer(resultCode, cutter, answerLines);
-  if (!read.ok) {
-    return read;
-  }
-  if (lines.empty()) {
-    lines = std::move(answerLines);
-  } else {
-    lines.insert(lines.end(), std::make_move_iterator(answerLines.begin()),
-                 std::make_move_iterator(answerLines.end()));
-  }
-  return read;
-}
-
-Outcome ShellSession::ReadResponse(int& resultCode, AnswerLineReceiver& receiver) {
-  AnswerLineCutter cutter(receiver);
-  std::vector<std::wstring> none;
-  return ReadAnswer(resultCode, cutter, none);
 }
 
 // Polls without blocking. Right after the command and after each chunk the pipe is peeked again without
 // sleeping for a moment, since most answers follow within microseconds; only the sleeps count towards
 // the idle limit. A client that has ended with nothing more on its way fails the read at once.
-Outcome ShellSession::ReadAnswer(int& resultCode, AnswerLineCutter& cutter,
+Outcome AnswerReader::ReadAnswer(ClientProcess& client, int& resultCode, AnswerLineCutter& cutter,
                                  std::vector<std::wstring>& lines) {
   std::optional<AnswerEnd> end = std::exchange(heldEnd_, std::nullopt);
   const std::wstring held = std::exchange(heldText_, std::wstring());
@@ -264,9 +220,8 @@ Outcome ShellSession::ReadAnswer(int& resultCode, AnswerLineCutter& cutter,
   std::int64_t peekUntil = platform::MonotonicMicroseconds() + timings_.spinMicroseconds;
   while (!end) {
     std::size_t count = 0;
-    if (auto read = outputRead.ReadAvailable(readBuffer_.data(), readBuffer_.size(), count); !read.ok) {
-      brokenReason_ = ReadBrokenReason;
-      return Outcome::Failure(ReadFailed, read.text);
+    if (auto read = client.Output().ReadAvailable(readBuffer_.data(), readBuffer_.size(), count); !read.ok) {
+      return ReadFailure(std::move(read.text), ReadBrokenReason);
     }
     if (count > 0) {
       end = FeedAnswerBytes(std::string_view(readBuffer_.data(), count), decoder_, stream_, cutter, chunk_);
@@ -282,13 +237,12 @@ Outcome ShellSession::ReadAnswer(int& resultCode, AnswerLineCutter& cutter,
       platform::YieldThread();
       continue;
     }
-    if (!IsRunning()) {
+    if (!client.IsRunning()) {
       if (!endNoticed) {
         endNoticed = true; // one more look for what it wrote just before it ended
         continue;
       }
-      brokenReason_ = EndedText();
-      return Outcome::Failure(ReadFailed, WithEarlyOutput(EndedText()));
+      return ReadFailure(WithPrintedText(client.EndedText(), printedBefore_), client.EndedText());
     }
     if (idle > timings_.idleLimitMs) {
       stream_.Owe();
@@ -305,15 +259,10 @@ Outcome ShellSession::ReadAnswer(int& resultCode, AnswerLineCutter& cutter,
   return Outcome::Success();
 }
 
-Outcome ShellSession::ReadLive(std::wstring& chunk, bool& done) {
-  chunk.clear();
-  return AppendLive(chunk, done);
-}
-
-Outcome ShellSession::AppendLive(std::wstring& text, bool& done) {
+Outcome AnswerReader::AppendLive(ClientProcess& client, std::wstring& text, bool& done) {
   if (state_ != AnswerState::Reading) {
     // A client stopped under its reader (the object was terminated) ended the answer without its marker.
-    if (!process.IsOpen()) {
+    if (!client.Launched()) {
       return Outcome::Failure(ReadFailed, StoppedReason);
     }
     done = state_ == AnswerState::None;
@@ -327,9 +276,8 @@ Outcome ShellSession::AppendLive(std::wstring& text, bool& done) {
   for (int look = 0; !end && look < 2; ++look) {
     bool arrived = false;
     const std::size_t from = text.size();
-    if (auto read = ReadOnto(text, arrived); !read.ok) {
-      brokenReason_ = ReadBrokenReason;
-      return Outcome::Failure(ReadFailed, read.text);
+    if (Outcome read = ReadOnto(client, text, arrived); !read.ok) {
+      return ReadFailure(std::move(read.headline), ReadBrokenReason);
     }
     if (arrived) {
       end = TakeInPlace(text, from);
@@ -339,12 +287,11 @@ Outcome ShellSession::AppendLive(std::wstring& text, bool& done) {
       end = stream_.Settle();
       break;
     }
-    if (IsRunning()) {
+    if (client.IsRunning()) {
       break;
     }
     if (look == 1) {
-      brokenReason_ = EndedText();
-      return Outcome::Failure(ReadFailed, WithEarlyOutput(EndedText()));
+      return ReadFailure(WithPrintedText(client.EndedText(), printedBefore_), client.EndedText());
     }
   }
   done = end.has_value();
@@ -353,7 +300,7 @@ Outcome ShellSession::AppendLive(std::wstring& text, bool& done) {
   return Outcome::Success();
 }
 
-void ShellSession::AbandonAnswer() {
+void AnswerReader::Abandon() {
   if (state_ != AnswerState::Reading) {
     return;
   }
@@ -366,34 +313,4 @@ void ShellSession::AbandonAnswer() {
   stream_.Owe();
   state_ = AnswerState::Abandoned;
   lastOutputAt_ = platform::MonotonicMicroseconds(); // the idle limit counts from here
-}
-
-LiveAnswer::LiveAnswer(ShellSession* session) : session_(session) {
-  if (session_ != nullptr) {
-    session_->readerHolds_ = true;
-  }
-}
-
-void LiveAnswer::Close() {
-  open_ = false;
-  session_->readerHolds_ = false;
-}
-
-Outcome LiveAnswer::Read(std::wstring& text, bool& done) {
-  if (!open()) {
-    return Outcome::Success();
-  }
-  Outcome read = session_->AppendLive(text, done);
-  if (!read.ok || done) {
-    Close();
-  }
-  return read;
-}
-
-void LiveAnswer::Abandon() {
-  if (!open()) {
-    return;
-  }
-  Close();
-  session_->AbandonAnswer();
 }
