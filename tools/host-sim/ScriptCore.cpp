@@ -75,12 +75,13 @@ void Info(ScriptContext& context, const Arguments& arguments) {
   if (!RequireLibrary(context) || !GuidArgument(context, arguments, guid)) {
     return;
   }
-  AK::Wwise::PluginInfo info;
+  // Every byte starts as 0xCD, padding included, so that a byte the library wrote shows as changed.
+  AK::Wwise::PluginInfo info{};
   std::memset(&info, 0xCD, sizeof(info));
-  AK::Wwise::PluginInfo before;
+  AK::Wwise::PluginInfo before{};
   std::memcpy(&before, &info, sizeof(info));
   context.library->GetInfo(guid, info);
-  if (std::memcmp(&before, &info, sizeof(info)) == 0) {
+  if (std::memcmp(&before, &info, sizeof(info)) == 0) { // NOLINT(bugprone-suspicious-memory-comparison)
     context.Print(L"info", L"untouched");
     return;
   }

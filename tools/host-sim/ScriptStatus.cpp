@@ -379,6 +379,7 @@ void ContextMenu(ScriptContext& context, const Arguments& arguments) {
     return;
   }
   std::vector<std::vector<std::wstring>> rows;
+  rows.reserve(entries.size());
   for (const auto& entry : entries) {
     rows.push_back({entry.name, entry.enabled ? L"enabled" : L"disabled (greyed out)"});
   }
