@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::wstring_view NonZeroResult = L"status command returned non-zero result code";
-
 // The status command for `path`, its lines handed to `receiver` as they arrive; ok only with result
 // code 0. The receiver's view counts only then: the caller takes its results after success alone.
 Outcome RunStatus(ShellSession& session, std::wstring_view path, AnswerLineReceiver& receiver) {
@@ -22,7 +20,7 @@ Outcome RunStatus(ShellSession& session, std::wstring_view path, AnswerLineRecei
     return read;
   }
   if (resultCode != 0) {
-    return Outcome::Failure(std::wstring(NonZeroResult));
+    return Outcome::Failure(std::wstring(StatusNotAnswered));
   }
   return Outcome::Success();
 }

@@ -10,6 +10,10 @@
 #include "shell/Outcome.h"
 #include "shell/ShellSession.h"
 
+// The headline of a status command that the client answered with a result code other than 0 (the path
+// is none of its workspace's, say), as opposed to an exchange that failed.
+inline constexpr std::wstring_view StatusNotAnswered = L"status command returned non-zero result code";
+
 // True when the workspace that holds the shell's working directory is a partial one ("status --cset"
 // answers with a first line starting "cs:-1"); false on any failure.
 [[nodiscard]] bool QueryPartialWorkspace(ShellSession& session);

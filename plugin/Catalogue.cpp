@@ -19,7 +19,7 @@ TrellicSourceControl::OperationResult TrellicSourceControl::GetOperationList(uns
       states.insert(values.begin(), values.end());
     }
     OperationRecords& table = OperationTable();
-    UpdateOperationTable(table, states, count, partialWorkspace);
+    UpdateOperationTable(table, states, count, partialWorkspace_);
     for (const std::uint32_t id : MenuOperations(menuType)) {
       operations.AddTail(table[id]);
     }

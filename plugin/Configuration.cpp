@@ -19,19 +19,19 @@ std::wstring MessageBoxText(const Outcome& failure) {
 } // namespace
 
 Outcome TrellicSourceControl::RestartClient(const PluginSettings& with) {
-  session.Configure(ClientSetupOf(with));
-  Outcome started = session.Restart();
-  toldStartFailure_ = session.StartFailureNumber();
+  session_.Configure(ClientSetupOf(with));
+  Outcome started = session_.Restart();
+  toldStartFailure_ = session_.StartFailureNumber();
   // A client restarted in another workspace answers for that one: whether it is partial is asked again,
   // and nothing that was read from the old one stays in the caches.
-  partialWorkspace = started.ok && QueryPartialWorkspace(session);
+  partialWorkspace_ = started.ok && QueryPartialWorkspace(session_);
   InvalidateCaches();
   return started;
 }
 
 bool TrellicSourceControl::ShowConfiguration() {
   return Slot(false, [&] {
-    if (hostUtilities == nullptr) {
+    if (hostUtilities_ == nullptr) {
       return false;
     }
     // From inside another call the client belongs to that call: the dialog could restart it.
@@ -39,14 +39,14 @@ bool TrellicSourceControl::ShowConfiguration() {
       RefuseBusy();
       return false;
     }
-    DlgConfiguration dialog(hostUtilities, &session, &settings,
+    DlgConfiguration dialog(hostUtilities_, &session_, &settings_,
                             [this](const PluginSettings& with) { return RestartClient(with); });
-    if (hostUtilities->ShowDialog(&dialog) != 1) {
+    if (hostUtilities_->ShowDialog(&dialog) != 1) {
       return false;
     }
-    if (const Outcome started = RestartClient(settings); !started.ok) {
+    if (const Outcome started = RestartClient(settings_); !started.ok) {
       const std::wstring text = MessageBoxText(started);
-      (void)hostUtilities->ShowMessageBox(nullptr, text.c_str(), MessageCaption, ErrorMessageStyle);
+      (void)hostUtilities_->ShowMessageBox(nullptr, text.c_str(), MessageCaption, ErrorMessageStyle);
     }
     return true;
   });

@@ -40,8 +40,8 @@ void TrellicSourceControl::DiffFile(const StringList& files) {
     WriteToHostLog(L"Failed to create file in directory " + temporaryDirectory);
     return;
   }
-  diffRevisionFiles.push_back(revisionFile);
-  if (!RunGetFile(session, file, revisionFile).ok) {
+  diffRevisionFiles_.push_back(revisionFile);
+  if (!RunGetFile(session_, file, revisionFile).ok) {
     WriteToHostLog(L"Failed to download latest revision of " + file);
     return;
   }
@@ -52,11 +52,11 @@ void TrellicSourceControl::DiffFile(const StringList& files) {
 
 Outcome TrellicSourceControl::LaunchCompareTool(const std::wstring& revisionFile,
                                                 const std::wstring& workspaceFile) {
-  if (UsesWaveViewer(settings.useWaveViewer, workspaceFile)) {
+  if (UsesWaveViewer(settings_.useWaveViewer, workspaceFile)) {
     return LaunchWaveViewer(revisionFile, workspaceFile);
   }
   const std::wstring tool =
-      settings.mergetoolPath.empty() ? std::wstring(DefaultMergeTool) : settings.mergetoolPath;
+      settings_.mergetoolPath.empty() ? std::wstring(DefaultMergeTool) : settings_.mergetoolPath;
   return Launch(CompareToolCommandLine(tool, revisionFile, workspaceFile));
 }
 

@@ -10,26 +10,26 @@
 #include "plugin/TrellicSourceControl.h"
 
 bool TrellicSourceControl::Confirm(const wchar_t* text, const wchar_t* caption) {
-  if (hostUtilities == nullptr) {
+  if (hostUtilities_ == nullptr) {
     return false;
   }
-  return hostUtilities->ShowMessageBox(nullptr, text, caption, AK::Wwise::YesNoButtons) ==
+  return hostUtilities_->ShowMessageBox(nullptr, text, caption, AK::Wwise::YesNoButtons) ==
          AK::Wwise::AnswerYes;
 }
 
 void TrellicSourceControl::AddFiles(const StringList& files) {
-  RunInLogDialog(StartAdd(session, partialWorkspace, ToArray(files)));
+  RunInLogDialog(StartAdd(session_, partialWorkspace_, ToArray(files)));
 }
 
 void TrellicSourceControl::CheckinFiles(const StringList& files) {
-  if (hostUtilities == nullptr) {
+  if (hostUtilities_ == nullptr) {
     return;
   }
-  DlgCheckinComment dialog(hostUtilities);
-  if (hostUtilities->ShowDialog(&dialog) != 1) {
+  DlgCheckinComment dialog(hostUtilities_);
+  if (hostUtilities_->ShowDialog(&dialog) != 1) {
     return;
   }
-  RunInLogDialog(StartCheckin(session, partialWorkspace, ToArray(files), dialog.comment));
+  RunInLogDialog(StartCheckin(session_, partialWorkspace_, ToArray(files), dialog.comment));
 }
 
 bool TrellicSourceControl::CheckoutFiles(const StringList& files) {
@@ -37,7 +37,7 @@ bool TrellicSourceControl::CheckoutFiles(const StringList& files) {
 }
 
 bool TrellicSourceControl::CheckoutList(const std::vector<std::wstring>& files) {
-  const Outcome checkedOut = RunCheckout(session, partialWorkspace, files);
+  const Outcome checkedOut = RunCheckout(session_, partialWorkspace_, files);
   if (checkedOut.ok) {
     InvalidateCaches();
     return true;
@@ -53,14 +53,14 @@ void TrellicSourceControl::UpdateWorkspace() {
   UpdateOptions options;
   options.dontMerge = true;
   options.ignoreChanges = true;
-  RunInLogDialog(StartUpdate(session, partialWorkspace, options, settings.workspacePath));
+  RunInLogDialog(StartUpdate(session_, partialWorkspace_, options, settings_.workspacePath));
 }
 
 void TrellicSourceControl::UndoFiles(const StringList& files) {
   if (!Confirm(L"Are you sure you want to undo the selected file(s)?", L"Undo confirmation")) {
     return;
   }
-  RunInLogDialog(StartUndo(session, partialWorkspace, ToArray(files)));
+  RunInLogDialog(StartUndo(session_, partialWorkspace_, ToArray(files)));
 }
 
 void TrellicSourceControl::ShowHistory(const StringList& files) {
@@ -68,7 +68,7 @@ void TrellicSourceControl::ShowHistory(const StringList& files) {
   if (array.size() != 1) {
     return;
   }
-  RunInLogDialog(StartHistory(session, array.front()));
+  RunInLogDialog(StartHistory(session_, array.front()));
 }
 
 FileOperationResult* TrellicSourceControl::DeleteFiles(const StringList& files, bool confirm) {
@@ -87,10 +87,10 @@ FileOperationResult* TrellicSourceControl::DeleteFiles(const StringList& files, 
 
 void TrellicSourceControl::RemoveOneFile(const std::wstring& file, FileOperationResult& result) {
   // A status that cannot be read is 0, so such a file is removed as a controlled one.
-  const bool isPrivate = HasAny(QueryPathStatus(session, file), StatusFlags::Private);
+  const bool isPrivate = HasAny(QueryPathStatus(session_, file), StatusFlags::Private);
   std::wstring reply;
   const Outcome removed =
-      isPrivate ? RunRemovePrivate(session, file, reply) : RunRemoveControlled(session, file, reply);
+      isPrivate ? RunRemovePrivate(session_, file, reply) : RunRemoveControlled(session_, file, reply);
   if (!removed.ok) {
     WriteFailure(removed);
     return;

@@ -1,7 +1,11 @@
 // File status texts, lock owners and overlay icons, with the lock and status caches.
+#include <algorithm>
+
 #include "commands/LockQuery.h"
 #include "commands/StatusQuery.h"
+#include "platform/files.h"
 #include "platform/system_string.h"
+#include "plugin/StatusFolder.h"
 #include "plugin/StatusText.h"
 #include "plugin/TrellicSourceControl.h"
 #include "plugin/WorkspacePaths.h"
@@ -34,29 +38,29 @@ void HandOver(AK::Wwise::IMap<IconEntry>& map, const wchar_t* file, const IconEn
 } // namespace
 
 bool TrellicSourceControl::SessionStarted() {
-  if (session.Started()) {
+  if (session_.Started()) {
     return true;
   }
   // The first request after a start that failed says why; the later ones fail quietly.
-  if (const Outcome& failure = session.StartFailure();
-      !failure.ok && session.StartFailureNumber() != toldStartFailure_) {
-    toldStartFailure_ = session.StartFailureNumber();
+  if (const Outcome& failure = session_.StartFailure();
+      !failure.ok && session_.StartFailureNumber() != toldStartFailure_) {
+    toldStartFailure_ = session_.StartFailureNumber();
     WriteNotice(failure);
   }
   return false;
 }
 
 std::wstring TrellicSourceControl::LockOwnerText(std::wstring_view relativePath) const {
-  const std::wstring* owner = caches.LockOwner(relativePath);
+  const std::wstring* owner = caches_.LockOwner(relativePath);
   return owner == nullptr ? std::wstring() : LockedByText(*owner);
 }
 
 std::wstring TrellicSourceControl::FileOwnerText(std::wstring_view file) const {
   // Most workspaces hold no lock at all; then no file needs its relative path.
-  if (!caches.HasLocks()) {
+  if (!caches_.HasLocks()) {
     return {};
   }
-  return LockOwnerText(WorkspaceRelativeView(file, settings.workspacePath));
+  return LockOwnerText(WorkspaceRelativeView(file, settings_.workspacePath));
 }
 
 void TrellicSourceControl::PutStatusEntry(FilenameToStatusMap& statusMap, std::wstring_view file,
@@ -72,12 +76,34 @@ TrellicSourceControl::IconEntry TrellicSourceControl::MakeIconEntry(StatusFlags 
   if (!choice) {
     return IconEntry{nullptr, nullptr};
   }
-  return IconEntry{statusIcons[choice->index], AllocSystemString(choice->tooltip)};
+  return IconEntry{statusIcons_[choice->index], AllocSystemString(choice->tooltip)};
 }
 
 bool TrellicSourceControl::QueryListStatus(std::span<const wchar_t* const> names, HostNames& views,
                                            std::vector<StatusFlags>& values) {
-  return QueryFilesStatus(session, settings.projectPath, names, views, values).ok;
+  // Files that lie below one folder are answered by that folder's status, which costs the client that
+  // folder instead of the whole project.
+  std::wstring_view folder = StatusFolderOf(names, settings_.projectPath);
+  // A folder whose name no command line can carry, or that is not there as the host spells it (in another
+  // letter case, on a file system that tells them apart), says nothing of the files: the root answers.
+  if (folder.data() != settings_.projectPath.data() &&
+      (StatusCommandText(folder).Refused() ||
+       platform::QueryPath(std::wstring(folder)) != platform::PathState::Directory)) {
+    folder = settings_.projectPath;
+  }
+  const Outcome asked = QueryFilesStatus(session_, folder, names, views, values);
+  if (folder.data() == settings_.projectPath.data()) {
+    return asked.ok;
+  }
+  // A folder the client would not answer for, and a file that may be one half of a move made on disk,
+  // are told as the root tells them.
+  const bool rootAnswersOtherwise = asked.ok
+                                        ? std::any_of(values.begin(), values.end(), MayBeHalfOfALocalMove)
+                                        : asked.headline == StatusNotAnswered;
+  if (!rootAnswersOtherwise) {
+    return asked.ok;
+  }
+  return QueryFilesStatus(session_, settings_.projectPath, names, views, values).ok;
 }
 
 bool TrellicSourceControl::CachedStatus(std::span<const wchar_t* const> names, HostNames& views,
@@ -86,7 +112,7 @@ bool TrellicSourceControl::CachedStatus(std::span<const wchar_t* const> names, H
   values.clear();
   values.reserve(names.size());
   for (const std::wstring_view name : views) {
-    const auto known = caches.KnownStatus(WorkspaceRelativePath(name, settings.workspacePath));
+    const auto known = caches_.KnownStatus(WorkspaceRelativePath(name, settings_.workspacePath));
     if (!known) {
       return false;
     }
@@ -98,7 +124,7 @@ bool TrellicSourceControl::CachedStatus(std::span<const wchar_t* const> names, H
 bool TrellicSourceControl::FindStatus(const StatusRoute& route, std::span<const wchar_t* const> names,
                                       HostNames& views, std::vector<StatusFlags>& values) {
   if (ClientInUse()) {
-    if (route.needsOwners && caches.LocksStale()) {
+    if (route.needsOwners && caches_.LocksStale()) {
       return false;
     }
     if (CachedStatus(names, views, values)) {
@@ -120,11 +146,11 @@ bool TrellicSourceControl::FindStatus(const StatusRoute& route, std::span<const 
   const std::wstring_view file = views.front();
   StatusFlags value;
   const auto known = route.oneFile == StatusRoute::OneFile::Cached
-                         ? caches.KnownStatus(WorkspaceRelativePath(file, settings.workspacePath))
+                         ? caches_.KnownStatus(WorkspaceRelativePath(file, settings_.workspacePath))
                          : std::nullopt;
   if (known) {
     value = *known;
-  } else if (const Outcome read = QueryPathStatus(session, file, value); !read.ok && route.tellsUnreadable) {
+  } else if (const Outcome read = QueryPathStatus(session_, file, value); !read.ok && route.tellsUnreadable) {
     // The file still shows as controlled and unchanged; the log tells that its state is not known.
     WriteNotice(read.Text() + L"\r\n" + std::wstring(file));
   }
@@ -133,26 +159,26 @@ bool TrellicSourceControl::FindStatus(const StatusRoute& route, std::span<const 
 }
 
 void TrellicSourceControl::RefreshLocks() {
-  const Outcome refreshed = caches.RefreshLocks([&](LockMap& locks) { return QueryLocks(session, locks); });
+  const Outcome refreshed = caches_.RefreshLocks([&](LockMap& locks) { return QueryLocks(session_, locks); });
   // Files then show no owner until the next invalidation; the log says why. A client that is not
   // running has said so once already, through the first request after its start failed.
-  if (!refreshed.ok && session.Started()) {
+  if (!refreshed.ok && session_.Started()) {
     WriteNotice(refreshed);
   }
 }
 
 bool TrellicSourceControl::RefreshStatusCache(std::vector<std::wstring>& paths,
                                               std::vector<StatusFlags>& flags) {
-  return caches
-      .RefreshStatus(settings.workspacePath, paths, flags,
+  return caches_
+      .RefreshStatus(settings_.workspacePath, paths, flags,
                      [&](std::vector<std::wstring>& listed, std::vector<StatusFlags>& states) {
-                       return QueryChangedItems(session, settings.projectPath, listed, states);
+                       return QueryChangedItems(session_, settings_.projectPath, listed, states);
                      })
       .ok;
 }
 
 void TrellicSourceControl::InvalidateCaches() {
-  caches.Invalidate();
+  caches_.Invalidate();
 }
 
 TrellicSourceControl::OperationResult TrellicSourceControl::ServeStatus(const StatusRoute& route,

@@ -38,7 +38,7 @@ TrellicSourceControl::PreModificationHook(const StringList& files, unsigned int 
       return OperationResult_Failed;
     }
     const std::vector<std::wstring>& list = *needed;
-    if (list.empty() || hostUtilities == nullptr) {
+    if (list.empty() || hostUtilities_ == nullptr) {
       return OperationResult_Succeed;
     }
     // The offer would end in a checkout, which cannot be sent now.
@@ -47,9 +47,9 @@ TrellicSourceControl::PreModificationHook(const StringList& files, unsigned int 
       proceed = false;
       return OperationResult_Failed;
     }
-    DlgCheckoutFiles dialog(hostUtilities, list);
+    DlgCheckoutFiles dialog(hostUtilities_, list);
     // The dialog records the button that closed it; the host's own result says less.
-    (void)hostUtilities->ShowDialog(&dialog);
+    (void)hostUtilities_->ShowDialog(&dialog);
     switch (dialog.pressedButton) {
     case DlgCheckoutFiles::CheckoutPressed: {
       const bool checkedOut = CheckoutList(list);

@@ -3,29 +3,29 @@
 #include "plugin/TrellicSourceControl.h"
 
 void TrellicSourceControl::BeginLog() {
-  if (hostUtilities == nullptr) {
+  if (hostUtilities_ == nullptr) {
     return;
   }
-  if (auto* log = hostUtilities->GetOperationLog()) {
+  if (auto* log = hostUtilities_->GetOperationLog()) {
     log->Begin();
     logBlockOpen_ = true;
   }
 }
 
 void TrellicSourceControl::AddLogLine(const std::wstring& text) {
-  if (hostUtilities == nullptr) {
+  if (hostUtilities_ == nullptr) {
     return;
   }
-  if (auto* log = hostUtilities->GetOperationLog()) {
+  if (auto* log = hostUtilities_->GetOperationLog()) {
     log->AddLine(text.c_str());
   }
 }
 
 void TrellicSourceControl::EndLog() {
-  if (hostUtilities == nullptr) {
+  if (hostUtilities_ == nullptr) {
     return;
   }
-  if (auto* log = hostUtilities->GetOperationLog()) {
+  if (auto* log = hostUtilities_->GetOperationLog()) {
     log->End(1);
   }
   logBlockOpen_ = false;

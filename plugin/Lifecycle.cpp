@@ -77,18 +77,18 @@ void WritePreferences(AK::Wwise::ISourceControlUtilities& utilities, const Plugi
 
 } // namespace
 
-TrellicSourceControl::TrellicSourceControl(Timings timings) : session(timings) {
-  static_assert(std::tuple_size_v<decltype(statusIcons)> == StatusIconResourceIds.size(),
+TrellicSourceControl::TrellicSourceControl(Timings timings) : session_(timings) {
+  static_assert(std::tuple_size_v<decltype(statusIcons_)> == StatusIconResourceIds.size(),
                 "one loaded icon for each icon of the list");
-  for (std::size_t index = 0; index < statusIcons.size(); ++index) {
-    statusIcons[index] = platform::LoadSharedIcon(StatusIconResourceIds[index]);
+  for (std::size_t index = 0; index < statusIcons_.size(); ++index) {
+    statusIcons_[index] = platform::LoadSharedIcon(StatusIconResourceIds[index]);
   }
-  session.SetNoticeSink([this](const std::wstring& notice) { WriteNotice(notice); });
+  session_.SetNoticeSink([this](const std::wstring& notice) { WriteNotice(notice); });
 }
 
 // A client that Terminate did not stop is stopped here, so that no client outlives its object.
 TrellicSourceControl::~TrellicSourceControl() {
-  (void)session.Stop();
+  (void)session_.Stop();
 }
 
 void TrellicSourceControl::Initialize(AK::Wwise::ISourceControlUtilities* utilities) {
@@ -97,30 +97,30 @@ void TrellicSourceControl::Initialize(AK::Wwise::ISourceControlUtilities* utilit
     if (Nested()) {
       return;
     }
-    hostUtilities = utilities;
-    if (hostUtilities != nullptr) {
-      ReadPreferences(*hostUtilities, settings, cutSettings);
+    hostUtilities_ = utilities;
+    if (hostUtilities_ != nullptr) {
+      ReadPreferences(*hostUtilities_, settings_, cutSettings_);
     }
     InvalidateCaches();
-    session.Configure(ClientSetupOf(settings));
+    session_.Configure(ClientSetupOf(settings_));
     // A client that cannot be started is not reported here: the first operation says why.
-    partialWorkspace = session.Restart().ok && QueryPartialWorkspace(session);
+    partialWorkspace_ = session_.Restart().ok && QueryPartialWorkspace(session_);
   });
 }
 
 void TrellicSourceControl::Terminate() {
   SlotVoid([&] {
-    if (hostUtilities != nullptr) {
-      WritePreferences(*hostUtilities, settings, cutSettings);
+    if (hostUtilities_ != nullptr) {
+      WritePreferences(*hostUtilities_, settings_, cutSettings_);
     }
     // A call under way that reads from the client (the log dialog) sees it end and says so.
-    (void)session.Stop();
+    (void)session_.Stop();
     InvalidateCaches();
     // Revision files of diffs that a compare tool still holds open stay behind in the temporary folder.
-    for (const std::wstring& file : diffRevisionFiles) {
+    for (const std::wstring& file : diffRevisionFiles_) {
       (void)platform::RemoveFile(file);
     }
-    diffRevisionFiles.clear();
+    diffRevisionFiles_.clear();
   });
 }
 
@@ -135,7 +135,7 @@ void TrellicSourceControl::Destroy() {
 }
 
 bool TrellicSourceControl::ClientInUse() {
-  return Nested() || session.Busy();
+  return Nested() || session_.Busy();
 }
 
 void TrellicSourceControl::RefuseBusy() {

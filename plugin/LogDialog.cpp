@@ -9,9 +9,9 @@ void TrellicSourceControl::RunInLogDialog(const Outcome& sendOutcome) {
   }
   // The command changes files: what the caches knew may be stale from here on.
   InvalidateCaches();
-  if (hostUtilities == nullptr) {
+  if (hostUtilities_ == nullptr) {
     return;
   }
-  DlgLog dialog(hostUtilities, &session);
-  (void)hostUtilities->ShowDialog(&dialog);
+  DlgLog dialog(hostUtilities_, &session_);
+  (void)hostUtilities_->ShowDialog(&dialog);
 }

@@ -41,15 +41,15 @@ std::wstring RefusedNameLine(const std::wstring& name) {
 } // namespace
 
 std::wstring TrellicSourceControl::ChooseMoveDestination(const std::vector<std::wstring>& files) {
-  if (files.empty() || hostUtilities == nullptr) {
+  if (files.empty() || hostUtilities_ == nullptr) {
     return {};
   }
   wchar_t startFolder[PathBufferSize] = {};
-  hostUtilities->GetFolderForPath(files.front().c_str(), startFolder, PathBufferSize, 0);
+  hostUtilities_->GetFolderForPath(files.front().c_str(), startFolder, PathBufferSize, 0);
   startFolder[PathBufferSize - 1] = L'\0';
   wchar_t chosen[PathBufferSize] = {};
-  if (!hostUtilities->ChooseFolder(L"Choose the destination folder for the Move operation.", chosen,
-                                   PathBufferSize, startFolder)) {
+  if (!hostUtilities_->ChooseFolder(L"Choose the destination folder for the Move operation.", chosen,
+                                    PathBufferSize, startFolder)) {
     return {};
   }
   chosen[PathBufferSize - 1] = L'\0';
@@ -72,14 +72,14 @@ FileOperationResult* TrellicSourceControl::MoveFiles(const StringList& files) {
 
 FileOperationResult* TrellicSourceControl::RenameFile(const StringList& files) {
   const std::vector<std::wstring> array = ToArray(files);
-  if (array.size() != 1 || hostUtilities == nullptr) {
+  if (array.size() != 1 || hostUtilities_ == nullptr) {
     return nullptr;
   }
   const std::wstring& file = array.front();
-  DlgRename dialog(hostUtilities);
+  DlgRename dialog(hostUtilities_);
   dialog.location = PathLocation(file);
   dialog.newName = PathFileName(file);
-  if (hostUtilities->ShowDialog(&dialog) != 1) {
+  if (hostUtilities_->ShowDialog(&dialog) != 1) {
     return nullptr;
   }
   if (EndsCommandLine(dialog.newName)) {
@@ -132,7 +132,7 @@ FileOperationResult* TrellicSourceControl::MoveAll(const std::vector<std::wstrin
 void TrellicSourceControl::MoveOneFile(const std::wstring& from, const std::wstring& to,
                                        FileOperationResult& result) {
   // A status that cannot be read is 0, so such a file goes through the client as a controlled one.
-  if (HasAny(QueryPathStatus(session, from), StatusFlags::Private)) {
+  if (HasAny(QueryPathStatus(session_, from), StatusFlags::Private)) {
     MovePrivateFile(from, to, result);
     return;
   }
@@ -153,7 +153,7 @@ void TrellicSourceControl::MovePrivateFile(const std::wstring& from, const std::
 void TrellicSourceControl::MoveControlledFile(const std::wstring& from, const std::wstring& to,
                                               FileOperationResult& result) {
   std::wstring reply;
-  if (const Outcome moved = RunMove(session, from, to, reply); !moved.ok) {
+  if (const Outcome moved = RunMove(session_, from, to, reply); !moved.ok) {
     WriteFailure(moved);
     return;
   }

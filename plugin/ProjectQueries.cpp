@@ -34,7 +34,7 @@ TrellicSourceControl::OperationResult TrellicSourceControl::GetMissingFiles(cons
       return OperationResult_Succeed;
     }
     // The one request that refills both caches, whatever they held.
-    caches.MarkStale();
+    caches_.MarkStale();
     std::vector<std::wstring> rootPaths;
     std::vector<StatusFlags> rootFlags;
     const bool rootListed = RefreshStatusCache(rootPaths, rootFlags);
@@ -44,14 +44,14 @@ TrellicSourceControl::OperationResult TrellicSourceControl::GetMissingFiles(cons
         continue;
       }
       // The project root's answer already lists every item of a folder inside it.
-      if (rootListed && PathWithin(directory, settings.projectPath)) {
+      if (rootListed && PathWithin(directory, settings_.projectPath)) {
         AppendMissing(rootPaths, rootFlags, directory, missing);
         continue;
       }
       std::vector<std::wstring> paths;
       std::vector<StatusFlags> flags;
       // A failed query reports no item, which only leaves files out.
-      (void)QueryChangedItems(session, directory, paths, flags);
+      (void)QueryChangedItems(session_, directory, paths, flags);
       AppendMissing(paths, flags, directory, missing);
     }
     return OperationResult_Succeed;
@@ -64,7 +64,7 @@ TrellicSourceControl::OperationResult TrellicSourceControl::GetChangedFiles(unsi
   return Slot(OperationResult_Failed, [&] {
     std::vector<std::wstring> paths;
     std::vector<StatusFlags> flags;
-    if (ClientInUse() || !QueryChangedItems(session, settings.projectPath, paths, flags).ok) {
+    if (ClientInUse() || !QueryChangedItems(session_, settings_.projectPath, paths, flags).ok) {
       return OperationResult_Failed;
     }
     // The lock map is read as it stands: this request never refreshes it.

@@ -182,18 +182,18 @@ private:
   // be collected.
   [[nodiscard]] std::optional<std::vector<std::wstring>> FilesNeedingCheckout(const StringList& files);
 
-  // Data members, in the order of the object's description.
-  AK::Wwise::ISourceControlUtilities* hostUtilities = nullptr;
-  bool partialWorkspace = false;
-  std::array<HICON, 6> statusIcons{};
+  // Data members, in the order of the object's description; private ones end in an underscore, as everywhere.
+  AK::Wwise::ISourceControlUtilities* hostUtilities_ = nullptr;
+  bool partialWorkspace_ = false;
+  std::array<HICON, 6> statusIcons_{};
   // The one client session, for the object's whole life: before Initialize and after Terminate it has no
   // client, and every command fails with its own text.
-  ShellSession session;
-  PluginSettings settings;
-  CutSettings cutSettings; // the settings that Terminate leaves as the store holds them while unchanged
-  StatusCache caches;      // the lock map and the status cache, each with its staleness
+  ShellSession session_;
+  PluginSettings settings_;
+  CutSettings cutSettings_; // the settings that Terminate leaves as the store holds them while unchanged
+  StatusCache caches_;      // the lock map and the status cache, each with its staleness
   // Revision files that diffs fetched, removed at termination where the system lets them go.
-  std::vector<std::wstring> diffRevisionFiles;
+  std::vector<std::wstring> diffRevisionFiles_;
   bool logBlockOpen_ = false;
   std::uint64_t toldStartFailure_ = 0; // the session's number of the start failure the user was told
   int callDepth_ = 0;                  // slots of this object under way on the stack

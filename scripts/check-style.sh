@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that every C and C++ source of the tree is formatted by the tree's .clang-format, and runs
-# clang-tidy (with the checks .clang-tidy names) over the product's folders.
+# clang-tidy (with the checks .clang-tidy names) over the product's folders and the tools'.
 # Usage: scripts/check-style.sh [build folder with compile_commands.json, default build/linux]
 #        scripts/check-style.sh --fix   (formats the tree in place instead of checking it)
 set -euo pipefail
@@ -9,7 +9,15 @@ cd "$(dirname "$0")/.."
 mapfile -t sources < <(git ls-files -- '*.c' '*.cpp' '*.h')
 
 if [ "${1:-}" = --fix ]; then
-  clang-format -i "${sources[@]}"
+  changed=()
+  for source in "${sources[@]}"; do
+    if ! clang-format --dry-run --Werror "$source" > /dev/null 2>&1; then
+      clang-format -i "$source"
+      changed+=("$source")
+    fi
+  done
+  echo "format: ${#sources[@]} files, ${#changed[@]} formatted now"
+  [ ${#changed[@]} = 0 ] || printf '  %s\n' "${changed[@]}"
   exit 0
 fi
 build=${1:-build/linux}
@@ -33,12 +41,16 @@ if [ ! -f "$build/compile_commands.json" ]; then
   echo "clang-tidy: $build/compile_commands.json is missing (configure the linux preset first)"
   exit 1
 fi
-# Product folders only: the tests and tools follow the format, not the checks.
-product='/(host|platform|shell|commands|dialogs|plugin)/[^/]*(/[^/]*)?\.cpp$'
+# The folders whose sources and headers clang-tidy checks: the product's layers and the tools. The
+# tests follow the format, not the checks.
+tidy_folders=(host platform shell commands dialogs plugin
+  tools/trc-sim tools/raw-client tools/sample-project tools/icon-gen tools/host-sim)
+folders=$(IFS='|'; echo "${tidy_folders[*]}")
 tidy_log=$(mktemp)
-if run-clang-tidy -p "$build" -j "$(nproc)" -quiet "$PWD$product" > "$tidy_log" 2>&1 &&
+if run-clang-tidy -p "$build" -j "$(nproc)" -quiet -header-filter="^$PWD/($folders)/" \
+  "^$PWD/($folders)/[^/]*(/[^/]*)?\.cpp\$" > "$tidy_log" 2>&1 &&
   ! grep -q 'warning:\|error:' "$tidy_log"; then
-  echo "clang-tidy: product folders clean"
+  echo "clang-tidy: ${#tidy_folders[@]} folders clean (${tidy_folders[*]})"
 else
   sed 's/\x1b\[[0-9;]*m//g' "$tidy_log" | grep 'warning:\|error:' | sort -u
   echo "clang-tidy: findings above"

@@ -8,7 +8,8 @@
 #   --windows  the Windows build under wine, with the real dialogs on a virtual display; the files go to
 #              build/demo-windows/day, and a picture of each dialog and of the Project Explorer's view
 #              to build/demo-windows/day/pictures
-#   --verbose  the builds' whole output in the terminal (else in a log file whose path is printed)
+#   --verbose  the builds' whole output in the terminal (else in a log file whose path is printed), and
+#              in the story the results of the plug-in's slots and the ids of the dialogs' controls too
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -25,6 +26,7 @@ done
 source scripts/progress.sh
 source scripts/wine.sh
 started=$(now)
+export DETAILS=$verbose
 
 # build_targets <preset> <folder>: the demo's programs, without the tests.
 build_targets() {
@@ -46,8 +48,13 @@ if [ $windows = 0 ]; then
   mkdir -p "$work"
   phase "make the sample project"
   "$bin/sample-project" "$work/project" > "$work/project.txt"
+  # The client and the merge tool as a sound designer has them installed: beside the project, not in
+  # the build.
+  mkdir -p "$work/programs"
+  cp "$bin/trc-sim" "$work/programs/trc"
+  cp "$bin/demo-mergetool" "$work/programs/mergetool"
   export OUT=$work WS=$work/project/maya AIKO=$work/project/aiko P=$work/project/maya/Adventure
-  export TRC=$bin/trc-sim MERGETOOL=$bin/demo-mergetool MERGELOG=$work/mergetool.txt DEMO_MERGETOOL_LOG=$work/mergetool.txt
+  export TRC=$work/programs/trc MERGETOOL=$work/programs/mergetool MERGELOG=$work/mergetool.txt DEMO_MERGETOOL_LOG=$work/mergetool.txt
   sed "s|$work/||g; s/^/sample-project: /" "$work/project.txt"
   phase "the story"
   set +e
@@ -79,11 +86,15 @@ trap 'wineserver -k > /dev/null 2>&1 || true; rm -f "$WINEPREFIX/dosdevices/p:"'
 phase "make the sample project"
 wine "$bin/sample-project.exe" 'P:\project' > "$work/project.txt" 2> >(filter_wine_noise >&2)
 tr -d '\r' < "$work/project.txt" | sed 's/^/sample-project: /'
-binw="Z:${bin//\//\\}"
+# The client and the merge tool on the project's drive, as a sound designer has them installed: the
+# configuration dialog's picture shows their short paths, not the build machine's folders.
+mkdir -p "$work/programs"
+cp "$bin/trc-sim.exe" "$work/programs/trc.exe"
+cp "$bin/demo-mergetool.exe" "$work/programs/mergetool.exe"
 export OUT='P:\' WS='P:\project\maya' AIKO='P:\project\aiko' P='P:\project\maya\Adventure'
-export TRC="$binw\\trc-sim.exe" MERGETOOL="$binw\\demo-mergetool.exe" MERGELOG='P:\mergetool.txt' DEMO_MERGETOOL_LOG='P:\mergetool.txt'
+export TRC='P:\programs\trc.exe' MERGETOOL='P:\programs\mergetool.exe' MERGELOG='P:\mergetool.txt' DEMO_MERGETOOL_LOG='P:\mergetool.txt'
 {
-  echo 'dialog-pictures P:\pictures'
+  echo 'dialog-pictures P:\pictures 2001=configuration 2005=checkin-comment 2012=rename 2015=log 2020=checkout-files'
   cat demo/day.hostsim
 } > "$work/day.hostsim"
 
@@ -97,7 +108,6 @@ status=${PIPESTATUS[0]}
 set -e
 
 phase_end
-ls "$work/pictures" | sed 's/^/picture: /'
-echo "The pictures of the dialogs and of the Project Explorer: ${work#"$root"/}/pictures"
+echo "The pictures of the dialogs and of the Project Explorer (each named above at its step): ${work#"$root"/}/pictures"
 echo "The demo took $(awk -v s="$started" -v e="$(now)" 'BEGIN { printf "%.0f", e - s }') s."
 exit "$status"

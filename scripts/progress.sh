@@ -33,7 +33,7 @@ build_quietly() {
     "$@" 2>&1 | tee "$log"
     return "${PIPESTATUS[0]}"
   fi
-  echo "   build output: $log"
+  echo "   build output: ${log#"$PWD"/}"
   set +e
   "$@" > "$log" 2>&1 &
   local pid=$! shown=-1

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds both targets and runs every test: natively, with AddressSanitizer and UndefinedBehaviorSanitizer,
 # the Windows build under wine (with a virtual display for the dialogs), and the fuzz targets briefly. It also
-# checks the tree's format and runs clang-tidy over the product's folders.
+# checks the tree's format and runs clang-tidy over the product's folders and the tools', makes the release
+# archive and checks it (install.cmd under wine among it), and fails when a picture in docs/ differs from a
+# fresh render.
 # Usage: scripts/test.sh [--verbose]   (--verbose: the builds' whole output here, not only in their logs)
 # One line per phase with its time; CTest's own lines and summaries as they come; the exit code is not 0
 # when any build or test failed.
@@ -45,13 +47,14 @@ done
 phase "build windows"
 run_build windows
 phase "test windows (under wine)"
-# wineboot runs on the virtual display too: a wine server (and desktop) that started without a display
-# stays for a moment and would give the dialog tests' windows none.
-set +e
-xvfb-run -a -s "-screen 0 1280x1024x24" sh -c 'wineboot --init > /dev/null 2>&1; ctest --preset windows -j "$1"' sh "$jobs" 2>&1 |
-  filter_wine_noise
-[ "${PIPESTATUS[0]}" = 0 ] || status=1
-set -e
+bash scripts/ctest-windows.sh -j "$jobs" || status=1
+
+phase "pictures (docs/ against a fresh render)"
+bash scripts/render-dialogs.sh --check build/windows || status=1
+
+phase "package (the release archive, checked; install.cmd under wine)"
+bash scripts/package.sh || status=1
+bash scripts/check-package.sh || status=1
 
 phase "fuzz (each target for a few seconds)"
 bash fuzz/run-fuzzers.sh "$PWD/build/fuzz" 7 || status=1

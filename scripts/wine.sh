@@ -4,8 +4,10 @@
 # prepare_wine_prefix <folder>: makes (once) and exports the prefix. Wine draws the windows' frames
 # itself (there is no window manager on the virtual display), and the dialogs' face "MS Shell Dlg" is
 # wine's own Tahoma, copied into the prefix: otherwise wine takes whatever face the machine has and
-# the dialogs come out in other sizes on another machine. What wine's Tahoma lacks (a name such as
-# "Kōbe harbour.wav") comes from DejaVu Sans, as a linked font.
+# the dialogs come out in other sizes on another machine. The window buttons' symbols come from wine's
+# Marlett. The Latin Extended-A letters that wine's Tahoma lacks (the "ō" of "Kōbe harbour.wav") are
+# added to its copy from its own letters and accents (scripts/compose-letters.py), so that every name
+# is drawn in the one face; anything else it lacks comes from DejaVu Sans, as a linked font.
 prepare_wine_prefix() {
   export WINEDEBUG=-all WINEPREFIX=$1
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -15,10 +17,15 @@ prepare_wine_prefix() {
   wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma \
     /t REG_MULTI_SZ /d 'DejaVuSans.ttf,DejaVu Sans' /f > /dev/null 2>&1
   wineserver -w
-  local fonts
+  local fonts target=$WINEPREFIX/drive_c/windows/Fonts
   for fonts in /usr/share/wine/fonts /usr/share/fonts/truetype/wine; do
     if [ -f "$fonts/tahoma.ttf" ]; then
-      cp "$fonts"/tahoma.ttf "$fonts"/tahomabd.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+      cp "$fonts"/tahomabd.ttf "$fonts"/marlett.ttf "$target/"
+      if ! /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/compose-letters.py" "$fonts/tahoma.ttf" \
+        "$target/tahoma.ttf" > /dev/null; then
+        cp "$fonts/tahoma.ttf" "$target/"
+        echo "!! the letters wine's Tahoma lacks were not added (python3-fonttools): \"Kōbe\" is drawn in another face" >&2
+      fi
       return 0
     fi
   done

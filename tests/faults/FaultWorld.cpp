@@ -12,9 +12,9 @@
 
 #include "BuildPaths.h"
 #include "Commands.h"
-#include "HostContainers.h"
 #include "HostOs.h"
 #include "ScriptText.h"
+#include "StandInContainers.h"
 #include "TestOs.h"
 #include "Text.h"
 #include "path_style.h"

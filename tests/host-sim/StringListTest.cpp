@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "HostContainers.h"
+#include "StandInContainers.h"
 
 namespace {
 

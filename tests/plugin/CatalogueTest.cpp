@@ -74,16 +74,18 @@ TEST_F(Catalogue, OneFileMenusFollowItsStateAndCostItsOwnStatus) {
   }
 }
 
-TEST_F(Catalogue, SeveralFilesCostOneStatusOfTheRootAndAllowOnlyTheMultiSelectionOperations) {
+// Several files of one folder cost one status of that folder; a private file among them (which may be
+// one half of a move made on disk) is asked again of the project root.
+TEST_F(Catalogue, SeveralFilesCostTheStatusOfTheirFolderAndAllowOnlyTheMultiSelectionOperations) {
   Initialize();
   EXPECT_EQ(Menu(0, {File(Private), File(Unchanged)}),
             (Strings{L"Add off", L"Checkin off", L"Checkout off", L"Delete on", L"Rename off", L"Move on",
                      L"Undo off", L"Diff off", L"History off"}));
-  EXPECT_EQ(Sent(), (Strings{StatusOf(root)}));
+  EXPECT_EQ(Sent(), (Strings{StatusOf(File("Audio")), StatusOf(root)}));
   EXPECT_EQ(Menu(1, {File(Changed), File(Edited)}),
             (Strings{L"Add off", L"Checkin on", L"Checkout on", L"Delete on", L"Rename off", L"Move on",
                      L"Undo on", L"Diff off", L"History off"}));
-  EXPECT_EQ(Sent(), (Strings{StatusOf(root)}));
+  EXPECT_EQ(Sent(), (Strings{StatusOf(File("Audio"))}));
 }
 
 TEST_F(Catalogue, MenuTypesAndTheEmptySelection) {
@@ -130,7 +132,7 @@ TEST_F(Catalogue, AvailabilityAnswersEachFileByTheRuleTableAlone) {
   hostsim::List<bool> allowed;
   EXPECT_EQ(object->GetOperationAvailability(2, files, allowed), 0);
   EXPECT_EQ(allowed.Items(), (std::vector<bool>{false, true}));
-  EXPECT_EQ(Sent(), (Strings{LockList(), StatusOf(root)}));
+  EXPECT_EQ(Sent(), (Strings{LockList(), StatusOf(File("Audio")), StatusOf(root)}));
 
   // Rename for two files: the several-files limit of the menus does not apply here.
   hostsim::List<bool> rename;
@@ -141,7 +143,7 @@ TEST_F(Catalogue, AvailabilityAnswersEachFileByTheRuleTableAlone) {
   hostsim::List<bool> diff;
   EXPECT_EQ(object->GetOperationAvailability(7, one, diff), 0);
   EXPECT_EQ(diff.Items(), (std::vector<bool>{true}));
-  EXPECT_EQ(Sent(), (Strings{StatusOf(root), StatusOf(File(Edited))}));
+  EXPECT_EQ(Sent(), (Strings{StatusOf(File("Audio")), StatusOf(root), StatusOf(File(Edited))}));
 
   events.clear();
   hostsim::StringList none;

@@ -75,7 +75,7 @@ TEST_F(FileStatus, EachStateShowsItsTextForOneFileAndForSeveral) {
     files.push_back(row.file);
   }
   EXPECT_EQ(Status(files), expected);
-  EXPECT_EQ(Sent(), (Strings{LockList(), StatusOf(root)}));
+  EXPECT_EQ(Sent(), (Strings{LockList(), StatusOf(File("Audio")), StatusOf(root)}));
 
   for (const auto& row : expected) {
     EXPECT_EQ(Status({row.file}), (std::vector<StatusRow>{row}));
@@ -99,14 +99,17 @@ TEST_F(FileStatus, AfterMissingFilesASingleFileCostsNoCommand) {
   EXPECT_EQ(Sent(), Strings{});
 }
 
-TEST_F(FileStatus, TwoFilesCostOneStatusOfTheProjectRoot) {
+TEST_F(FileStatus, TwoFilesOfOneFolderCostOneStatusOfThatFolder) {
   Initialize();
   const Strings files{File(Changed), File(Unchanged)};
   const std::vector<StatusRow> expected{{File(Changed), L"Controlled / Changed", L""},
                                         {File(Unchanged), L"Controlled", L""}};
   EXPECT_EQ(Status(files), expected);
-  EXPECT_EQ(Sent(), (Strings{LockList(), StatusOf(root)}));
+  EXPECT_EQ(Sent(), (Strings{LockList(), StatusOf(File("Audio"))}));
   EXPECT_EQ(Status(files), expected);
+  EXPECT_EQ(Sent(), (Strings{StatusOf(File("Audio"))}));
+  // Files of two folders of the project root: the root.
+  (void)Status({File(Changed), File("Music/theme.wav")});
   EXPECT_EQ(Sent(), (Strings{StatusOf(root)}));
 }
 
@@ -119,10 +122,10 @@ TEST_F(FileStatus, TheLockOwnerShowsForTheExactRelativePathAndNotForAnotherLette
             (std::vector<StatusRow>{{exact, L"Controlled / Changed", L"Locked by bob"},
                                     {otherCase, L"Controlled / Changed", L""}}));
   EXPECT_EQ(Status({exact}), (std::vector<StatusRow>{{exact, L"Controlled / Changed", L"Locked by bob"}}));
-  EXPECT_EQ(Sent(), (Strings{LockList(), StatusOf(root), StatusOf(exact)}));
+  EXPECT_EQ(Sent(), (Strings{LockList(), StatusOf(File("Audio")), StatusOf(exact)}));
 }
 
-TEST_F(FileStatus, IconsOfEachStateQueryTheProjectRootEvenWhenTheCacheHoldsTheFile) {
+TEST_F(FileStatus, IconsOfEachStateAskTheClientEvenWhenTheCacheHoldsTheFile) {
   Initialize();
   hostsim::StringList none;
   hostsim::StringList missing;
@@ -130,7 +133,7 @@ TEST_F(FileStatus, IconsOfEachStateQueryTheProjectRootEvenWhenTheCacheHoldsTheFi
   (void)Sent();
 
   EXPECT_EQ(Icons({File(Changed)}), (std::vector<IconRow>{{File(Changed), 2009, L"Changed"}}));
-  EXPECT_EQ(Sent(), (Strings{StatusOf(root)}));
+  EXPECT_EQ(Sent(), (Strings{StatusOf(File("Audio"))}));
 
   EXPECT_EQ(
       Icons({File(Unchanged), File(Private), File(Ignored), File(Edited), File(Removed), File(Renamed)}),
@@ -140,7 +143,7 @@ TEST_F(FileStatus, IconsOfEachStateQueryTheProjectRootEvenWhenTheCacheHoldsTheFi
                             {File(Edited), 2005, L"Checked-out"},
                             {File(Removed), 2007, L"Deleted"},
                             {File(Renamed), 2014, L"Moved"}}));
-  EXPECT_EQ(Sent(), (Strings{StatusOf(root)}));
+  EXPECT_EQ(Sent(), (Strings{StatusOf(File("Audio")), StatusOf(root)}));
 }
 
 TEST_F(FileStatus, StatusAndIconsReadTheLockMapAsItStands) {
@@ -158,14 +161,14 @@ TEST_F(FileStatus, StatusAndIconsReadTheLockMapAsItStands) {
   // Stale and never refreshed here: no owner yet, and no lock list sent.
   EXPECT_EQ(both(), (std::vector<StatusRow>{{File(Locked), L"Controlled / Changed", L""},
                                             {File(Edited), L"Controlled / Checked-out / Changed", L""}}));
-  EXPECT_EQ(Sent(), (Strings{StatusOf(root)}));
+  EXPECT_EQ(Sent(), (Strings{StatusOf(File("Audio"))}));
 
   (void)Status({File(Locked)});
   (void)Sent();
   EXPECT_EQ(both(), (std::vector<StatusRow>{
                         {File(Locked), L"Controlled / Changed", L"Locked by bob"},
                         {File(Edited), L"Controlled / Checked-out / Changed", L"Locked by alice"}}));
-  EXPECT_EQ(Sent(), (Strings{StatusOf(root)}));
+  EXPECT_EQ(Sent(), (Strings{StatusOf(File("Audio"))}));
 }
 
 TEST_F(FileStatus, AnEmptyListWarnsInTheLogWhileTheIconRequestsStillAskTheRoot) {

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "HostContainers.h"
 #include "HostUtilities.h"
 #include "PluginLibrary.h"
+#include "StandInContainers.h"
 #include "host/ISourceControl.h"
 
 // A status map entry as the host received it.

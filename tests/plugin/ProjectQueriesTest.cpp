@@ -120,13 +120,13 @@ TEST_F(ProjectQueries, ControlledStatesOfPrivateIgnoredChangedAndUnlistedFiles) 
   hostsim::List<bool> controlled;
   EXPECT_EQ(object->GetControlledStates(files, controlled), 0);
   EXPECT_EQ(controlled.Items(), (std::vector<bool>{false, false, true, true, true}));
-  EXPECT_EQ(Sent(), (Strings{StatusOf(root)}));
+  EXPECT_EQ(Sent(), (Strings{StatusOf(File("Audio")), StatusOf(root)}));
 
   hostsim::StringList one({File("Audio/private.wav")});
   hostsim::List<bool> single;
   EXPECT_EQ(object->GetControlledStates(one, single), 0);
   EXPECT_EQ(single.Items(), (std::vector<bool>{false}));
-  EXPECT_EQ(Sent(), (Strings{StatusOf(root)}));
+  EXPECT_EQ(Sent(), (Strings{StatusOf(File("Audio")), StatusOf(root)}));
 }
 
 } // namespace

@@ -9,9 +9,9 @@
 #include <set>
 
 #include "BuildPaths.h"
-#include "HostContainers.h"
 #include "OperationsWorld.h"
 #include "RobustSupport.h"
+#include "StandInContainers.h"
 #include "Text.h"
 #include "path_style.h"
 #include "platform/system_string.h"
@@ -240,10 +240,11 @@ TEST(BadInput, AHundredThousandFilesCostOneStatusCommandInAStatusAndInAMenuCall)
   names.push_back(world.In(L"Audio/a.wav"));
   const hostsim::StringList files(names);
   auto& plugin = *world.context().plugin;
-  const std::wstring rootStatus =
+  // Every file lies below Audio, whose status answers for them all.
+  const std::wstring folderStatus =
       L"status --noheader --machinereadable --controlledchanged --changed --private "
       L"--ignored --hiddenchanged --dirwithchanges --cloaked --fieldseparator=\"#~#~#\" " +
-      Q(world.workspace());
+      Q(world.In(L"Audio"));
 
   hostsim::Map<AK::Wwise::ISourceControl::StatusEntry> statusMap;
   EXPECT_EQ(plugin.GetFileStatus(files, statusMap, 0), 0);
@@ -257,13 +258,13 @@ TEST(BadInput, AHundredThousandFilesCostOneStatusCommandInAStatusAndInAMenuCall)
   EXPECT_EQ(controlled, names.size()) << "files the client does not list are controlled and unchanged";
   const Lines sent = world.TakeTranscript();
   ASSERT_FALSE(sent.empty());
-  EXPECT_EQ(sent.back(), rootStatus);
-  EXPECT_EQ(sent.size(), 2u) << "the lock list and one status of the project root";
+  EXPECT_EQ(sent.back(), folderStatus);
+  EXPECT_EQ(sent.size(), 2u) << "the lock list and one status of their folder";
 
   hostsim::List<AK::Wwise::ISourceControl::OperationEntry> menu;
   EXPECT_EQ(plugin.GetOperationList(0, files, menu), 0);
   EXPECT_EQ(menu.GetCount(), 9u);
-  EXPECT_LE(world.TakeTranscript().size(), 1u) << "at most one status of the project root";
+  EXPECT_LE(world.TakeTranscript().size(), 1u) << "at most one status of their folder";
   CountBadInput(statusMap.GetCount() == names.size() && controlled == names.size());
   CountBadInput(menu.GetCount() == 9u);
 }

@@ -9,9 +9,9 @@
 
 #include "AllocationSeam.h"
 #include "BuildPaths.h"
-#include "HostContainers.h"
 #include "OperationsWorld.h"
 #include "RobustSupport.h"
+#include "StandInContainers.h"
 #include "Text.h"
 #include "path_style.h"
 #include "platform/system_string.h"

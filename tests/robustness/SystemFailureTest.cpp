@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "BuildPaths.h"
-#include "HostContainers.h"
 #include "OperationsWorld.h"
 #include "RobustSupport.h"
+#include "StandInContainers.h"
 #include "path_style.h"
 #include "platform/error.h"
 #include "platform/seam.h"

@@ -10,7 +10,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,10 +94,15 @@ public:
   void PrintView(const DialogView& view) const;
   // When set, views print as a person reads the dialog (see PrintBriefView) instead of control by control.
   std::wstring briefTitle;
-  std::map<int, std::wstring> briefLabels; // a field's id to the text of the label before it
-  std::set<int> fileListControls;          // controls that show a file list of the host's (utilities slot 10)
+  std::map<int, std::wstring> briefLabels; // a field's id to the text a person reads as its name
+  // The controls that show a file list of the host's (utilities slot 10), with the names.
+  std::map<int, std::vector<std::wstring>> fileLists;
   bool brief = false;
-  // The dialog's title and what it shows: each field after its label, the buttons in one line.
+  // In the brief view, each field's control id after its name.
+  bool briefIds = false;
+  // How printed lines show paths (the script's show-paths), applied before texts are cut to the limit.
+  std::function<std::wstring(const std::wstring&)> pathsShown;
+  // The dialog's title and what it shows: each field after its name, the buttons in one line.
   void PrintBriefView(const DialogView& view, const std::wstring& heading) const;
   // The answers of the file-open dialog, used by the headless loop.
   std::deque<std::wstring>* pickAnswers = nullptr;
@@ -127,6 +131,8 @@ private:
   // Prints the lines that the followed control has shown since the last call; `all` also the last,
   // unfinished one.
   void PrintFollowed(const DialogWindow& window, const UserAction& action, bool all);
+  // A text as the lines show it: paths shortened, then cut to the limit.
+  [[nodiscard]] std::wstring Shown(const std::wstring& text) const;
 
   DialogPlan plan_;
   unsigned int templateId_;
@@ -141,6 +147,15 @@ private:
   std::chrono::steady_clock::time_point waitStarted_;
   std::chrono::steady_clock::time_point lastTickAt_;
 };
+
+// The text a person reads as each field's name (by control id): the label or button on its left in the
+// same row, else the label right above it.
+std::map<int, std::wstring> FieldNames(const DialogTemplate& dialog);
+// How the brief view tells a dialog's end: "closed with <the text of the button with that id>".
+std::wstring ClosedWith(const DialogTemplate& dialog, long long result);
+
+// The lines of a text: its line feeds, and one more when it does not end with one.
+std::size_t LineCount(const std::wstring& text);
 
 // A text as the output lines show it: CR, LF and tab as <CR>, <LF> and <TAB>, cut after `limit`
 // characters (0: whole).

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
+#include <map>
 #include <vector>
 
 #include "DialogRunner.h"
@@ -74,6 +77,11 @@ bool WriteBitmapFile(const std::wstring& path, int width, int height,
 } // namespace
 
 bool SaveWindowPicture(HWND window, const std::wstring& path, std::wstring& error) {
+  // As the window looks to its user: in front and active, its title bar drawn so, even when something
+  // else took the activation meanwhile (a program the dialog started).
+  SetForegroundWindow(window);
+  SetActiveWindow(window);
+  SendMessageW(window, WM_NCACTIVATE, TRUE, 0);
   RedrawWindow(window, nullptr, nullptr,
                RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   RECT frame{};
@@ -199,6 +207,11 @@ public:
       shown.text = WindowText(control);
       shown.enabled = IsWindowEnabled(control) != FALSE;
       shown.visible = IsShown(control);
+      // A placeholder that the host filled shows what its list shows, one name per line.
+      if (const auto list = lists_.find(source.id); list != lists_.end()) {
+        shown.text = ListText(list->second);
+        shown.visible = IsShown(list->second);
+      }
       shown.focused = focus == control;
       if (IsCheckBox(source)) {
         shown.checked = IsDlgButtonChecked(window_, source.id) == BST_CHECKED;
@@ -217,16 +230,64 @@ public:
   }
   bool SavePicture(const std::wstring& path, std::wstring& error) override;
   bool MayTick() const override { return true; }
+  // The host puts a list of its own where the plug-in's placeholder stands, in its rectangle, so that
+  // any number of names can be scrolled through; the placeholder goes out of sight.
   void ShowFileNames(int id, const std::vector<std::wstring>& names) override {
-    std::wstring text;
-    for (const auto& name : names) {
-      text += (text.empty() ? L"" : L"\r\n") + name;
+    const HWND placeholder = GetDlgItem(window_, id);
+    if (placeholder == nullptr) {
+      return;
     }
-    SetDlgItemTextW(window_, id, text.c_str());
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+    RECT box{};
+    GetWindowRect(placeholder, &box);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);
+    const HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                                      WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER |
+                                          LVS_NOSORTHEADER,
+                                      box.left, box.top, box.right - box.left, box.bottom - box.top, window_,
+                                      nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (list == nullptr) {
+      user_.ReportError(L"the host's file list could not be made: " + LastErrorText());
+      return;
+    }
+    SendMessageW(list, WM_SETFONT, static_cast<WPARAM>(SendMessageW(window_, WM_GETFONT, 0, 0)), FALSE);
+    LVCOLUMNW column{};
+    column.mask = LVCF_WIDTH;
+    RECT inside{};
+    GetClientRect(list, &inside);
+    column.cx = inside.right - GetSystemMetrics(SM_CXVSCROLL);
+    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      LVITEMW item{};
+      item.mask = LVIF_TEXT;
+      item.iItem = static_cast<int>(i);
+      item.pszText = const_cast<wchar_t*>(names[i].c_str());
+      SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    // In the tab order where the placeholder was.
+    SetWindowPos(list, placeholder, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ShowWindow(placeholder, SW_HIDE);
+    lists_[id] = list;
   }
 
 private:
   static constexpr long long CancelResult = IDCANCEL;
+
+  static std::wstring ListText(HWND list) {
+    std::wstring text;
+    const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      std::vector<wchar_t> buffer(1024, L'\0');
+      LVITEMW item{};
+      item.iSubItem = 0;
+      item.pszText = buffer.data();
+      item.cchTextMax = static_cast<int>(buffer.size());
+      SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      text += (i == 0 ? L"" : L"\r\n") + std::wstring(buffer.data());
+    }
+    return text;
+  }
   static constexpr UINT PickerWatchMs = 100;
 
   // The file-open dialog is a window of this thread owned by the dialog. The user closes it: the
@@ -339,6 +400,7 @@ private:
   DialogUser& user_;
   HWND window_ = nullptr;
   HWND answeredPicker_ = nullptr;
+  std::map<int, HWND> lists_; // the host's lists, by the id of the placeholder they stand for
   bool ended_ = false;
   long long result_ = CancelResult;
   unsigned long long ticks_ = 0;

@@ -15,6 +15,11 @@ std::wstring SelectionText(const std::pair<std::size_t, std::size_t>& selection)
 
 } // namespace
 
+std::size_t LineCount(const std::wstring& text) {
+  const auto breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), L'\n'));
+  return breaks + (text.empty() || text.back() == L'\n' ? 0 : 1);
+}
+
 std::wstring ShownText(const std::wstring& text, std::size_t limit) {
   std::wstring shown;
   const std::size_t count = limit == 0 || text.size() <= limit ? text.size() : limit;
@@ -68,15 +73,17 @@ void DialogUser::PrintView(const DialogView& view) const {
     if (control.limit) {
       line += L" limit=" + std::to_wstring(*control.limit);
     }
-    line += L" length=" + std::to_wstring(control.text.size()) + L" text=\"" +
-            ShownText(control.text, textShowLimit_) + L"\"";
+    line += L" length=" + std::to_wstring(control.text.size()) + L" text=\"" + Shown(control.text) + L"\"";
     print_(L"dialog", line);
   }
 }
 
+std::wstring DialogUser::Shown(const std::wstring& text) const {
+  return ShownText(pathsShown ? pathsShown(text) : text, textShowLimit_);
+}
+
 void DialogUser::PrintBriefView(const DialogView& view, const std::wstring& heading) const {
   print_(L"dialog", L"\"" + briefTitle + L"\" " + heading);
-  std::wstring label;
   std::wstring buttons;
   // The field a button right after it belongs to (a "..." that picks its file), named on the button.
   std::wstring field;
@@ -85,12 +92,19 @@ void DialogUser::PrintBriefView(const DialogView& view, const std::wstring& head
       continue;
     }
     const std::wstring state = control.enabled ? L"" : L" (greyed out)";
-    if (control.className == L"static" && !fileListControls.contains(control.id)) {
-      label = control.text;
-      continue;
+    const auto list = fileLists.find(control.id);
+    if (control.className == L"static" && list == fileLists.end()) {
+      continue; // a label: it names a field
     }
     if (control.className == L"button" && !control.checked) {
-      buttons += L" [" + control.text + (field.empty() ? L"" : L" for " + field) + state + L"]";
+      buttons += L" [";
+      buttons += control.text;
+      if (!field.empty()) {
+        buttons += L" for ";
+        buttons += field;
+      }
+      buttons += state;
+      buttons += L"]";
       field.clear();
       continue;
     }
@@ -100,22 +114,35 @@ void DialogUser::PrintBriefView(const DialogView& view, const std::wstring& head
       continue;
     }
     const auto found = briefLabels.find(control.id);
-    const std::wstring name = found != briefLabels.end() ? found->second
-                              : label.empty()            ? L"field " + std::to_wstring(control.id)
-                                                         : label;
-    label.clear();
-    field = name.ends_with(L':') ? name.substr(0, name.size() - 1) : name;
-    // A text of several lines (the log's) shows its first line and how many there are.
-    const std::size_t lines =
-        static_cast<std::size_t>(std::count(control.text.begin(), control.text.end(), L'\n'));
-    if (lines > 1) {
-      const std::wstring first = control.text.substr(0, control.text.find_first_of(L"\r\n"));
-      print_(L"dialog", L"  " + name + L" \"" + ShownText(first, textShowLimit_) + L"\" and " +
-                            std::to_wstring(lines - 1) + (lines == 2 ? L" more line" : L" more lines") +
-                            state);
-      continue;
+    field = found == briefLabels.end() ? std::wstring() : found->second;
+    if (field.ends_with(L':')) {
+      field.pop_back();
     }
-    print_(L"dialog", L"  " + name + L" \"" + ShownText(control.text, textShowLimit_) + L"\"" + state);
+    const std::wstring name = field.empty() ? field : field + L": ";
+    // The control's id goes last, so that a line reads the same up to it with or without ids.
+    const std::wstring id = briefIds ? L" [field " + std::to_wstring(control.id) + L"]" : L"";
+    // A list shows its first name and how many more; a text of several lines, its first line.
+    std::wstring first = control.text;
+    std::size_t more = 0;
+    std::wstring unit;
+    if (list != fileLists.end()) {
+      first = list->second.empty() ? std::wstring() : list->second.front();
+      more = list->second.empty() ? 0 : list->second.size() - 1;
+      unit = more == 1 ? L" more file" : L" more files";
+    } else if (const std::size_t lines = LineCount(control.text); lines > 1) {
+      first = control.text.substr(0, control.text.find_first_of(L"\r\n"));
+      more = lines - 1;
+      unit = more == 1 ? L" more line" : L" more lines";
+    }
+    std::wstring line = L"  " + name + L"\"" + Shown(first) + L"\"";
+    if (more != 0) {
+      line += L" and ";
+      line += std::to_wstring(more);
+      line += unit;
+    }
+    line += state;
+    line += id;
+    print_(L"dialog", line);
   }
   if (!buttons.empty()) {
     print_(L"dialog", L"  buttons:" + buttons);
@@ -224,7 +251,7 @@ void DialogUser::Perform(DialogWindow& window, const UserAction& action) {
       error_(L"no picture of the dialog: " + error);
       return;
     }
-    print_(L"dialog", L"picture " + action.text);
+    print_(L"picture", action.text);
     return;
   }
   case UserAction::Kind::HostCall:

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "DialogRunner.h"
 #include "FileView.h"
@@ -38,8 +39,11 @@ HWND MakeFrame(const std::wstring& title) {
   if (!registered) {
     return nullptr;
   }
-  return CreateWindowExW(0, FrameClass, title.c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 40, 40, 640,
-                         200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  // No icon in the title bar: the host stand-in has none of its own, and the system's default would
+  // not be the authoring tool's.
+  return CreateWindowExW(WS_EX_DLGMODALFRAME, FrameClass, title.c_str(),
+                         WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 40, 40, 640, 200, nullptr, nullptr,
+                         GetModuleHandleW(nullptr), nullptr);
 }
 
 void AddColumn(HWND list, int index, const wchar_t* heading) {
@@ -55,6 +59,19 @@ void SetCell(HWND list, int row, int column, const std::wstring& text) {
   item.iSubItem = column;
   item.pszText = const_cast<wchar_t*>(text.c_str());
   SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+// Adds a fully transparent 16 x 16 image to the list; its index.
+int BlankImage(HIMAGELIST images) {
+  const HDC screen = GetDC(nullptr);
+  const HBITMAP colour = CreateCompatibleBitmap(screen, 16, 16);
+  ReleaseDC(nullptr, screen);
+  std::vector<unsigned char> ones(16 * 2 * 16, 0xFF); // a 1-bit mask, every pixel transparent
+  const HBITMAP mask = CreateBitmap(16, 16, 1, 1, ones.data());
+  const int index = ImageList_Add(images, colour, mask);
+  DeleteObject(colour);
+  DeleteObject(mask);
+  return index;
 }
 
 } // namespace
@@ -80,16 +97,19 @@ bool SaveFileViewPicture(const std::wstring& title, const std::vector<FileViewRo
   AddColumn(list, 1, L"Status");
   AddColumn(list, 2, L"Owner");
 
-  std::vector<HICON> icons; // one image per distinct icon, at its index in the image list
+  // A file without an overlay icon gets an empty image, so that every name starts in the same column.
+  const int blank = BlankImage(images);
+  std::vector<HICON> icons; // one image per distinct icon, at its index in the image list after the blank
   for (std::size_t row = 0; row < rows.size(); ++row) {
-    int image = I_IMAGENONE;
+    int image = blank;
     if (rows[row].icon != nullptr) {
       const auto known = std::find(icons.begin(), icons.end(), rows[row].icon);
       if (known == icons.end()) {
         icons.push_back(rows[row].icon);
         ImageList_AddIcon(images, rows[row].icon);
       }
-      image = static_cast<int>(std::find(icons.begin(), icons.end(), rows[row].icon) - icons.begin());
+      image =
+          blank + 1 + static_cast<int>(std::find(icons.begin(), icons.end(), rows[row].icon) - icons.begin());
     }
     LVITEMW item{};
     item.mask = LVIF_TEXT | LVIF_IMAGE;
@@ -115,7 +135,7 @@ bool SaveFileViewPicture(const std::wstring& title, const std::vector<FileViewRo
   const int height = (header.bottom - header.top) + rowHeight * static_cast<int>(rows.size()) + 4;
   SetWindowPos(list, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOMOVE);
   RECT outer{0, 0, width, height};
-  AdjustWindowRectEx(&outer, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, FALSE, 0);
+  AdjustWindowRectEx(&outer, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_DLGMODALFRAME);
   SetWindowPos(frame, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                SWP_NOZORDER | SWP_NOMOVE);
   ShowWindow(frame, SW_SHOWNORMAL);

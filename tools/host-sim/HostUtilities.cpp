@@ -64,6 +64,8 @@ int HostUtilities::ShowMessageBox(HWND, const wchar_t* text, const wchar_t* capt
     answer = messageBoxAnswers.front();
     messageBoxAnswers.pop_front();
   }
+  ++messageBoxesShown;
+  lastMessageBoxAnswer = answer;
   if (plainWords) {
     sink_(L"msgbox: \"" + Text(caption) + L"\" asks \"" + Text(text) + L"\" and the user answers " +
           ButtonName(answer));
@@ -96,8 +98,10 @@ long long HostUtilities::ShowDialog(AK::Wwise::ISourceControlDialogBase* dialog)
   }
   UINT templateId = 0;
   dialog->GetDialog(templateId);
+  ++dialogsShown;
   if (dialogRunner) {
-    return dialogRunner(*dialog);
+    lastDialogResult = dialogRunner(*dialog);
+    return lastDialogResult;
   }
   long long answer = 2;
   if (!dialogAnswers.empty()) {
@@ -105,6 +109,7 @@ long long HostUtilities::ShowDialog(AK::Wwise::ISourceControlDialogBase* dialog)
     dialogAnswers.pop_front();
   }
   sink_(L"dialog: template=" + std::to_wstring(templateId) + L" result=" + std::to_wstring(answer));
+  lastDialogResult = answer;
   return answer;
 }
 

@@ -66,6 +66,13 @@ public:
   std::deque<std::wstring> folderForPathAnswers;
   std::deque<long long> dialogAnswers;
 
+  // What the user met so far, for telling an operation's outcome: dialogs shown, message boxes and the
+  // last answer given in one.
+  std::size_t dialogsShown = 0;
+  long long lastDialogResult = 0;
+  std::size_t messageBoxesShown = 0;
+  int lastMessageBoxAnswer = 0;
+
   // Runs a modal dialog in place of the answer queue, once the host stand-in can show real dialogs.
   std::function<long long(AK::Wwise::ISourceControlDialogBase&)> dialogRunner;
 

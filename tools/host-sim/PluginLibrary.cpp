@@ -1,6 +1,6 @@
 #include "PluginLibrary.h"
 
-#include "HostContainers.h"
+#include "StandInContainers.h"
 
 #include <cstdio>
 #include <cwchar>

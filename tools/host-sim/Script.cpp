@@ -43,7 +43,7 @@ std::wstring ReplaceWholeFolder(std::wstring text, const std::wstring& folder, c
 }
 } // namespace
 
-void ScriptContext::Print(const std::wstring& prefix, const std::wstring& given) {
+std::wstring ScriptContext::ShownPaths(const std::wstring& given) const {
   std::wstring text = given;
   for (const auto& [folder, shown] : shownFolders) {
     text = ReplaceAll(std::move(text), folder, shown);
@@ -54,11 +54,23 @@ void ScriptContext::Print(const std::wstring& prefix, const std::wstring& given)
           shown.substr(0, shown.size() - (shown.size() > 1 && shown.back() == folder.back())));
     }
   }
-  std::wstring line = prefix + L": " + text;
+  return text;
+}
+
+void ScriptContext::Print(const std::wstring& prefix, const std::wstring& given) {
+  std::wstring line = prefix + L": " + ShownPaths(given);
   if (echoToStdout) {
     WriteOut(ToUtf8(line) + "\n");
   }
   output.push_back(std::move(line));
+}
+
+void ScriptContext::Detail(const std::wstring& prefix, const std::wstring& given) {
+  if (details) {
+    Print(prefix, given);
+    return;
+  }
+  output.push_back(prefix + L": " + ShownPaths(given));
 }
 
 void ScriptContext::PrintLines(const std::wstring& prefix, const std::wstring& text) {
@@ -89,6 +101,11 @@ HostUtilities& ScriptContext::Utilities() {
       const auto colon = line.find(L": ");
       if (colon == std::wstring::npos) {
         Print(L"host", line);
+        return;
+      }
+      // The names the plug-in hands over for a dialog's control show in the dialog itself.
+      if (line.starts_with(L"filelist: ")) {
+        Detail(L"filelist", line.substr(colon + 2));
         return;
       }
       Print(line.substr(0, colon), line.substr(colon + 2));
@@ -257,8 +274,8 @@ bool ParseNumber(ScriptContext& context, const std::wstring& text, unsigned long
   return true;
 }
 
-bool CheckScriptBytes(const std::string& bytes, std::wstring& reason) {
-  std::size_t line = 1;
+bool CheckScriptBytes(const std::string& bytes, std::wstring& reason, std::size_t firstLine) {
+  std::size_t line = firstLine;
   for (std::size_t i = 0; i < bytes.size();) {
     const auto lead = static_cast<unsigned char>(bytes[i]);
     if (lead == 0) {
@@ -321,6 +338,7 @@ constexpr const wchar_t* OutputPrefixes[][2] = {
     {L"client", L"an output line of a command run in a workspace (client)"},
     {L"file", L"a line of a file shown by show-file"},
     {L"step / say / echo", L"a heading, a sentence, a line of the script"},
+    {L"picture", L"a picture saved of a dialog or of the file view (Windows build)"},
     {L"error", L"a failure of the script itself; the run exits with 1"},
 };
 

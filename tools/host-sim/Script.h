@@ -26,6 +26,11 @@ struct ScriptContext {
 
   // Prints one line of output: the prefix, a colon, a blank and the text.
   void Print(const std::wstring& prefix, const std::wstring& given);
+  // A line that only a developer needs (a slot's result, a file list the host was handed): kept for
+  // expect and the callers like every line, but printed only while `details` is on.
+  void Detail(const std::wstring& prefix, const std::wstring& given);
+  // The text as printed lines show it: every folder of show-paths shortened.
+  [[nodiscard]] std::wstring ShownPaths(const std::wstring& given) const;
   // Prints a text of several lines as one output line each, every one with the prefix, so that none
   // reads as another kind of output.
   void PrintLines(const std::wstring& prefix, const std::wstring& text);
@@ -47,6 +52,8 @@ struct ScriptContext {
   bool echoToStdout = true;
   // plain-words: results and operations named in words rather than numbers.
   bool plainWords = false;
+  // details: the lines of Detail are printed too (slot results, the dialogs' control ids).
+  bool details = true;
   // show-paths: a folder (with its final separator) and what printed lines show instead of it, the
   // longest folder first.
   std::vector<std::pair<std::wstring, std::wstring>> shownFolders;
@@ -87,8 +94,9 @@ bool RunScript(ScriptContext& context, const std::wstring& text);
 bool ParseNumber(ScriptContext& context, const std::wstring& text, unsigned long long& value,
                  unsigned long long maximum = ~0ull);
 
-// Checks the script's bytes before it runs: false with a reason when they are not UTF-8 text.
-bool CheckScriptBytes(const std::string& bytes, std::wstring& reason);
+// Checks the script's bytes before they run: false with a reason when they are not UTF-8 text. The
+// reason counts lines from `firstLine`.
+bool CheckScriptBytes(const std::string& bytes, std::wstring& reason, std::size_t firstLine = 1);
 
 // Where the next picture of the run named `name` goes while `dialog-pictures` takes them
 // (<folder>/NN-<name>.png); empty when it does not.

@@ -52,7 +52,7 @@ void Client(ScriptContext& context, const Arguments& arguments) {
   for (const std::string& output : sink.lines()) {
     context.PrintLines(L"client", FromUtf8(output));
   }
-  context.Print(L"result", L"client " + std::to_wstring(answer.code));
+  context.Detail(L"result", L"client " + std::to_wstring(answer.code));
   if (static_cast<unsigned long long>(answer.code) != expected) {
     context.Error(L"the client answered " + std::to_wstring(answer.code) + L", not " +
                   std::to_wstring(expected));

@@ -47,7 +47,7 @@ void Load(ScriptContext& context, const Arguments& arguments) {
     context.Error(L"load failed: " + error);
     return;
   }
-  context.Print(L"result", L"load ok");
+  context.Detail(L"result", L"load ok");
 }
 
 bool RequireLibrary(ScriptContext& context) {
@@ -74,12 +74,13 @@ void Info(ScriptContext& context, const Arguments& arguments) {
   if (!RequireLibrary(context) || !GuidArgument(context, arguments, guid)) {
     return;
   }
-  AK::Wwise::PluginInfo info;
+  // Every byte starts as 0xCD, padding included, so that a byte the library wrote shows as changed.
+  AK::Wwise::PluginInfo info{};
   std::memset(&info, 0xCD, sizeof(info));
-  AK::Wwise::PluginInfo before;
+  AK::Wwise::PluginInfo before{};
   std::memcpy(&before, &info, sizeof(info));
   context.library->GetInfo(guid, info);
-  if (std::memcmp(&before, &info, sizeof(info)) == 0) {
+  if (std::memcmp(&before, &info, sizeof(info)) == 0) { // NOLINT(bugprone-suspicious-memory-comparison)
     context.Print(L"info", L"untouched");
     return;
   }
@@ -120,7 +121,11 @@ void Create(ScriptContext& context, const Arguments& arguments) {
   }
   context.plugin = context.library->Create(guid);
   context.initialized = false;
-  context.Print(L"result", context.plugin == nullptr ? L"create null" : L"create ok");
+  if (context.plugin == nullptr) {
+    context.Print(L"result", L"create null");
+    return;
+  }
+  context.Detail(L"result", L"create ok");
 }
 
 void Init(ScriptContext& context, const Arguments& arguments) {
@@ -141,7 +146,7 @@ void Init(ScriptContext& context, const Arguments& arguments) {
   }
   context.initialized = true;
   plugin->Initialize(&context.Utilities());
-  context.Print(L"result", L"initialize");
+  context.Detail(L"result", L"initialize");
 }
 
 void Terminate(ScriptContext& context, const Arguments&) {
@@ -152,7 +157,7 @@ void Terminate(ScriptContext& context, const Arguments&) {
     }
     context.initialized = false;
     plugin->Terminate();
-    context.Print(L"result", L"terminate");
+    context.Detail(L"result", L"terminate");
   }
 }
 
@@ -161,7 +166,7 @@ void Destroy(ScriptContext& context, const Arguments&) {
     plugin->Destroy();
     context.plugin = nullptr;
     context.initialized = false;
-    context.Print(L"result", L"destroy");
+    context.Detail(L"result", L"destroy");
   }
 }
 
@@ -300,7 +305,7 @@ void WaitFile(ScriptContext& context, const Arguments& arguments) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  context.Print(L"result", L"wait-file ok");
+  context.Detail(L"result", L"wait-file ok");
 }
 
 void ShowFile(ScriptContext& context, const Arguments& arguments) {
@@ -412,15 +417,31 @@ void ExpectNot(ScriptContext& context, const Arguments& arguments) {
   ExpectLines(context, arguments, false);
 }
 
-void PlainWords(ScriptContext& context, const Arguments& arguments) {
-  unsigned long long on = 0;
-  if (arguments.size() != 1 || !ParseNumber(context, arguments[0], on, 1)) {
-    context.Error(L"usage: plain-words 0|1");
-    return;
+// The one argument of a switch, 0 or 1; false (with the usage as an error line) when it is not.
+bool SwitchArgument(ScriptContext& context, const Arguments& arguments, const wchar_t* usage, bool& on) {
+  unsigned long long value = 0;
+  if (arguments.size() != 1 || !ParseNumber(context, arguments[0], value, 1)) {
+    context.Error(usage);
+    return false;
   }
-  context.plainWords = on == 1;
-  context.Utilities().plainWords = on == 1;
-  context.Utilities().Log().plainWords = on == 1;
+  on = value == 1;
+  return true;
+}
+
+void PlainWords(ScriptContext& context, const Arguments& arguments) {
+  bool on = false;
+  if (SwitchArgument(context, arguments, L"usage: plain-words 0|1", on)) {
+    context.plainWords = on;
+    context.Utilities().plainWords = on;
+    context.Utilities().Log().plainWords = on;
+  }
+}
+
+void Details(ScriptContext& context, const Arguments& arguments) {
+  bool on = false;
+  if (SwitchArgument(context, arguments, L"usage: details 0|1", on)) {
+    context.details = on;
+  }
 }
 
 // show-paths <folder> [<shown as>]: printed paths below the folder lose it (or show the text instead).
@@ -484,6 +505,10 @@ const CommandRegistrar registrars[] = {
     {L"plain-words",
      L"0|1 - name operations and results in words (perform Checkout, succeeded) rather than numbers",
      PlainWords},
+    {L"details",
+     L"0|1 - print what only a developer needs too (default 1): slot results, file lists handed to the "
+     L"host, control ids",
+     Details},
     {L"show-paths",
      L"<folder> [<shown as>] - print paths below the folder without it (or with the text instead)",
      ShowPaths},

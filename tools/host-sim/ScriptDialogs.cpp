@@ -12,6 +12,64 @@ namespace hostsim {
 
 namespace {
 
+// The nearest label (or, with `buttons`, button) in the same row left of the field.
+const ControlTemplate* LabelOnTheLeft(const DialogTemplate& dialog, const ControlTemplate& field) {
+  const ControlTemplate* best = nullptr;
+  for (const ControlTemplate& other : dialog.controls) {
+    const bool label = !other.text.empty() &&
+                       (other.className == L"static" || (other.className == L"button" && !IsCheckBox(other)));
+    const bool sameRow = other.y < field.y + field.height && field.y < other.y + other.height;
+    if (&other != &field && label && sameRow && other.x + other.width <= field.x &&
+        (best == nullptr || other.x > best->x)) {
+      best = &other;
+    }
+  }
+  return best;
+}
+
+// The nearest label above the field that shares some of its columns.
+const ControlTemplate* LabelAbove(const DialogTemplate& dialog, const ControlTemplate& field) {
+  const ControlTemplate* best = nullptr;
+  for (const ControlTemplate& other : dialog.controls) {
+    const bool sameColumns = other.x < field.x + field.width && field.x < other.x + other.width;
+    if (&other != &field && !other.text.empty() && other.className == L"static" && sameColumns &&
+        other.y + other.height <= field.y && (best == nullptr || other.y > best->y)) {
+      best = &other;
+    }
+  }
+  return best;
+}
+
+} // namespace
+
+// Where a label sits says what it names (template units); the template's order does not.
+std::map<int, std::wstring> FieldNames(const DialogTemplate& dialog) {
+  std::map<int, std::wstring> names;
+  for (const ControlTemplate& field : dialog.controls) {
+    if (field.id == -1 || field.className == L"button") {
+      continue;
+    }
+    const ControlTemplate* label = LabelOnTheLeft(dialog, field);
+    label = label != nullptr ? label : LabelAbove(dialog, field);
+    if (label != nullptr) {
+      names[field.id] = label->text;
+    }
+  }
+  return names;
+}
+
+// How the brief view names a dialog's end: by the text of the button whose id it ended with.
+std::wstring ClosedWith(const DialogTemplate& dialog, long long result) {
+  for (const ControlTemplate& control : dialog.controls) {
+    if (control.id == result && control.className == L"button" && !control.text.empty()) {
+      return L"closed with " + control.text;
+    }
+  }
+  return L"closed with result " + std::to_wstring(result);
+}
+
+namespace {
+
 // How long dialog-wait-done waits when the script names no limit.
 constexpr unsigned long long DefaultWaitDoneMs = 600000;
 
@@ -21,6 +79,7 @@ struct DialogScriptState {
   std::size_t textShowLimit = 0;
   bool brief = false;
   std::wstring pictureFolder; // dialog-pictures: every dialog run for real is pictured into it
+  std::map<unsigned int, std::wstring> pictureNames; // a template id to the word its pictures are named by
   unsigned int pictures = 0;
   std::vector<Arguments> hostCalls; // during-dialog: the commands, numbered by their actions
 };
@@ -46,9 +105,10 @@ void AddAutomaticPicture(DialogScriptState& state, unsigned int templateId, Dial
       break;
     }
   }
-  plan.insert(
-      plan.begin() + static_cast<std::ptrdiff_t>(before),
-      UserAction{UserAction::Kind::Picture, {}, NextPicturePath(state, std::to_wstring(templateId)), 0});
+  const auto named = state.pictureNames.find(templateId);
+  const std::wstring name = named != state.pictureNames.end() ? named->second : std::to_wstring(templateId);
+  plan.insert(plan.begin() + static_cast<std::ptrdiff_t>(before),
+              UserAction{UserAction::Kind::Picture, {}, NextPicturePath(state, name), 0});
 }
 
 long long ShowPlannedDialog(ScriptContext& context, AK::Wwise::ISourceControlDialogBase& dialog);
@@ -112,23 +172,17 @@ long long ShowPlannedDialog(ScriptContext& context, AK::Wwise::ISourceControlDia
       [&context](const std::wstring& text) { context.Error(text); });
   user.pickAnswers = &state.pickAnswers;
   user.brief = state.brief;
+  user.briefIds = context.details;
+  user.pathsShown = [&context](const std::wstring& text) { return context.ShownPaths(text); };
   user.briefTitle = dialogTemplate.title;
-  std::wstring label;
-  for (const auto& control : dialogTemplate.controls) {
-    if (control.className == L"static") {
-      label = control.text;
-    } else if (!label.empty()) {
-      user.briefLabels[control.id] = label;
-      label.clear();
-    }
-  }
+  user.briefLabels = FieldNames(dialogTemplate);
   // File lists that the dialog asked for while it initialised go into their controls.
   const std::size_t listsBefore = context.Utilities().fileLists.size();
   user.afterInit = [&context, &user, listsBefore](DialogWindow& window) {
     const auto& lists = context.Utilities().fileLists;
     for (std::size_t i = listsBefore; i < lists.size(); ++i) {
       window.ShowFileNames(lists[i].controlId, lists[i].names);
-      user.fileListControls.insert(lists[i].controlId);
+      user.fileLists[lists[i].controlId] = lists[i].names;
     }
   };
   user.hostCall = [&context, &state](unsigned long long call) {
@@ -138,9 +192,7 @@ long long ShowPlannedDialog(ScriptContext& context, AK::Wwise::ISourceControlDia
   DialogView finalView;
   const long long result = RunModalDialog(dialog, dialogTemplate, user, finalView);
   if (state.brief) {
-    user.PrintBriefView(finalView, result == 1   ? L"closed with OK"
-                                   : result == 2 ? L"closed with Cancel"
-                                                 : L"closed with " + std::to_wstring(result));
+    user.PrintBriefView(finalView, ClosedWith(dialogTemplate, result));
     return result;
   }
   context.Print(L"dialog",
@@ -286,12 +338,27 @@ void During(ScriptContext& context, const Arguments& arguments) {
   AddAction(context, {UserAction::Kind::HostCall, {}, {}, calls.size() - 1});
 }
 
+// dialog-pictures <folder> [<template id>=<name>...]: the names say in words what each picture shows.
 void Pictures(ScriptContext& context, const Arguments& arguments) {
-  if (arguments.size() != 1) {
-    context.Error(L"usage: dialog-pictures <folder>");
+  const wchar_t* usage = L"usage: dialog-pictures <folder> [<template id>=<name>...]";
+  if (arguments.empty()) {
+    context.Error(usage);
     return;
   }
-  StateOf(context).pictureFolder = arguments[0];
+  DialogScriptState& state = StateOf(context);
+  std::map<unsigned int, std::wstring> names;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const auto equals = arguments[i].find(L'=');
+    unsigned long long id = 0;
+    if (equals == std::wstring::npos || equals + 1 == arguments[i].size() ||
+        !ParseNumber(context, arguments[i].substr(0, equals), id, 0xFFFF)) {
+      context.Error(usage);
+      return;
+    }
+    names[static_cast<unsigned int>(id)] = arguments[i].substr(equals + 1);
+  }
+  state.pictureFolder = arguments[0];
+  state.pictureNames = std::move(names);
 }
 
 void Run(ScriptContext& context, const Arguments&) {
@@ -378,7 +445,7 @@ void TemplateCommand(ScriptContext& context, const Arguments& arguments) {
 void Configure(ScriptContext& context, const Arguments&) {
   if (auto* plugin = context.RequirePlugin()) {
     const bool ok = plugin->ShowConfiguration();
-    context.Print(L"result", std::wstring(L"ShowConfiguration ") + (ok ? L"1" : L"0"));
+    context.Detail(L"result", std::wstring(L"ShowConfiguration ") + (ok ? L"1" : L"0"));
   }
 }
 
@@ -404,9 +471,8 @@ const CommandRegistrar registrars[] = {
      L"<file.png|.bmp> - in the next dialog, save a picture of it: PNG or a 24-bit bitmap (Windows build)",
      Picture},
     {L"dialog-pictures",
-     L"<folder> - from now on, picture every dialog run for real before its last click, as "
-     L"<folder>/NN-<id>.png "
-     L"(Windows build)",
+     L"<folder> [<id>=<name>...] - from now on, picture every dialog run for real before its last click, "
+     L"as <folder>/NN-<name>.png, named by template id unless named here (Windows build)",
      Pictures},
     {L"dialog-run", L"- run the next dialog for real even without actions", Run},
     {L"during-dialog",
@@ -421,9 +487,8 @@ const CommandRegistrar registrars[] = {
     {L"dialog-text-limit", L"<characters> - cut the texts of dialog lines after this many (0: whole)",
      TextLimit},
     {L"dialog-brief",
-     L"0|1 - print dialogs as a person reads them: title, each field after its label, check boxes, the "
-     L"buttons "
-     L"(default 0: control by control)",
+     L"0|1 - print dialogs as a person reads them: title, each field after its name, check boxes, the "
+     L"buttons (default 0: control by control)",
      Brief},
     {L"dialog-template", L"<template id> - print a dialog template as the host reads it from the plug-in",
      TemplateCommand},

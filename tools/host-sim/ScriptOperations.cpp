@@ -1,8 +1,9 @@
 // Script commands for the operations and the modification hooks: perform an operation by id or name,
 // print every pair of the result object the plug-in returns, then destroy it as the host does.
-#include "HostContainers.h"
 #include "Script.h"
+#include "StandInContainers.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -17,6 +18,10 @@ constexpr std::array<const wchar_t*, 13> OperationNames{
     L"add",  L"checkin", L"checkout", L"update",     L"move",         L"rename",       L"delete",
     L"diff", L"undo",    L"history",  L"move-no-ui", L"rename-no-ui", L"delete-no-ui",
 };
+
+// The system's ids of the message box buttons that decline.
+constexpr int AnswerCancel = 2;
+constexpr int AnswerNo = 7;
 
 // The host's paths pass through buffers of this many characters.
 constexpr unsigned int PathBufferSize = 260;
@@ -51,15 +56,51 @@ std::wstring OperationLabel(ScriptContext& context, unsigned int id) {
   }
   const wchar_t* name = context.plugin->GetOperationName(id);
   if (name != nullptr && *name != L'\0') {
-    return L"perform " + std::wstring(name);
+    return name;
   }
-  return L"perform " + (id < OperationNames.size() ? std::wstring(OperationNames[id]) : std::to_wstring(id));
+  return id < OperationNames.size() ? std::wstring(OperationNames[id]) : std::to_wstring(id);
 }
 
-void PrintResultObject(ScriptContext& context, unsigned int id, SourceControl::IOperationResult* result) {
+// What the user met while an operation ran, which is all a host knows of an operation that returns no
+// result object: the plug-in writes why into the operation log when it could not do it.
+struct UserSaw {
+  std::size_t logBlocks = 0;
+  std::size_t dialogs = 0;
+  std::size_t messageBoxes = 0;
+
+  static UserSaw Now(HostUtilities& utilities) {
+    const auto& calls = utilities.Log().calls;
+    return {static_cast<std::size_t>(std::count(calls.begin(), calls.end(), L"begin")),
+            utilities.dialogsShown, utilities.messageBoxesShown};
+  }
+};
+
+// An operation without a result object, in plain words: done, or not done and why, as the host saw it.
+std::wstring OutcomeWithoutObject(HostUtilities& utilities, const UserSaw& before) {
+  const UserSaw after = UserSaw::Now(utilities);
+  const bool declined =
+      after.messageBoxes > before.messageBoxes &&
+      (utilities.lastMessageBoxAnswer == AnswerNo || utilities.lastMessageBoxAnswer == AnswerCancel);
+  if (declined) {
+    return L"not done, the user said no";
+  }
+  if (after.logBlocks > before.logBlocks) {
+    return L"not done, the operation log says why";
+  }
+  if (after.dialogs > before.dialogs) {
+    return utilities.lastDialogResult == AnswerCancel ? L"the user cancelled the dialog"
+                                                      : L"the log dialog showed the client's answer";
+  }
+  return L"done";
+}
+
+void PrintResultObject(ScriptContext& context, unsigned int id, SourceControl::IOperationResult* result,
+                       const UserSaw& before) {
   const std::wstring label = OperationLabel(context, id);
   if (result == nullptr) {
-    context.Print(L"result", label + (context.plainWords ? L": no result object" : L" null"));
+    context.Print(
+        L"result",
+        label + (context.plainWords ? L": " + OutcomeWithoutObject(context.Utilities(), before) : L" null"));
     return;
   }
   // Only the moves, renames and deletes return an object, and theirs has the file pairs.
@@ -114,9 +155,10 @@ void Perform(ScriptContext& context, const Arguments& arguments) {
   if (targets) {
     targetList.emplace(*targets);
   }
+  const UserSaw before = UserSaw::Now(context.Utilities());
   SourceControl::IOperationResult* result =
       plugin->PerformOperation(id, fileList, targetList ? &*targetList : nullptr);
-  PrintResultObject(context, id, result);
+  PrintResultObject(context, id, result, before);
 }
 
 // pre-modify and post-modify: the change kind, then the files; the host's flag starts as --proceed says.
@@ -148,9 +190,15 @@ void ModifyHook(ScriptContext& context, const Arguments& arguments, bool before)
   const int result = before ? plugin->PreModificationHook(files, changeKind, proceed)
                             : plugin->PostModificationHook(files, changeKind, proceed);
   if (context.plainWords) {
-    context.Print(L"result", std::wstring(before ? L"PreModificationHook " : L"PostModificationHook ") +
-                                 ResultText(context, result) +
-                                 (proceed ? L", the host goes on" : L", the host stops"));
+    const std::wstring slotResult =
+        std::wstring(before ? L"PreModificationHook " : L"PostModificationHook ") +
+        ResultText(context, result);
+    context.Detail(L"result", slotResult);
+    // Before the change what counts for the user is whether the host goes on with it.
+    if (before) {
+      context.Print(L"result", proceed ? L"the host goes on and changes the files"
+                                       : L"the host leaves the files as they are");
+    }
     return;
   }
   context.Print(L"result", std::wstring(before ? L"PreModificationHook " : L"PostModificationHook ") +

@@ -2,9 +2,9 @@
 // put into the host's maps and lists, then the slot's result. The host owns the texts it receives, so
 // they are freed here once printed.
 #include "FileView.h"
-#include "HostContainers.h"
 #include "HostOs.h"
 #include "Script.h"
+#include "StandInContainers.h"
 #include "platform/system_string.h"
 
 #include <algorithm>
@@ -29,11 +29,14 @@ std::wstring SystemText(BSTR text) {
 }
 
 void PrintResult(ScriptContext& context, const wchar_t* slot, int result) {
-  context.Print(L"result", std::wstring(slot) + L" " + ResultText(context, result));
+  context.Detail(L"result", std::wstring(slot) + L" " + ResultText(context, result));
 }
 
 void PrintStatus(ScriptContext& context, const std::wstring& file, const SourceControl::StatusEntry& entry) {
-  context.Print(L"status", file + L" | " + SystemText(entry.status) + L" | " + SystemText(entry.owner));
+  const std::wstring owner = SystemText(entry.owner);
+  // In plain words a file without an owner ends at its status, not at a separator.
+  context.Print(L"status", file + L" | " + SystemText(entry.status) +
+                               (context.plainWords && owner.empty() ? L"" : L" | " + owner));
 }
 
 void PrintStatusMap(ScriptContext& context, const StatusMap& map) {
@@ -357,10 +360,15 @@ void Table(ScriptContext& context, const Arguments& arguments) {
   if (picture.find_first_of(L"/\\") == std::wstring::npos && !picture.empty()) {
     picture = NextScriptPicturePath(context, picture);
   }
-  std::wstring error;
-  if (!picture.empty() && !SaveFileViewPicture(L"Project Explorer", view, picture, error)) {
-    context.Error(error);
+  if (picture.empty()) {
+    return;
   }
+  std::wstring error;
+  if (!SaveFileViewPicture(L"Project Explorer", view, picture, error)) {
+    context.Error(error);
+    return;
+  }
+  context.Print(L"picture", picture);
 }
 
 // context-menu <type> <file>...: the menu as the user sees it, each entry enabled or greyed out.
@@ -371,6 +379,7 @@ void ContextMenu(ScriptContext& context, const Arguments& arguments) {
     return;
   }
   std::vector<std::vector<std::wstring>> rows;
+  rows.reserve(entries.size());
   for (const auto& entry : entries) {
     rows.push_back({entry.name, entry.enabled ? L"enabled" : L"disabled (greyed out)"});
   }

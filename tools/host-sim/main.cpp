@@ -5,8 +5,32 @@
 
 #include <cstdio>
 #include <iostream>
-#include <iterator>
 #include <string>
+
+namespace {
+
+void NotUtf8(const std::wstring& reason) {
+  hostsim::WriteOut("error: the script is not UTF-8 text: " + hostsim::ToUtf8(reason) + "\n");
+}
+
+// From standard input each line runs as it arrives, so that someone typing at a terminal sees what each
+// command did at once; a line that is not UTF-8 text stops the script there.
+int RunStandardInput() {
+  hostsim::ScriptContext context;
+  std::string line;
+  std::size_t number = 0;
+  while (std::getline(std::cin, line)) {
+    std::wstring reason;
+    if (!hostsim::CheckScriptBytes(line, reason, ++number)) {
+      NotUtf8(reason);
+      return 2;
+    }
+    (void)hostsim::RunScript(context, hostsim::FromUtf8(line));
+  }
+  return context.failed ? 1 : 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
   hostsim::UseBinaryStdio();
@@ -19,18 +43,17 @@ int main(int argc, char** argv) {
     hostsim::WriteOut("error: one script file at most; host-sim --help lists the commands\n");
     return 2;
   }
+  if (first == "-") {
+    return RunStandardInput();
+  }
   std::string bytes;
-  if (first != "-") {
-    if (!hostsim::ReadWholeFile(hostsim::FromUtf8(first), bytes)) {
-      hostsim::WriteOut("error: cannot read the script " + first + "\n");
-      return 2;
-    }
-  } else {
-    bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  if (!hostsim::ReadWholeFile(hostsim::FromUtf8(first), bytes)) {
+    hostsim::WriteOut("error: cannot read the script " + first + "\n");
+    return 2;
   }
   std::wstring reason;
   if (!hostsim::CheckScriptBytes(bytes, reason)) {
-    hostsim::WriteOut("error: the script is not UTF-8 text: " + hostsim::ToUtf8(reason) + "\n");
+    NotUtf8(reason);
     return 2;
   }
   hostsim::ScriptContext context;

@@ -62,12 +62,15 @@ std::string Utf8FromWide(std::wstring_view text) {
 }
 
 std::size_t SequenceLength(unsigned char lead) {
-  if (lead >= 0xF0)
+  if (lead >= 0xF0) {
     return 4;
-  if (lead >= 0xE0)
+  }
+  if (lead >= 0xE0) {
     return 3;
-  if (lead >= 0xC0)
+  }
+  if (lead >= 0xC0) {
     return 2;
+  }
   return 1;
 }
 
@@ -94,8 +97,9 @@ std::wstring WideFromUtf8(std::string_view text) {
       continue;
     }
     char32_t code = lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k)
+    for (std::size_t k = 1; k < length; ++k) {
       code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
     AppendWide(out, code);
     i += length;
   }
@@ -107,8 +111,9 @@ std::wstring WideFromUtf8(std::string_view text) {
 std::optional<std::string> EnvironmentValue(const char* name) {
   const std::wstring wideName = WideFromUtf8(name);
   const DWORD needed = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
-  if (needed == 0)
+  if (needed == 0) {
     return std::nullopt;
+  }
   std::wstring value(needed, L'\0');
   const DWORD got = GetEnvironmentVariableW(wideName.c_str(), value.data(), needed);
   value.resize(got);
@@ -134,10 +139,12 @@ bool WriteOutput(std::string_view bytes) {
   do {
     DWORD written = 0;
     const DWORD want = bytes.size() > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<DWORD>(bytes.size());
-    if (!WriteFile(out, bytes.data(), want, &written, nullptr))
+    if (!WriteFile(out, bytes.data(), want, &written, nullptr)) {
       return false;
-    if (written == 0 && want > 0)
+    }
+    if (written == 0 && want > 0) {
       return false;
+    }
     bytes.remove_prefix(written);
   } while (!bytes.empty());
   return true;
@@ -146,8 +153,9 @@ bool WriteOutput(std::string_view bytes) {
 bool StartHolder(long long milliseconds) {
   wchar_t self[MAX_PATH * 4];
   const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
-  if (length == 0 || length >= MAX_PATH * 4)
+  if (length == 0 || length >= MAX_PATH * 4) {
     return false;
+  }
   std::wstring commandLine =
       L"\"" + std::wstring(self, length) + L"\" --hold=" + std::to_wstring(milliseconds);
 
@@ -177,8 +185,10 @@ bool StartHolder(long long milliseconds) {
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> arguments;
-  for (int i = 0; i < argc; ++i)
+  arguments.reserve(static_cast<std::size_t>(argc));
+  for (int i = 0; i < argc; ++i) {
     arguments.push_back(rawclient::Utf8FromWide(argv[i]));
+  }
   return rawclient::Run(arguments);
 }
 
@@ -186,8 +196,9 @@ int wmain(int argc, wchar_t** argv) {
 
 std::optional<std::string> EnvironmentValue(const char* name) {
   const char* value = std::getenv(name);
-  if (value == nullptr)
+  if (value == nullptr) {
     return std::nullopt;
+  }
   return std::string(value);
 }
 
@@ -198,20 +209,24 @@ std::filesystem::path PathFromUtf8(std::string_view text) {
 long long ReadInput(char* buffer, std::size_t size) {
   while (true) {
     const ssize_t got = ::read(STDIN_FILENO, buffer, size);
-    if (got >= 0)
+    if (got >= 0) {
       return static_cast<long long>(got);
-    if (errno != EINTR)
+    }
+    if (errno != EINTR) {
       return -1;
+    }
   }
 }
 
 bool WriteOutput(std::string_view bytes) {
   do {
     const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR)
+    if (written < 0 && errno == EINTR) {
       continue;
-    if (written < 0 || (written == 0 && !bytes.empty()))
+    }
+    if (written < 0 || (written == 0 && !bytes.empty())) {
       return false;
+    }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   } while (!bytes.empty());
   return true;
@@ -219,10 +234,12 @@ bool WriteOutput(std::string_view bytes) {
 
 bool StartHolder(long long milliseconds) {
   const pid_t child = ::fork();
-  if (child < 0)
+  if (child < 0) {
     return false;
-  if (child > 0)
+  }
+  if (child > 0) {
     return true;
+  }
   timespec left{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000};
   while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
   }

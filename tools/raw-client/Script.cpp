@@ -16,20 +16,25 @@ bool IsBlank(char c) {
 }
 
 int HexDigit(char c) {
-  if (c >= '0' && c <= '9')
+  if (c >= '0' && c <= '9') {
     return c - '0';
-  if (c >= 'a' && c <= 'f')
+  }
+  if (c >= 'a' && c <= 'f') {
     return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
+  }
+  if (c >= 'A' && c <= 'F') {
     return c - 'A' + 10;
+  }
   return -1;
 }
 
 bool ParseNumber(std::string_view text, long long& value, bool allowNegative) {
-  if (text.empty())
+  if (text.empty()) {
     return false;
-  if (!allowNegative && text.front() == '-')
+  }
+  if (!allowNegative && text.front() == '-') {
     return false;
+  }
   const char* end = text.data() + text.size();
   const auto [stop, failure] = std::from_chars(text.data(), end, value);
   return failure == std::errc{} && stop == end;
@@ -41,8 +46,9 @@ public:
   explicit LineReader(std::string_view text) : text_(text) {}
 
   void SkipBlanks() {
-    while (position_ < text_.size() && IsBlank(text_[position_]))
+    while (position_ < text_.size() && IsBlank(text_[position_])) {
       ++position_;
+    }
   }
   bool AtEnd() const { return position_ >= text_.size(); }
   bool AtQuote() const { return !AtEnd() && text_[position_] == '"'; }
@@ -51,8 +57,9 @@ public:
   // A bare word ends at a blank or at a quote, so that `repeat:3:"x"` splits into its two parts.
   std::string_view Word() {
     const std::size_t begin = position_;
-    while (!AtBlankOrEnd() && text_[position_] != '"')
+    while (!AtBlankOrEnd() && text_[position_] != '"') {
       ++position_;
+    }
     return text_.substr(begin, position_ - begin);
   }
 
@@ -60,14 +67,16 @@ public:
     ++position_; // the opening quote
     while (position_ < text_.size()) {
       const char c = text_[position_++];
-      if (c == '"')
+      if (c == '"') {
         return true;
+      }
       if (c != '\\') {
         bytes += c;
         continue;
       }
-      if (!Escape(bytes, error))
+      if (!Escape(bytes, error)) {
         return false;
+      }
     }
     error = "text without its closing quote";
     return false;
@@ -123,15 +132,17 @@ bool Repeat(std::string_view word, LineReader& reader, Action& action, std::stri
   std::string_view count = word.substr(std::string_view("repeat:").size());
   long long copies = 0;
   const bool colon = count.ends_with(':');
-  if (colon)
+  if (colon) {
     count.remove_suffix(1);
+  }
   if (!colon || !ParseNumber(count, copies, false) || !reader.AtQuote()) {
     error = "repeat wants repeat:N:\"text\"";
     return false;
   }
   std::string text;
-  if (!reader.QuotedText(text, error))
+  if (!reader.QuotedText(text, error)) {
     return false;
+  }
   const auto times = static_cast<std::size_t>(copies);
   if (!text.empty() && times > MaxRepeatBytes / text.size()) {
     error = "repeat makes more than 1 GiB";
@@ -139,34 +150,40 @@ bool Repeat(std::string_view word, LineReader& reader, Action& action, std::stri
   }
   action.kind = ActionKind::Write;
   action.bytes.reserve(times * text.size());
-  for (std::size_t i = 0; i < times; ++i)
+  for (std::size_t i = 0; i < times; ++i) {
     action.bytes += text;
+  }
   return true;
 }
 
 bool NumberAction(std::string_view word, std::string_view name, ActionKind kind, bool allowNegative,
                   Action& action, std::string& error) {
   action.kind = kind;
-  if (ParseNumber(word.substr(name.size()), action.number, allowNegative))
+  if (ParseNumber(word.substr(name.size()), action.number, allowNegative)) {
     return true;
+  }
   error = "bad number in " + std::string(word);
   return false;
 }
 
 bool BareAction(std::string_view word, LineReader& reader, Action& action, std::string& error) {
-  if (word.starts_with("repeat:"))
+  if (word.starts_with("repeat:")) {
     return Repeat(word, reader, action, error);
+  }
   if (reader.AtQuote()) {
     error = "a text must stand apart from " + std::string(word);
     return false;
   }
-  if (word.starts_with("pause:"))
+  if (word.starts_with("pause:")) {
     return NumberAction(word, "pause:", ActionKind::Pause, false, action, error);
-  if (word.starts_with("hold:"))
+  }
+  if (word.starts_with("hold:")) {
     return NumberAction(word, "hold:", ActionKind::Hold, false, action, error);
+  }
   if (word.starts_with("exit:")) {
-    if (!NumberAction(word, "exit:", ActionKind::Exit, true, action, error))
+    if (!NumberAction(word, "exit:", ActionKind::Exit, true, action, error)) {
       return false;
+    }
     if (action.number >= std::numeric_limits<int>::min() &&
         action.number <= std::numeric_limits<int>::max()) {
       return true;
@@ -201,11 +218,13 @@ bool ParseAction(LineReader& reader, Action& action, std::string& error) {
 bool ParseActions(LineReader& reader, bool inStart, ActionList& actions, std::string& error) {
   while (true) {
     reader.SkipBlanks();
-    if (reader.AtEnd())
+    if (reader.AtEnd()) {
       return true;
+    }
     Action action;
-    if (!ParseAction(reader, action, error))
+    if (!ParseAction(reader, action, error)) {
       return false;
+    }
     if (!reader.AtBlankOrEnd()) {
       error = "actions must be separated by blanks";
       return false;
@@ -236,14 +255,16 @@ bool ParseAnswerIf(LineReader& reader, Section& section, std::string& error) {
     error = "answer-if wants a quoted prefix first";
     return false;
   }
-  if (!reader.QuotedText(*answer.prefix, error))
+  if (!reader.QuotedText(*answer.prefix, error)) {
     return false;
+  }
   if (!reader.AtBlankOrEnd()) {
     error = "actions must be separated by blanks";
     return false;
   }
-  if (!ParseActions(reader, false, answer.actions, error))
+  if (!ParseActions(reader, false, answer.actions, error)) {
     return false;
+  }
   section.answers.push_back(std::move(answer));
   return true;
 }
@@ -277,23 +298,27 @@ bool ParseDirective(std::string_view line, Script& script, Seen& seen, std::stri
     return false;
   }
   Section& section = script.sections.back();
-  if (directive == "start")
+  if (directive == "start") {
     return ParseOnce(reader, true, section.start, seen.start, directive, error);
-  if (directive == "ready")
+  }
+  if (directive == "ready") {
     return ParseOnce(reader, false, section.ready, seen.ready, directive, error);
+  }
   if (directive == "default") {
     section.fallback.emplace();
     return ParseOnce(reader, false, *section.fallback, seen.fallback, directive, error);
   }
   if (directive == "answer") {
     Answer answer;
-    if (!ParseActions(reader, false, answer.actions, error))
+    if (!ParseActions(reader, false, answer.actions, error)) {
       return false;
+    }
     section.answers.push_back(std::move(answer));
     return true;
   }
-  if (directive == "answer-if")
+  if (directive == "answer-if") {
     return ParseAnswerIf(reader, section, error);
+  }
   error = "unknown directive " + std::string(directive);
   return false;
 }
@@ -308,8 +333,9 @@ ActionList StandardAnswer() {
 
 bool ParseScript(std::string_view text, Script& script, std::string& error) {
   script = Script{};
-  if (text.starts_with("\xEF\xBB\xBF"))
+  if (text.starts_with("\xEF\xBB\xBF")) {
     text.remove_prefix(3);
+  }
   Seen seen;
   std::size_t number = 0;
   while (!text.empty()) {
@@ -317,21 +343,25 @@ bool ParseScript(std::string_view text, Script& script, std::string& error) {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (line.ends_with('\r'))
+    if (line.ends_with('\r')) {
       line.remove_suffix(1);
+    }
     std::size_t first = 0;
-    while (first < line.size() && IsBlank(line[first]))
+    while (first < line.size() && IsBlank(line[first])) {
       ++first;
+    }
     line.remove_prefix(first);
-    if (line.empty() || line.front() == '#')
+    if (line.empty() || line.front() == '#') {
       continue;
+    }
     if (!ParseDirective(line, script, seen, error)) {
-      error = "line " + std::to_string(number) + ": " + error;
+      error.insert(0, "line " + std::to_string(number) + ": ");
       return false;
     }
   }
-  if (!script.sections.empty())
+  if (!script.sections.empty()) {
     return true;
+  }
   error = "no client section";
   return false;
 }

@@ -21,13 +21,15 @@ constexpr int WriteFailureCode = 3;
 constexpr std::size_t ReadSize = 1 << 16;
 
 void SleepMilliseconds(long long milliseconds) {
-  if (milliseconds > 0)
+  if (milliseconds > 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
 }
 
 [[noreturn]] void SleepForever() {
-  while (true)
+  while (true) {
     std::this_thread::sleep_for(std::chrono::hours(1));
+  }
 }
 
 int Fail(const std::string& message) {
@@ -37,8 +39,9 @@ int Fail(const std::string& message) {
 
 bool ReadWhole(const std::filesystem::path& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
-  if (!in)
+  if (!in) {
     return false;
+  }
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
 }
@@ -48,13 +51,15 @@ bool ReadWhole(const std::filesystem::path& path, std::string& bytes) {
 class Transcript {
 public:
   explicit Transcript(std::optional<std::string> name) {
-    if (name && !name->empty())
+    if (name && !name->empty()) {
       path_ = PathFromUtf8(*name);
+    }
   }
 
   void Line(std::string_view text) const {
-    if (!path_)
+    if (!path_) {
       return;
+    }
     std::ofstream out(*path_, std::ios::binary | std::ios::app);
     out.write(text.data(), static_cast<std::streamsize>(text.size())).put('\n');
   }
@@ -68,8 +73,9 @@ bool CountStart(const std::filesystem::path& file, long long& start, std::string
   long long previous = 0;
   std::string text;
   if (ReadWhole(file, text)) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
       text.pop_back();
+    }
     std::size_t used = 0;
     try {
       previous = text.empty() ? 0 : std::stoll(text, &used);
@@ -84,16 +90,18 @@ bool CountStart(const std::filesystem::path& file, long long& start, std::string
   start = previous + 1;
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << start << '\n';
-  if (out.flush())
+  if (out.flush()) {
     return true;
+  }
   error = "cannot write the start count";
   return false;
 }
 
 std::optional<std::string> CommFileArgument(const std::vector<std::string>& arguments) {
   for (std::size_t i = 1; i < arguments.size(); ++i) {
-    if (arguments[i].starts_with(CommFileOption))
+    if (arguments[i].starts_with(CommFileOption)) {
       return arguments[i].substr(CommFileOption.size());
+    }
   }
   return std::nullopt;
 }
@@ -103,17 +111,20 @@ public:
   Player(const Section& section, const Transcript& transcript) : section_(section), transcript_(transcript) {}
 
   int Play(const std::filesystem::path& commFile) {
-    if (const auto code = Perform(section_.start))
+    if (const auto code = Perform(section_.start)) {
       return *code;
-    if (neverReady_)
+    }
+    if (neverReady_) {
       SleepForever();
+    }
     std::error_code failure;
     if (!std::filesystem::remove(commFile, failure)) {
       transcript_.Line("comm file not deleted: " + failure.message());
       return Fail("cannot delete the comm file: " + failure.message());
     }
-    if (const auto code = Perform(section_.ready))
+    if (const auto code = Perform(section_.ready)) {
       return *code;
+    }
     return Serve();
   }
 
@@ -124,19 +135,22 @@ private:
     while (ReadLine(line)) {
       transcript_.Line("command: " + line);
       const ActionList* actions = &standard_;
-      if (section_.fallback)
+      if (section_.fallback) {
         actions = &*section_.fallback;
+      }
       if (next < section_.answers.size()) {
         const Answer& answer = section_.answers[next++];
         if (answer.prefix && !line.starts_with(*answer.prefix)) {
-          if (!Write("raw-client: unexpected command: " + line + "\r\nCommandResult 9\r\n"))
+          if (!Write("raw-client: unexpected command: " + line + "\r\nCommandResult 9\r\n")) {
             return WriteFailureCode;
+          }
           continue;
         }
         actions = &answer.actions;
       }
-      if (const auto code = Perform(*actions))
+      if (const auto code = Perform(*actions)) {
         return *code;
+      }
     }
     return 0;
   }
@@ -148,28 +162,33 @@ private:
       if (end != std::string::npos) {
         line.assign(pending_, 0, end);
         pending_.erase(0, end + 1);
-        if (line.ends_with('\r'))
+        if (line.ends_with('\r')) {
           line.pop_back();
+        }
         return true;
       }
       const long long got = ReadInput(buffer_.data(), buffer_.size());
-      if (got <= 0)
+      if (got <= 0) {
         return EndOfInput(got);
+      }
       pending_.append(buffer_.data(), static_cast<std::size_t>(got));
     }
   }
 
   bool EndOfInput(long long got) {
-    if (got < 0)
+    if (got < 0) {
       transcript_.Line("read failed");
-    if (!pending_.empty())
+    }
+    if (!pending_.empty()) {
       transcript_.Line("unfinished: " + pending_);
+    }
     return false;
   }
 
   bool Write(std::string_view bytes) {
-    if (WriteOutput(bytes))
+    if (WriteOutput(bytes)) {
       return true;
+    }
     transcript_.Line("write failed");
     return false;
   }
@@ -177,19 +196,22 @@ private:
   // A value means the program ends with that code now.
   std::optional<int> Perform(const ActionList& actions) {
     for (const Action& action : actions) {
-      if (const auto code = PerformOne(action))
+      if (const auto code = PerformOne(action)) {
         return code;
+      }
     }
-    if (stopReading_)
+    if (stopReading_) {
       SleepForever();
+    }
     return std::nullopt;
   }
 
   std::optional<int> PerformOne(const Action& action) {
     switch (action.kind) {
     case ActionKind::Write:
-      if (!Write(action.bytes))
+      if (!Write(action.bytes)) {
         return WriteFailureCode;
+      }
       return std::nullopt;
     case ActionKind::Pause:
       SleepMilliseconds(action.number);
@@ -199,8 +221,9 @@ private:
     case ActionKind::Hang:
       SleepForever();
     case ActionKind::Hold:
-      if (StartHolder(action.number))
+      if (StartHolder(action.number)) {
         return std::nullopt;
+      }
       transcript_.Line("hold failed");
       return Fail("cannot start the holder process");
     case ActionKind::StopReading:
@@ -235,27 +258,33 @@ int Hold(std::string_view argument) {
 } // namespace
 
 int Run(const std::vector<std::string>& arguments) {
-  if (arguments.size() == 2 && arguments[1].starts_with(HoldOption))
+  if (arguments.size() == 2 && arguments[1].starts_with(HoldOption)) {
     return Hold(arguments[1]);
+  }
 
   const auto scriptName = EnvironmentValue("RAWCLIENT_SCRIPT");
-  if (!scriptName || scriptName->empty())
+  if (!scriptName || scriptName->empty()) {
     return Fail("RAWCLIENT_SCRIPT names no script");
+  }
   std::string text;
-  if (!ReadWhole(PathFromUtf8(*scriptName), text))
+  if (!ReadWhole(PathFromUtf8(*scriptName), text)) {
     return Fail("cannot read the script " + *scriptName);
+  }
   Script script;
   std::string error;
-  if (!ParseScript(text, script, error))
+  if (!ParseScript(text, script, error)) {
     return Fail(*scriptName + ": " + error);
+  }
   long long start = 0;
-  if (!CountStart(PathFromUtf8(*scriptName + ".starts"), start, error))
+  if (!CountStart(PathFromUtf8(*scriptName + ".starts"), start, error)) {
     return Fail(error);
+  }
 
   const Transcript transcript(EnvironmentValue("RAWCLIENT_TRANSCRIPT"));
   transcript.Line("start " + std::to_string(start));
-  for (std::size_t i = 1; i < arguments.size(); ++i)
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
     transcript.Line("arg: " + arguments[i]);
+  }
 
   const auto commName = CommFileArgument(arguments);
   if (!commName) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <system_error>
+#include <utility>
 
 namespace sampleproject {
 
@@ -108,9 +109,12 @@ void PlanSounds(const std::string& base, const std::vector<Category>& categories
     const std::size_t inCategory = k / kinds;
     const std::size_t perCategory = count / kinds + (k % kinds < count % kinds ? 1 : 0);
     const std::size_t variants = category.variants.size();
-    const std::string name = std::string(category.variants[inCategory % variants]) +
-                             Numbered(takeFormat, inCategory / variants + 1);
-    files.push_back(GroupFolder(base + "/" + category.folder, inCategory, perCategory) + "/" + name + ".wav");
+    std::string file = base;
+    file.append("/").append(category.folder);
+    file = GroupFolder(file, inCategory, perCategory);
+    file.append("/").append(category.variants[inCategory % variants]);
+    file.append(Numbered(takeFormat, inCategory / variants + 1)).append(".wav");
+    files.push_back(std::move(file));
   }
 }
 

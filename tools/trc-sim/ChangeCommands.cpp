@@ -35,10 +35,12 @@ bool Prepare(const Context& context, const std::vector<Argument>& arguments, std
     return false;
   }
   const std::string firstPath = AbsoluteArgument(context, prepared.options.positional[0]);
-  if (!OpenScope(context, firstPath, prepared.scope, out))
+  if (!OpenScope(context, firstPath, prepared.scope, out)) {
     return false;
-  if (form && !CheckForm(*prepared.scope, *form, command, out))
+  }
+  if (form && !CheckForm(*prepared.scope, *form, command, out)) {
     return false;
+  }
   return ResolveTargets(context, *prepared.scope, prepared.options.positional, prepared.targets, out);
 }
 
@@ -55,8 +57,9 @@ using LockIndex = std::unordered_map<long long, const Lock*>;
 
 LockIndex IndexLocks(const std::vector<Lock>& locks) {
   LockIndex index;
-  for (const auto& lock : locks)
+  for (const auto& lock : locks) {
     index.emplace(lock.item, &lock);
+  }
   return index;
 }
 
@@ -82,15 +85,18 @@ std::string LockedText(const std::string& absolute, const Lock& lock) {
 // Drops the items at `indices` in one pass (the workspace is reindexed by the caller).
 void EraseItems(Workspace& workspace, const std::vector<long long>& indices) {
   std::vector<bool> drop(workspace.items().size(), false);
-  for (const long long index : indices)
+  for (const long long index : indices) {
     drop[static_cast<std::size_t>(index)] = true;
+  }
   std::size_t kept = 0;
   auto& items = workspace.items();
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (drop[i])
+    if (drop[i]) {
       continue;
-    if (kept != i)
+    }
+    if (kept != i) {
       items[kept] = std::move(items[i]);
+    }
     ++kept;
   }
   items.resize(kept);
@@ -119,19 +125,23 @@ public:
       AddParents(relative);
       Append(relative, entry.directory ? Kind::Directory : Kind::File);
     }
-    if (!recursive || !entry.directory)
+    if (!recursive || !entry.directory) {
       return;
+    }
     std::vector<DirEntry> children;
-    if (!ListDirectory(workspace_.DiskPath(relative), children))
+    if (!ListDirectory(workspace_.DiskPath(relative), children)) {
       return;
+    }
     std::sort(children.begin(), children.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     for (const auto& child : children) {
       const std::string path = JoinRelative(relative, child.name);
-      if (relative.empty() && path == MetadataFolder)
+      if (relative.empty() && path == MetadataFolder) {
         continue;
-      if (workspace_.ignored().Covers(path))
+      }
+      if (workspace_.ignored().Covers(path)) {
         continue;
+      }
       Add(path, true);
     }
   }
@@ -152,8 +162,9 @@ private:
     for (auto parent = ParentOf(relative); !parent.empty() && !Known(parent); parent = ParentOf(parent)) {
       missing.emplace_back(parent);
     }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
       Append(*it, Kind::Directory);
+    }
   }
 
   void Append(const std::string& relative, Kind kind) {
@@ -173,12 +184,14 @@ private:
 class Targets {
 public:
   explicit Targets(const std::vector<Target>& targets) {
-    for (const auto& target : targets)
+    for (const auto& target : targets) {
       keys_.insert(PathKey(target.relative));
+    }
     common_ = targets.empty() ? std::string() : targets[0].relative;
     for (const auto& target : targets) {
-      while (!PathWithin(target.relative, PathKey(common_)))
+      while (!PathWithin(target.relative, PathKey(common_))) {
         common_ = std::string(ParentOf(common_));
+      }
     }
   }
 
@@ -192,11 +205,13 @@ public:
 
 private:
   bool CoversPath(std::string_view path) const {
-    if (keys_.count(std::string()) > 0)
+    if (keys_.count(std::string()) > 0) {
       return true;
+    }
     for (; !path.empty(); path = ParentOf(path)) {
-      if (keys_.count(PathKey(path)) > 0)
+      if (keys_.count(PathKey(path)) > 0) {
         return true;
+      }
     }
     return false;
   }
@@ -231,30 +246,35 @@ struct CheckinPlan {
 
 void PlanEntry(const StatusEntry& entry, bool all, CheckinPlan& plan) {
   const unsigned c = entry.codes;
-  if (entry.item < 0 || plan.chosen.count(entry.item) > 0)
+  if (entry.item < 0 || plan.chosen.count(entry.item) > 0) {
     return;
+  }
   Planned planned;
   planned.index = entry.item;
   if (c & CodeDE) {
     planned.step = Step::Delete;
   } else if (c & CodeAD) {
-    if (c & CodeLD)
+    if (c & CodeLD) {
       return;
+    }
     planned.step = Step::Add;
   } else if (c & CodeMV) {
     planned.step = Step::Move;
   } else if (c & CodeLM) {
-    if (!all)
+    if (!all) {
       return;
+    }
     planned.step = Step::Move;
     planned.newPath = entry.newPath;
   } else if (c & (CodeCH | CodeHC | CodeCP | CodeRP)) {
-    if (!all && (c & (CodeCO | CodeCP | CodeRP)) == 0)
+    if (!all && (c & (CodeCO | CodeCP | CodeRP)) == 0) {
       return;
+    }
     planned.step = Step::Change;
   } else if (c & CodeLD) {
-    if (!all && (c & CodeCO) == 0)
+    if (!all && (c & CodeCO) == 0) {
       return;
+    }
     planned.step = Step::Delete;
   } else if (c & CodeCO) {
     planned.step = Step::Release;
@@ -271,11 +291,13 @@ bool TakePrivate(Workspace& workspace, const std::vector<StatusEntry>& entries, 
                  bool withPrivate, Sink& out) {
   Adder adder(workspace);
   for (const auto& entry : entries) {
-    if (entry.codes != CodePR)
+    if (entry.codes != CodePR) {
       continue;
+    }
     if (!withPrivate) {
-      if (!targets.Names(entry.path))
+      if (!targets.Names(entry.path)) {
         continue;
+      }
       out.Line("The item " + workspace.Absolute(entry.path) +
                " is not under source control; add it or check in with --private.");
       return false;
@@ -290,27 +312,32 @@ bool TakePrivate(Workspace& workspace, const std::vector<StatusEntry>& entries, 
 void AddAddedParents(Workspace& workspace, CheckinPlan& plan) {
   std::vector<long long> extra;
   for (const auto& planned : plan.steps) {
-    if (planned.step != Step::Add)
+    if (planned.step != Step::Add) {
       continue;
+    }
     for (auto parent = ParentOf(ItemAt(workspace, planned.index).path); !parent.empty();
          parent = ParentOf(parent)) {
       const long long index = workspace.Find(parent);
-      if (index < 0 || !ItemAt(workspace, index).added)
+      if (index < 0 || !ItemAt(workspace, index).added) {
         break;
-      if (plan.chosen.insert(index).second)
+      }
+      if (plan.chosen.insert(index).second) {
         extra.push_back(index);
+      }
     }
   }
-  for (const long long index : extra)
+  for (const long long index : extra) {
     plan.steps.push_back({Step::Add, index, std::string()});
+  }
 }
 
 bool ValidateCheckin(const Scope& scope, const RepositoryState& state, const LockIndex& locks,
                      const CheckinPlan& plan, Sink& out) {
   const Workspace& workspace = scope.workspace;
   std::set<std::string> headPaths;
-  for (const auto& [id, head] : state.head)
+  for (const auto& [id, head] : state.head) {
     headPaths.insert(PathKey(head.path));
+  }
   for (const auto& planned : plan.steps) {
     const WorkspaceItem& item = workspace.items()[static_cast<std::size_t>(planned.index)];
     const std::string absolute = workspace.Absolute(item.path);
@@ -321,8 +348,9 @@ bool ValidateCheckin(const Scope& scope, const RepositoryState& state, const Loc
       }
       continue;
     }
-    if (planned.step == Step::Release)
+    if (planned.step == Step::Release) {
       continue;
+    }
     const auto head = state.head.find(item.item);
     if (head == state.head.end()) {
       out.Line("The item " + absolute + " was deleted in the repository; update the workspace first.");
@@ -352,8 +380,9 @@ bool WriteRevisions(Scope& scope, RepositoryState& state, const CheckinPlan& pla
                     std::vector<Revision>& revisions, std::vector<Captured>& captured, Sink& out) {
   Workspace& workspace = scope.workspace;
   for (const auto& planned : plan.steps) {
-    if (planned.step == Step::Release)
+    if (planned.step == Step::Release) {
       continue;
+    }
     WorkspaceItem& item = ItemAt(workspace, planned.index);
     Revision revision;
     revision.changeset = changeset;
@@ -394,8 +423,9 @@ void ApplyCheckin(Workspace& workspace, const CheckinPlan& plan, const std::vect
   for (const auto& planned : plan.steps) {
     WorkspaceItem& item = ItemAt(workspace, planned.index);
     item.checkedOut = false;
-    if (planned.step == Step::Release)
+    if (planned.step == Step::Release) {
       continue;
+    }
     const Revision& revision = revisions[next++];
     if (planned.step == Step::Delete) {
       deleted.push_back(planned.index);
@@ -460,8 +490,9 @@ bool UndoMove(Workspace& workspace, WorkspaceItem& item) {
   if (fs::exists(now, code) && !fs::exists(before, code)) {
     fs::create_directories(before.parent_path(), code);
     fs::rename(now, before, code);
-    if (code)
+    if (code) {
       return false;
+    }
   }
   item.path = item.origin;
   item.moved = false;
@@ -490,8 +521,9 @@ std::string UndoItem(Scope& scope, long long index, std::set<long long>& release
   }
   std::string done;
   if (item.moved) {
-    if (!UndoMove(workspace, item))
+    if (!UndoMove(workspace, item)) {
       return "Cannot move " + absolute + " back to " + workspace.Absolute(item.origin);
+    }
     done = "Undone the move of " + workspace.Absolute(item.path);
   }
   DirEntry disk;
@@ -501,13 +533,15 @@ std::string UndoItem(Scope& scope, long long index, std::set<long long>& release
   const bool changed = present && item.kind == Kind::File &&
                        ContentDiffers(item, disk, workspace.DiskPath(item.path), refreshed);
   const bool pending = item.deleted || item.checkedOut || item.copied || item.replaced || !present || changed;
-  if (!pending)
+  if (!pending) {
     return done;
+  }
   if ((item.deleted || !present || changed) && !RestoreContent(scope, item)) {
     return "Cannot restore " + workspace.Absolute(item.path);
   }
-  if (item.checkedOut)
+  if (item.checkedOut) {
     released.insert(item.item);
+  }
   item.deleted = item.checkedOut = item.copied = item.replaced = false;
   return "Undone the changes of " + workspace.Absolute(item.path);
 }
@@ -544,8 +578,9 @@ void RekeyMoved(Workspace& workspace, const std::string& from, const std::string
   const std::string fromKey = PathKey(from);
   for (auto& item : workspace.items()) {
     const std::string key = PathKey(item.path);
-    if (!IsSameOrBelow(key, fromKey))
+    if (!IsSameOrBelow(key, fromKey)) {
       continue;
+    }
     item.path = to + item.path.substr(from.size());
     if (item.added) {
       item.origin = item.path;
@@ -579,8 +614,9 @@ Answer RemoveControlled(Scope& scope, const Target& target, Sink& out) {
     }
     return Fail(out, "The item " + target.absolute + " does not exist.");
   }
-  if (target.relative.empty())
+  if (target.relative.empty()) {
     return Fail(out, "The workspace root cannot be removed.");
+  }
   const bool added = ItemAt(workspace, index).added;
   const std::string key = PathKey(ItemAt(workspace, index).path);
   auto& items = workspace.items();
@@ -590,14 +626,16 @@ Answer RemoveControlled(Scope& scope, const Target& target, Sink& out) {
                              }),
               items.end());
   for (auto& item : items) {
-    if (IsSameOrBelow(PathKey(item.path), key))
+    if (IsSameOrBelow(PathKey(item.path), key)) {
       item.deleted = true;
+    }
   }
   workspace.Reindex();
   fs::remove_all(workspace.DiskPath(target.relative), code);
   std::string error;
-  if (!workspace.Save(error))
+  if (!workspace.Save(error)) {
     return Fail(out, error);
+  }
   out.Line((added ? "The added item " : "The item ") + target.absolute + " has been removed.");
   return {};
 }
@@ -612,18 +650,23 @@ Answer RemovePrivate(Scope& scope, const Target& target, bool verbose, Sink& out
   }
   const fs::path disk = workspace.DiskPath(target.relative);
   std::error_code code;
-  if (!fs::exists(disk, code))
+  if (!fs::exists(disk, code)) {
     return Fail(out, "The item " + target.absolute + " does not exist.");
+  }
   std::vector<std::string> removed;
-  if (verbose)
+  if (verbose) {
     ListForRemoval(disk, target.absolute, removed);
+  }
   fs::remove_all(disk, code);
-  if (code)
+  if (code) {
     return Fail(out, "Cannot remove " + target.absolute + ": " + code.message());
-  if (!verbose)
+  }
+  if (!verbose) {
     removed.push_back(target.absolute);
-  for (const auto& path : removed)
+  }
+  for (const auto& path : removed) {
     out.Line((verbose ? "Removed " : "The private item ") + path + (verbose ? "" : " has been removed."));
+  }
   return {};
 }
 
@@ -631,11 +674,13 @@ Answer RemovePrivate(Scope& scope, const Target& target, bool verbose, Sink& out
 
 bool LoadRevision(const Scope& scope, long long revision, const fs::path& file) {
   std::string bytes;
-  if (!ReadFileBytes(scope.repository->RevisionFile(revision), bytes))
+  if (!ReadFileBytes(scope.repository->RevisionFile(revision), bytes)) {
     return false;
+  }
   std::error_code code;
-  if (file.has_parent_path())
+  if (file.has_parent_path()) {
     fs::create_directories(file.parent_path(), code);
+  }
   return WriteFileBytes(file, bytes);
 }
 
@@ -650,8 +695,9 @@ Answer RunAdd(const Context& context, const std::vector<Argument>& arguments, st
   const bool recursive = prepared.options.Has("-R") || prepared.options.Has("--recursive");
   for (const auto& target : prepared.targets) {
     DirEntry entry;
-    if (!StatEntry(workspace.DiskPath(target.relative), entry))
+    if (!StatEntry(workspace.DiskPath(target.relative), entry)) {
       return Fail(out, "The item " + target.absolute + " does not exist.");
+    }
     const long long index = workspace.Find(target.relative);
     if (index >= 0 && ItemAt(workspace, index).deleted) {
       return Fail(out, "The item " + target.absolute +
@@ -668,10 +714,12 @@ Answer RunAdd(const Context& context, const std::vector<Argument>& arguments, st
   }
   const std::vector<std::string>& added = adder.Finish();
   std::string error;
-  if (!workspace.Save(error))
+  if (!workspace.Save(error)) {
     return Fail(out, error);
-  for (const auto& path : added)
+  }
+  for (const auto& path : added) {
     out.Line("Added " + workspace.Absolute(path));
+  }
   return {};
 }
 
@@ -687,22 +735,27 @@ Answer RunCheckin(const Context& context, const std::vector<Argument>& arguments
   const bool all = partial || prepared.options.Has("--all") || prepared.options.Has("-a");
   const bool withPrivate = partial || prepared.options.Has("--private");
   const std::string* rawComment = prepared.options.Value("-c");
-  if (rawComment == nullptr)
+  if (rawComment == nullptr) {
     rawComment = prepared.options.Value("--comment");
+  }
   const std::string comment = rawComment != nullptr ? DecodeCommentEscapes(*rawComment) : std::string();
   RepositoryState state;
   std::vector<Lock> locks;
   std::string error;
-  if (!OpenRepository(scope, out))
+  if (!OpenRepository(scope, out)) {
     return {1, Ending::Marker};
-  if (!scope.repository->Load(state, error) || !scope.repository->LoadLocks(locks, error))
+  }
+  if (!scope.repository->Load(state, error) || !scope.repository->LoadLocks(locks, error)) {
     return Fail(out, error);
+  }
   const Targets targets(prepared.targets);
-  if (!TakePrivate(workspace, ScanTargets(workspace, targets), targets, withPrivate, out))
+  if (!TakePrivate(workspace, ScanTargets(workspace, targets), targets, withPrivate, out)) {
     return {1, Ending::Marker};
+  }
   CheckinPlan plan;
-  for (const auto& entry : ScanTargets(workspace, targets))
+  for (const auto& entry : ScanTargets(workspace, targets)) {
     PlanEntry(entry, all, plan);
+  }
   AddAddedParents(workspace, plan);
   std::stable_sort(plan.steps.begin(), plan.steps.end(), [&](const Planned& a, const Planned& b) {
     return PathLess(ItemAt(workspace, a.index).path, ItemAt(workspace, b.index).path);
@@ -711,17 +764,20 @@ Answer RunCheckin(const Context& context, const std::vector<Argument>& arguments
     out.Line("There are no changes to check in.");
     return {};
   }
-  if (!ValidateCheckin(scope, state, IndexLocks(locks), plan, out))
+  if (!ValidateCheckin(scope, state, IndexLocks(locks), plan, out)) {
     return {1, Ending::Marker};
+  }
   const long long headBefore = state.lastChangeset;
   Changeset changeset{headBefore + 1, scope.user, NowSeconds(), workspace.config().name, comment};
   std::vector<Revision> revisions;
   std::vector<Captured> captured;
-  if (!WriteRevisions(scope, state, plan, changeset.id, revisions, captured, out))
+  if (!WriteRevisions(scope, state, plan, changeset.id, revisions, captured, out)) {
     return {1, Ending::Marker};
+  }
   const bool anyRevision = !revisions.empty();
-  if (anyRevision && !scope.repository->Commit(changeset, revisions, error))
+  if (anyRevision && !scope.repository->Commit(changeset, revisions, error)) {
     return Fail(out, error);
+  }
   std::vector<std::string> lines;
   std::size_t next = 0;
   for (const auto& planned : plan.steps) {
@@ -729,35 +785,43 @@ Answer RunCheckin(const Context& context, const std::vector<Argument>& arguments
     lines.push_back(StepText(workspace, planned, revision));
   }
   std::set<long long> released;
-  for (const auto& planned : plan.steps)
+  for (const auto& planned : plan.steps) {
     released.insert(ItemAt(workspace, planned.index).item);
+  }
   ReleaseLocks(locks, workspace.config().id, released);
   ApplyCheckin(workspace, plan, revisions, captured);
-  if (anyRevision && workspace.config().changeset == headBefore)
+  if (anyRevision && workspace.config().changeset == headBefore) {
     workspace.config().changeset = changeset.id;
-  if (!scope.repository->SaveLocks(locks, error) || !workspace.Save(error))
+  }
+  if (!scope.repository->SaveLocks(locks, error) || !workspace.Save(error)) {
     return Fail(out, error);
-  for (const auto& line : lines)
+  }
+  for (const auto& line : lines) {
     out.Line(line);
-  if (anyRevision)
+  }
+  if (anyRevision) {
     out.Line("Created changeset cs:" + std::to_string(changeset.id));
+  }
   return {};
 }
 
 Answer RunCheckout(const Context& context, const std::vector<Argument>& arguments, std::size_t first,
                    bool partial, Sink& out) {
   Prepared prepared;
-  if (!Prepare(context, arguments, first, {"--silent"}, partial, "checkout", prepared, out))
+  if (!Prepare(context, arguments, first, {"--silent"}, partial, "checkout", prepared, out)) {
     return {1, Ending::Marker};
+  }
   Scope& scope = *prepared.scope;
   Workspace& workspace = scope.workspace;
   RepositoryState state;
   std::vector<Lock> locks;
   std::string error;
-  if (!OpenRepository(scope, out))
+  if (!OpenRepository(scope, out)) {
     return {1, Ending::Marker};
-  if (!scope.repository->Load(state, error) || !scope.repository->LoadLocks(locks, error))
+  }
+  if (!scope.repository->Load(state, error) || !scope.repository->LoadLocks(locks, error)) {
     return Fail(out, error);
+  }
   std::vector<long long> chosen;
   const LockIndex held = IndexLocks(locks);
   for (const auto& target : prepared.targets) {
@@ -766,8 +830,9 @@ Answer RunCheckout(const Context& context, const std::vector<Argument>& argument
       return Fail(out, "The item " + target.absolute + " is not under source control.");
     }
     const WorkspaceItem& item = ItemAt(workspace, index);
-    if (item.added || item.checkedOut || item.kind != Kind::File)
+    if (item.added || item.checkedOut || item.kind != Kind::File) {
       continue;
+    }
     if (scope.repository->lockable().Covers(item.origin)) {
       const Lock* lock = LockOf(held, item.item);
       if (lock != nullptr && lock->workspaceId != workspace.config().id) {
@@ -782,19 +847,23 @@ Answer RunCheckout(const Context& context, const std::vector<Argument>& argument
     chosen.push_back(index);
   }
   std::set<long long> locked;
-  for (const auto& lock : locks)
+  for (const auto& lock : locks) {
     locked.insert(lock.item);
+  }
   for (const long long index : chosen) {
     WorkspaceItem& item = ItemAt(workspace, index);
     item.checkedOut = true;
-    if (!scope.repository->lockable().Covers(item.origin) || !locked.insert(item.item).second)
+    if (!scope.repository->lockable().Covers(item.origin) || !locked.insert(item.item).second) {
       continue;
+    }
     locks.push_back({item.item, scope.user, workspace.config().id, workspace.config().name, item.origin});
   }
-  if (!scope.repository->SaveLocks(locks, error) || !workspace.Save(error))
+  if (!scope.repository->SaveLocks(locks, error) || !workspace.Save(error)) {
     return Fail(out, error);
-  for (const auto& target : prepared.targets)
+  }
+  for (const auto& target : prepared.targets) {
     out.Line("The item " + target.absolute + " is checked out.");
+  }
   return {};
 }
 
@@ -811,46 +880,56 @@ Answer RunUndo(const Context& context, const std::vector<Argument>& arguments, s
       prepared.options.Has("-r") || prepared.options.Has("-R") || prepared.options.Has("--recursive");
   std::vector<Lock> locks;
   std::string error;
-  if (!OpenRepository(scope, out) || !scope.repository->LoadLocks(locks, error))
+  if (!OpenRepository(scope, out) || !scope.repository->LoadLocks(locks, error)) {
     return Fail(out, error);
+  }
   std::set<long long> picked;
   std::unordered_map<std::string, long long> byOrigin;
   const auto& items = workspace.items();
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (items[i].moved)
+    if (items[i].moved) {
       byOrigin.emplace(PathKey(items[i].origin), static_cast<long long>(i));
+    }
   }
   for (const auto& target : prepared.targets) {
     const std::size_t before = picked.size();
     const long long exact = workspace.Find(target.relative);
     const auto moved = byOrigin.find(PathKey(target.relative));
-    if (exact >= 0)
+    if (exact >= 0) {
       picked.insert(exact);
-    if (moved != byOrigin.end())
+    }
+    if (moved != byOrigin.end()) {
       picked.insert(moved->second);
+    }
     const bool file = exact >= 0 && items[static_cast<std::size_t>(exact)].kind == Kind::File;
-    if (recursive && !file)
+    if (recursive && !file) {
       PickBelow(workspace, PathKey(target.relative), picked);
-    if (picked.size() == before)
+    }
+    if (picked.size() == before) {
       out.Line("The item " + target.absolute + " is not under source control.");
+    }
   }
   std::set<long long> released;
   std::vector<long long> dropped;
   std::vector<std::string> lines;
   for (const long long index : picked) {
     std::string done = UndoItem(scope, index, released, dropped);
-    if (!done.empty())
+    if (!done.empty()) {
       lines.push_back(std::move(done));
+    }
   }
   EraseItems(workspace, dropped);
   workspace.Reindex();
   ReleaseLocks(locks, workspace.config().id, released);
-  if (!scope.repository->SaveLocks(locks, error) || !workspace.Save(error))
+  if (!scope.repository->SaveLocks(locks, error) || !workspace.Save(error)) {
     return Fail(out, error);
-  for (const auto& line : lines)
+  }
+  for (const auto& line : lines) {
     out.Line(line);
-  if (lines.empty())
+  }
+  if (lines.empty()) {
     out.Line("There is nothing to undo.");
+  }
   return {};
 }
 
@@ -859,8 +938,9 @@ Answer RunMove(const Context& context, const std::vector<Argument>& arguments, S
   if (!Prepare(context, arguments, 1, {"--silent"}, std::nullopt, "move", prepared, out)) {
     return {1, Ending::Marker};
   }
-  if (prepared.targets.size() != 2)
+  if (prepared.targets.size() != 2) {
     return Fail(out, "Usage: move <source> <destination>");
+  }
   Workspace& workspace = prepared.scope->workspace;
   const Target& source = prepared.targets[0];
   const Target& destination = prepared.targets[1];
@@ -869,28 +949,33 @@ Answer RunMove(const Context& context, const std::vector<Argument>& arguments, S
     return Fail(out,
                 "The item " + source.absolute + " is not under source control; move it on disk instead.");
   }
-  if (!CheckMoveDestination(workspace, source, destination, out))
+  if (!CheckMoveDestination(workspace, source, destination, out)) {
     return {1, Ending::Marker};
+  }
   std::error_code code;
   const fs::path from = workspace.DiskPath(source.relative);
   const fs::path to = workspace.DiskPath(destination.relative);
   const bool sourceThere = fs::exists(from, code);
   const bool destinationThere =
       fs::exists(to, code) && PathKey(source.relative) != PathKey(destination.relative);
-  if (sourceThere && destinationThere)
+  if (sourceThere && destinationThere) {
     return Fail(out, "The destination " + destination.absolute + " already exists.");
-  if (!sourceThere && !destinationThere)
+  }
+  if (!sourceThere && !destinationThere) {
     return Fail(out, "The item " + source.absolute + " does not exist on disk.");
+  }
   if (sourceThere) {
     fs::rename(from, to, code);
-    if (code)
+    if (code) {
       return Fail(out,
                   "Cannot move " + source.absolute + " to " + destination.absolute + ": " + code.message());
+    }
   }
   RekeyMoved(workspace, ItemAt(workspace, index).path, destination.relative);
   std::string error;
-  if (!workspace.Save(error))
+  if (!workspace.Save(error)) {
     return Fail(out, error);
+  }
   out.Line("The item " + source.absolute + " has been moved to " + destination.absolute + ".");
   return {};
 }
@@ -904,18 +989,21 @@ Answer RunRemove(const Context& context, const std::vector<Argument>& arguments,
   }
   Options options;
   std::string error;
-  if (!ReadOptions(arguments, first, {"--verbose", "--silent"}, options, error))
+  if (!ReadOptions(arguments, first, {"--verbose", "--silent"}, options, error)) {
     return Fail(out, error);
-  if (options.positional.size() != 1)
+  }
+  if (options.positional.size() != 1) {
     return Fail(out, "Usage: remove controlled|private [--verbose] <path>");
+  }
   std::optional<Scope> scope;
   std::vector<Target> targets;
   if (!OpenScope(context, AbsoluteArgument(context, options.positional[0]), scope, out) ||
       !ResolveTargets(context, *scope, options.positional, targets, out)) {
     return {1, Ending::Marker};
   }
-  if (controlled)
+  if (controlled) {
     return RemoveControlled(*scope, targets[0], out);
+  }
   return RemovePrivate(*scope, targets[0], options.Has("--verbose"), out);
 }
 

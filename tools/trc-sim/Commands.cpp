@@ -40,8 +40,9 @@ Answer RunVersion(const Context& context, Sink& out) {
 
 Answer RunCheckConnection(const Context& context, Sink& out) {
   std::optional<Scope> scope;
-  if (!OpenScope(context, std::string(), scope, out))
+  if (!OpenScope(context, std::string(), scope, out)) {
     return {1, Ending::Marker};
+  }
   const std::string& directory = scope->workspace.config().repository;
   std::string error;
   const auto repository = Repository::Open(directory, error);
@@ -56,17 +57,21 @@ Answer RunCheckConnection(const Context& context, Sink& out) {
 Answer RunWorkspaceFromPath(const Context& context, const std::vector<Argument>& arguments, Sink& out) {
   Options options;
   std::string error;
-  if (!ReadOptions(arguments, 1, {"--format"}, options, error))
+  if (!ReadOptions(arguments, 1, {"--format"}, options, error)) {
     return Fail(out, error);
-  if (options.positional.size() != 1)
+  }
+  if (options.positional.size() != 1) {
     return Fail(out, "Usage: getworkspacefrompath <path> [--format=...]");
+  }
   const std::string path = AbsoluteArgument(context, options.positional[0]);
   const auto root = Workspace::FindRoot(path);
-  if (!root)
+  if (!root) {
     return Fail(out, "The path " + path + " is not in a workspace.");
+  }
   const auto workspace = Workspace::Open(*root, error);
-  if (!workspace)
+  if (!workspace) {
     return Fail(out, error);
+  }
   const std::string* format = options.Value("--format");
   std::string text = format ? *format : "{0} {1} {2}";
   text = Replace(text, "{0}", workspace->config().name);
@@ -79,8 +84,9 @@ Answer RunWorkspaceFromPath(const Context& context, const std::vector<Argument>&
 std::string JoinTexts(const std::vector<Argument>& arguments, std::size_t first) {
   std::string joined;
   for (std::size_t i = first; i < arguments.size(); ++i) {
-    if (i > first)
+    if (i > first) {
       joined += ' ';
+    }
     joined += arguments[i].text;
   }
   return joined;
@@ -98,16 +104,18 @@ Answer RunChunks(const std::vector<Argument>& arguments, Sink& out) {
   }
   for (std::size_t i = 2; i < arguments.size(); ++i) {
     out.Raw(DecodeTestEscapes(arguments[i].text));
-    if (i + 1 < arguments.size())
+    if (i + 1 < arguments.size()) {
       out.Pause(pause);
+    }
   }
   return {0, Ending::NoMarker};
 }
 
 Answer RunFlood(const std::vector<Argument>& arguments, Sink& out) {
   long long bytes = 0;
-  if (arguments.size() != 2 || !ParseInt(arguments[1].text, bytes))
+  if (arguments.size() != 2 || !ParseInt(arguments[1].text, bytes)) {
     return Fail(out, "Usage: _flood <bytes>");
+  }
   WriteFloodLines(out, bytes);
   return {};
 }
@@ -122,24 +130,30 @@ Answer RunExit(const std::vector<Argument>& arguments, Sink& out) {
 
 Answer RunSleep(const std::vector<Argument>& arguments, Sink& out) {
   long long pause = 0;
-  if (arguments.size() != 2 || !ParseInt(arguments[1].text, pause))
+  if (arguments.size() != 2 || !ParseInt(arguments[1].text, pause)) {
     return Fail(out, "Usage: _sleep <ms>");
+  }
   SleepMilliseconds(pause);
   return {};
 }
 
 Answer RunPartial(const Context& context, const std::vector<Argument>& arguments, Sink& out) {
   const std::string word = arguments.size() > 1 ? arguments[1].text : std::string();
-  if (word == "add")
+  if (word == "add") {
     return RunAdd(context, arguments, 2, true, out);
-  if (word == "checkin")
+  }
+  if (word == "checkin") {
     return RunCheckin(context, arguments, 2, true, out);
-  if (word == "checkout")
+  }
+  if (word == "checkout") {
     return RunCheckout(context, arguments, 2, true, out);
-  if (word == "undo")
+  }
+  if (word == "undo") {
     return RunUndo(context, arguments, 2, true, out);
-  if (word == "update")
+  }
+  if (word == "update") {
     return RunUpdate(context, arguments, 2, true, out);
+  }
   return Fail(out, "Unknown partial command '" + word +
                        "'. The partial commands are add, checkin, "
                        "checkout, undo and update.");
@@ -153,8 +167,9 @@ bool Options::Has(std::string_view name) const {
 
 const std::string* Options::Value(std::string_view name) const {
   for (const auto& [key, value] : named) {
-    if (key == name)
+    if (key == name) {
       return &value;
+    }
   }
   return nullptr;
 }
@@ -169,8 +184,9 @@ bool ReadOptions(const std::vector<Argument>& arguments, std::size_t first,
     }
     const std::string_view name = OptionName(argument.text);
     bool known = false;
-    for (const auto candidate : allowed)
+    for (const auto candidate : allowed) {
       known = known || candidate == name;
+    }
     if (!known) {
       error = "Unknown option " + std::string(name) + " for the command " + arguments[0].text + ".";
       return false;
@@ -228,8 +244,9 @@ bool OpenSettingsScope(const Context& context, std::optional<Scope>& scope, Sink
 bool OpenRepository(Scope& scope, Sink& out) {
   std::string error;
   scope.repository = Repository::Open(scope.workspace.config().repository, error);
-  if (!scope.repository)
+  if (!scope.repository) {
     out.Line(error);
+  }
   return scope.repository.has_value();
 }
 
@@ -249,8 +266,9 @@ bool ResolveTargets(const Context& context, const Scope& scope, const std::vecto
 
 bool CheckForm(const Scope& scope, bool partial, std::string_view command, Sink& out) {
   const bool isPartial = scope.workspace.config().partial;
-  if (isPartial == partial)
+  if (isPartial == partial) {
     return true;
+  }
   if (partial) {
     out.Line("The command 'partial " + std::string(command) + "' works only in a partial workspace; " +
              scope.workspace.root() + " is a normal workspace.");
@@ -273,57 +291,80 @@ void WriteFloodLines(Sink& out, long long bytes) {
 Answer RunCommandLine(const Context& context, std::string_view line, Sink& out) {
   std::vector<Argument> arguments;
   std::string error;
-  if (!SplitCommandLine(line, arguments, error))
+  if (!SplitCommandLine(line, arguments, error)) {
     return Fail(out, error);
+  }
   return RunCommand(context, arguments, out);
 }
 
 Answer RunCommand(const Context& context, const std::vector<Argument>& arguments, Sink& out) {
-  if (arguments.empty())
+  if (arguments.empty()) {
     return Fail(out, "Empty command line.");
+  }
   const std::string& word = arguments[0].text;
-  if (word == "status")
+  if (word == "status") {
     return RunStatus(context, arguments, out);
-  if (word == "add")
+  }
+  if (word == "add") {
     return RunAdd(context, arguments, 1, false, out);
-  if (word == "checkin")
+  }
+  if (word == "checkin") {
     return RunCheckin(context, arguments, 1, false, out);
-  if (word == "checkout")
+  }
+  if (word == "checkout") {
     return RunCheckout(context, arguments, 1, false, out);
-  if (word == "undo")
+  }
+  if (word == "undo") {
     return RunUndo(context, arguments, 1, false, out);
-  if (word == "update")
+  }
+  if (word == "update") {
     return RunUpdate(context, arguments, 1, false, out);
-  if (word == "partial")
+  }
+  if (word == "partial") {
     return RunPartial(context, arguments, out);
-  if (word == "move")
+  }
+  if (word == "move") {
     return RunMove(context, arguments, out);
-  if (word == "remove")
+  }
+  if (word == "remove") {
     return RunRemove(context, arguments, out);
-  if (word == "getfile")
+  }
+  if (word == "getfile") {
     return RunGetFile(context, arguments, out);
-  if (word == "history")
+  }
+  if (word == "history") {
     return RunHistory(context, arguments, out);
-  if (word == "lock")
+  }
+  if (word == "lock") {
     return RunLockList(context, arguments, out);
-  if (word == "version")
+  }
+  if (word == "version") {
     return RunVersion(context, out);
-  if (word == "checkconnection")
+  }
+  if (word == "checkconnection") {
     return RunCheckConnection(context, out);
-  if (word == "getworkspacefrompath")
+  }
+  if (word == "getworkspacefrompath") {
     return RunWorkspaceFromPath(context, arguments, out);
-  if (word == "exit")
+  }
+  if (word == "exit") {
     return {0, Ending::Exit};
-  if (word == "_raw")
+  }
+  if (word == "_raw") {
     return RunRaw(arguments, out);
-  if (word == "_chunks")
+  }
+  if (word == "_chunks") {
     return RunChunks(arguments, out);
-  if (word == "_flood")
+  }
+  if (word == "_flood") {
     return RunFlood(arguments, out);
-  if (word == "_exit")
+  }
+  if (word == "_exit") {
     return RunExit(arguments, out);
-  if (word == "_sleep")
+  }
+  if (word == "_sleep") {
     return RunSleep(arguments, out);
+  }
   return Fail(out, "Unknown command '" + word + "'.");
 }
 

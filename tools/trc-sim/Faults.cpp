@@ -12,17 +12,20 @@ std::string Value(const char* name) {
 
 std::optional<long long> Number(const char* name) {
   long long value = 0;
-  if (!ParseInt(Value(name), value))
+  if (!ParseInt(Value(name), value)) {
     return std::nullopt;
+  }
   return value;
 }
 
 bool IsAllDigits(std::string_view text) {
-  if (text.empty())
+  if (text.empty()) {
     return false;
+  }
   for (const char c : text) {
-    if (c < '0' || c > '9')
+    if (c < '0' || c > '9') {
       return false;
+    }
   }
   return true;
 }
@@ -31,8 +34,9 @@ bool IsAllDigits(std::string_view text) {
 
 Faults ReadFaultsFromEnvironment() {
   Faults faults;
-  if (const auto code = Number("TRCSIM_EXIT_AT_START"))
+  if (const auto code = Number("TRCSIM_EXIT_AT_START")) {
     faults.exitAtStart = static_cast<int>(*code);
+  }
   faults.exitBeforeReadyMs = Number("TRCSIM_EXIT_BEFORE_READY_MS");
   faults.neverDelete = Value("TRCSIM_NEVER_DELETE") == "1";
   faults.readyDelayMs = Number("TRCSIM_READY_DELAY_MS").value_or(0);
@@ -60,13 +64,16 @@ Faults ReadFaultsFromEnvironment() {
 bool CommandStartsWith(const std::vector<Argument>& arguments, std::string_view words) {
   std::vector<Argument> wanted;
   std::string error;
-  if (words.empty() || !SplitCommandLine(words, wanted, error) || wanted.empty())
+  if (words.empty() || !SplitCommandLine(words, wanted, error) || wanted.empty()) {
     return false;
-  if (wanted.size() > arguments.size())
+  }
+  if (wanted.size() > arguments.size()) {
     return false;
+  }
   for (std::size_t i = 0; i < wanted.size(); ++i) {
-    if (wanted[i].text != arguments[i].text)
+    if (wanted[i].text != arguments[i].text) {
       return false;
+    }
   }
   return true;
 }

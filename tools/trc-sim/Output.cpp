@@ -40,8 +40,9 @@ void AnswerWriter::Begin(bool whole) {
 }
 
 void AnswerWriter::Line(std::string_view text) {
-  if (lineEnds_.empty() && faults_.invalidUtf8)
+  if (lineEnds_.empty() && faults_.invalidUtf8) {
     buffer_.append(InvalidBytes);
+  }
   buffer_.append(text).append("\r\n");
   lineEnds_.push_back(buffer_.size());
   if (faults_.lineDelayMs > 0 && !whole_) {
@@ -49,15 +50,17 @@ void AnswerWriter::Line(std::string_view text) {
     SleepMilliseconds(faults_.lineDelayMs);
     return;
   }
-  if (!whole_ && buffer_.size() >= ChunkSize)
+  if (!whole_ && buffer_.size() >= ChunkSize) {
     WriteOut();
+  }
 }
 
 void AnswerWriter::Raw(std::string_view bytes) {
   raw_ = true;
   buffer_.append(bytes);
-  if (!whole_ && buffer_.size() >= ChunkSize)
+  if (!whole_ && buffer_.size() >= ChunkSize) {
     WriteOut();
+  }
 }
 
 void AnswerWriter::Pause(long long milliseconds) {
@@ -70,8 +73,9 @@ void AnswerWriter::Finish(int code, bool marker) {
     buffer_.append(InvalidBytes).append("\r\n");
     lineEnds_.push_back(buffer_.size());
   }
-  if (marker)
+  if (marker) {
     buffer_.append(MarkerLine(faults_, code));
+  }
   if (faults_.splitWrites) {
     WriteSplit();
     return;
@@ -80,8 +84,9 @@ void AnswerWriter::Finish(int code, bool marker) {
 }
 
 void AnswerWriter::WriteFirstHalf() {
-  if (lineEnds_.empty())
+  if (lineEnds_.empty()) {
     Line("Working on the command ...");
+  }
   const std::size_t keep = (lineEnds_.size() + 1) / 2;
   buffer_.resize(lineEnds_[keep - 1]);
   WriteOut();
@@ -112,8 +117,9 @@ void AnswerWriter::WriteSplit() {
   }
   std::size_t start = 0;
   for (const std::size_t cut : cuts) {
-    if (!failed_)
+    if (!failed_) {
       failed_ = !WriteOutput(buffer_.data() + start, cut - start);
+    }
     SleepMilliseconds(SplitPauseMs);
     start = cut;
   }

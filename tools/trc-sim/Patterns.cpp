@@ -12,20 +12,25 @@ char Fold(char c) {
 std::string Trim(std::string_view text) {
   std::size_t start = 0;
   std::size_t end = text.size();
-  while (start < end && (text[start] == ' ' || text[start] == '\t' || text[start] == '\r'))
+  while (start < end && (text[start] == ' ' || text[start] == '\t' || text[start] == '\r')) {
     ++start;
-  while (end > start && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r'))
+  }
+  while (end > start && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r')) {
     --end;
+  }
   return std::string(text.substr(start, end - start));
 }
 
 bool MatchOne(std::string_view pattern, std::string_view relative) {
-  if (pattern.find('/') == std::string_view::npos)
+  if (pattern.find('/') == std::string_view::npos) {
     return GlobMatch(pattern, NameOf(relative));
-  if (pattern.front() == '/')
+  }
+  if (pattern.front() == '/') {
     pattern.remove_prefix(1);
-  while (!pattern.empty() && pattern.back() == '/')
+  }
+  while (!pattern.empty() && pattern.back() == '/') {
     pattern.remove_suffix(1);
+  }
   return GlobMatch(pattern, relative);
 }
 
@@ -52,37 +57,42 @@ bool GlobMatch(std::string_view pattern, std::string_view text) {
       ++t;
       continue;
     }
-    if (starP == std::string_view::npos || text[starT] == '/')
+    if (starP == std::string_view::npos || text[starT] == '/') {
       return false;
+    }
     p = starP + 1;
     t = ++starT;
   }
-  while (p < pattern.size() && pattern[p] == '*')
+  while (p < pattern.size() && pattern[p] == '*') {
     ++p;
+  }
   return p == pattern.size();
 }
 
-PatternList::PatternList(std::vector<std::string> patterns) {
-  for (auto& pattern : patterns) {
+PatternList::PatternList(const std::vector<std::string>& patterns) {
+  for (const auto& pattern : patterns) {
     std::string trimmed = Trim(pattern);
-    if (!trimmed.empty() && trimmed != "/")
+    if (!trimmed.empty() && trimmed != "/") {
       patterns_.push_back(std::move(trimmed));
+    }
   }
 }
 
 PatternList PatternList::FromFile(const std::filesystem::path& file) {
   std::string content;
-  if (!ReadFileBytes(file, content))
+  if (!ReadFileBytes(file, content)) {
     return PatternList();
+  }
   std::vector<std::string_view> lines;
   SplitOn(content, '\n', lines);
   std::vector<std::string> patterns;
   for (const auto line : lines) {
     const std::string trimmed = Trim(line);
-    if (!trimmed.empty() && trimmed[0] != '#')
+    if (!trimmed.empty() && trimmed[0] != '#') {
       patterns.push_back(trimmed);
+    }
   }
-  return PatternList(std::move(patterns));
+  return PatternList(patterns);
 }
 
 PatternList PatternList::FromList(std::string_view list) {
@@ -94,25 +104,29 @@ PatternList PatternList::FromList(std::string_view list) {
       start = i + 1;
     }
   }
-  return PatternList(std::move(patterns));
+  return PatternList(patterns);
 }
 
 bool PatternList::MatchesItem(std::string_view relative) const {
-  if (relative.empty())
+  if (relative.empty()) {
     return false;
+  }
   for (const auto& pattern : patterns_) {
-    if (MatchOne(pattern, relative))
+    if (MatchOne(pattern, relative)) {
       return true;
+    }
   }
   return false;
 }
 
 bool PatternList::Covers(std::string_view relative) const {
-  if (patterns_.empty())
+  if (patterns_.empty()) {
     return false;
+  }
   while (!relative.empty()) {
-    if (MatchesItem(relative))
+    if (MatchesItem(relative)) {
       return true;
+    }
     relative = ParentOf(relative);
   }
   return false;

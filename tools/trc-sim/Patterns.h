@@ -14,7 +14,7 @@ namespace trcsim {
 class PatternList {
 public:
   PatternList() = default;
-  explicit PatternList(std::vector<std::string> patterns);
+  explicit PatternList(const std::vector<std::string>& patterns);
   // Reads a pattern file: one pattern a line, blank lines and lines starting with '#' skipped.
   static PatternList FromFile(const std::filesystem::path& file);
   // Splits a list given on a command line at ';' or ','.

@@ -15,10 +15,12 @@ bool SplitCommandLine(std::string_view line, std::vector<Argument>& arguments, s
   arguments.clear();
   std::size_t pos = 0;
   while (true) {
-    while (pos < line.size() && IsBlank(line[pos]))
+    while (pos < line.size() && IsBlank(line[pos])) {
       ++pos;
-    if (pos == line.size())
+    }
+    if (pos == line.size()) {
       return true;
+    }
     Argument argument;
     argument.option = line[pos] == '-';
     const std::size_t start = pos;

@@ -36,8 +36,9 @@ LocalState LocalStateOf(Workspace& workspace, WorkspaceItem& item) {
 
 bool HasPendingChanges(const Workspace& workspace) {
   for (const auto& item : workspace.items()) {
-    if (item.added || item.checkedOut || item.deleted || item.moved)
+    if (item.added || item.checkedOut || item.deleted || item.moved) {
       return true;
+    }
   }
   return false;
 }
@@ -54,20 +55,24 @@ public:
     auto& items = workspace_.items();
     local_.resize(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
-      if (items[i].item > 0)
+      if (items[i].item > 0) {
         byItem_.emplace(items[i].item, i);
+      }
       local_[i] = LocalStateOf(workspace_, items[i]);
     }
     std::vector<const HeadItem*> head;
-    for (const auto& [id, item] : state_.head)
+    for (const auto& [id, item] : state_.head) {
       head.push_back(&item);
+    }
     std::sort(head.begin(), head.end(),
               [](const HeadItem* a, const HeadItem* b) { return PathLess(a->path, b->path); });
-    for (const HeadItem* item : head)
+    for (const HeadItem* item : head) {
       UpdateItem(*item);
+    }
     RemoveDeleted();
-    for (auto& item : added_)
+    for (auto& item : added_) {
       workspace_.items().push_back(std::move(item));
+    }
     workspace_.Reindex();
     return !mergeNeeded_;
   }
@@ -82,10 +87,12 @@ private:
   }
 
   void UpdateItem(const HeadItem& head) {
-    if (!InScope(head.path) || head.path.empty())
+    if (!InScope(head.path) || head.path.empty()) {
       return;
-    if (!options_.cloaked && workspace_.cloaked().Covers(head.path))
+    }
+    if (!options_.cloaked && workspace_.cloaked().Covers(head.path)) {
       return;
+    }
     const auto found = byItem_.find(head.item);
     if (found == byItem_.end()) {
       Download(head);
@@ -93,15 +100,17 @@ private:
     }
     WorkspaceItem& item = workspace_.items()[found->second];
     const LocalState& local = local_[found->second];
-    if (item.revision == head.revision && item.origin == head.path)
+    if (item.revision == head.revision && item.origin == head.path) {
       return;
+    }
     const bool pending = item.checkedOut || item.deleted || item.moved;
     if (pending || (local.changed && !options_.override)) {
       SkipChanged(item);
       return;
     }
-    if (item.origin != head.path && !MoveOnDisk(item, head.path))
+    if (item.origin != head.path && !MoveOnDisk(item, head.path)) {
       return;
+    }
     if (item.revision != head.revision && item.kind == Kind::File &&
         (!LoadRevision(scope_, head.revision, workspace_.DiskPath(item.path)) ||
          !workspace_.RecordDisk(item))) {
@@ -172,8 +181,9 @@ private:
     std::vector<std::size_t> gone;
     for (std::size_t i = 0; i < items.size(); ++i) {
       const WorkspaceItem& item = items[i];
-      if (item.item <= 0 || item.path.empty() || state_.head.count(item.item) > 0 || !InScope(item.origin))
+      if (item.item <= 0 || item.path.empty() || state_.head.count(item.item) > 0 || !InScope(item.origin)) {
         continue;
+      }
       if (item.checkedOut || item.moved || (local_[i].changed && local_[i].present)) {
         Skip(item.path, "it was deleted in the repository but has local changes.");
         continue;
@@ -211,8 +221,9 @@ const WorkspaceItem* HistoryItem(const Scope& scope, const Target& target, Sink&
   const WorkspaceItem* item = index >= 0 ? &workspace.items()[static_cast<std::size_t>(index)] : nullptr;
   if (item == nullptr) {
     for (const auto& candidate : workspace.items()) {
-      if (candidate.moved && PathKey(candidate.origin) == PathKey(target.relative))
+      if (candidate.moved && PathKey(candidate.origin) == PathKey(target.relative)) {
         item = &candidate;
+      }
     }
   }
   if (item == nullptr) {
@@ -246,8 +257,9 @@ const WorkspaceItem* OpenItem(const Context& context, const std::string& path, s
 std::string DateText(long long seconds) {
   const std::time_t time = static_cast<std::time_t>(seconds);
   std::tm parts{};
-  if (const std::tm* utc = std::gmtime(&time))
+  if (const std::tm* utc = std::gmtime(&time)) {
     parts = *utc;
+  }
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
   return text;
@@ -294,16 +306,19 @@ std::string FormatRevision(std::string_view format, const Revision& revision, co
 Answer LoadWholeHead(Scope& scope, Sink& out) {
   RepositoryState state;
   std::string error;
-  if (!OpenRepository(scope, out))
+  if (!OpenRepository(scope, out)) {
     return {1, Ending::Marker};
-  if (!scope.repository->Load(state, error))
+  }
+  if (!scope.repository->Load(state, error)) {
     return Fail(out, error);
+  }
   const UpdateOptions options;
   Updater updater(scope, state, options, std::string_view(), out);
   updater.Run();
   scope.workspace.config().changeset = state.lastChangeset;
-  if (!scope.workspace.Save(error))
+  if (!scope.workspace.Save(error)) {
     return Fail(out, error);
+  }
   return {};
 }
 
@@ -316,8 +331,9 @@ Answer RunUpdate(const Context& context, const std::vector<Argument>& arguments,
                    error)) {
     return Fail(out, error);
   }
-  if (options.positional.size() > 1)
+  if (options.positional.size() > 1) {
     return Fail(out, "Usage: update [<path>] [--dontmerge] [--ignorechanges]");
+  }
   const std::string path =
       options.positional.empty() ? context.cwd : AbsoluteArgument(context, options.positional[0]);
   std::optional<Scope> scope;
@@ -337,14 +353,17 @@ Answer RunUpdate(const Context& context, const std::vector<Argument>& arguments,
         out, "The workspace has pending changes: check them in, undo them, or update with --ignorechanges.");
   }
   RepositoryState state;
-  if (!scope->repository->Load(state, error))
+  if (!scope->repository->Load(state, error)) {
     return Fail(out, error);
+  }
   Updater updater(*scope, state, update, targets[0].relative, out);
   const bool merged = updater.Run();
-  if (targets[0].relative.empty())
+  if (targets[0].relative.empty()) {
     workspace.config().changeset = state.lastChangeset;
-  if (!workspace.Save(error))
+  }
+  if (!workspace.Save(error)) {
     return Fail(out, error);
+  }
   const std::string changeset = "cs:" + std::to_string(state.lastChangeset);
   out.Line(updater.changed() ? "Updated the workspace to " + changeset + "."
                              : "The workspace is up to date (" + changeset + ").");
@@ -354,8 +373,9 @@ Answer RunUpdate(const Context& context, const std::vector<Argument>& arguments,
 Answer RunGetFile(const Context& context, const std::vector<Argument>& arguments, Sink& out) {
   Options options;
   std::string error;
-  if (!ReadOptions(arguments, 1, {"--file"}, options, error))
+  if (!ReadOptions(arguments, 1, {"--file"}, options, error)) {
     return Fail(out, error);
+  }
   const std::string* file = options.Value("--file");
   if (options.positional.size() != 1 || file == nullptr || file->empty()) {
     return Fail(out, "Usage: getfile <path> --file=<destination>");
@@ -364,13 +384,16 @@ Answer RunGetFile(const Context& context, const std::vector<Argument>& arguments
   Target target;
   RepositoryState state;
   const WorkspaceItem* item = OpenItem(context, options.positional[0], scope, target, state, out);
-  if (item == nullptr)
+  if (item == nullptr) {
     return {1, Ending::Marker};
+  }
   const auto head = state.head.find(item->item);
-  if (head == state.head.end())
+  if (head == state.head.end()) {
     return Fail(out, "The item " + target.absolute + " was deleted in the repository.");
-  if (head->second.kind != Kind::File)
+  }
+  if (head->second.kind != Kind::File) {
     return Fail(out, "The item " + target.absolute + " is a directory.");
+  }
   const std::string destination = AbsoluteArgument(context, *file);
   if (!LoadRevision(*scope, head->second.revision, PathFromUtf8(destination))) {
     return Fail(out, "Cannot write the revision to " + destination + ".");
@@ -383,25 +406,30 @@ Answer RunGetFile(const Context& context, const std::vector<Argument>& arguments
 Answer RunHistory(const Context& context, const std::vector<Argument>& arguments, Sink& out) {
   Options options;
   std::string error;
-  if (!ReadOptions(arguments, 1, {"--format"}, options, error))
+  if (!ReadOptions(arguments, 1, {"--format"}, options, error)) {
     return Fail(out, error);
-  if (options.positional.size() != 1)
+  }
+  if (options.positional.size() != 1) {
     return Fail(out, "Usage: history [--format=<format>] <path>");
+  }
   std::optional<Scope> scope;
   Target target;
   RepositoryState state;
   const WorkspaceItem* item = OpenItem(context, options.positional[0], scope, target, state, out);
-  if (item == nullptr)
+  if (item == nullptr) {
     return {1, Ending::Marker};
+  }
   std::unordered_map<long long, const Changeset*> changesets;
-  for (const auto& changeset : state.changesets)
+  for (const auto& changeset : state.changesets) {
     changesets.emplace(changeset.id, &changeset);
+  }
   const std::string* format = options.Value("--format");
   const std::string_view pattern =
       format ? std::string_view(*format) : std::string_view("{0} cs:{1} {2} {5} '{4}'");
   for (const auto& revision : state.revisions) {
-    if (revision.item != item->item)
+    if (revision.item != item->item) {
       continue;
+    }
     const auto found = changesets.find(revision.changeset);
     out.Line(FormatRevision(pattern, revision, found == changesets.end() ? nullptr : found->second));
   }
@@ -409,19 +437,23 @@ Answer RunHistory(const Context& context, const std::vector<Argument>& arguments
 }
 
 Answer RunLockList(const Context& context, const std::vector<Argument>& arguments, Sink& out) {
-  if (arguments.size() < 2 || arguments[1].text != "list")
+  if (arguments.size() < 2 || arguments[1].text != "list") {
     return Fail(out, "Usage: lock list [--machinereadable] [--fieldseparator=<text>]");
+  }
   Options options;
   std::string error;
-  if (!ReadOptions(arguments, 2, {"--machinereadable", "--fieldseparator"}, options, error))
+  if (!ReadOptions(arguments, 2, {"--machinereadable", "--fieldseparator"}, options, error)) {
     return Fail(out, error);
+  }
   std::optional<Scope> scope;
   std::vector<Lock> locks;
   // The locks live with the repository (the server): listing them reads none of the workspace's items.
-  if (!OpenSettingsScope(context, scope, out) || !OpenRepository(*scope, out))
+  if (!OpenSettingsScope(context, scope, out) || !OpenRepository(*scope, out)) {
     return {1, Ending::Marker};
-  if (!scope->repository->LoadLocks(locks, error))
+  }
+  if (!scope->repository->LoadLocks(locks, error)) {
     return Fail(out, error);
+  }
   const std::string* separator = options.Value("--fieldseparator");
   const std::string sep = separator ? *separator : std::string(" ");
   const bool machine = options.Has("--machinereadable");
@@ -429,8 +461,10 @@ Answer RunLockList(const Context& context, const std::vector<Argument>& argument
             [](const Lock& a, const Lock& b) { return PathLess(a.path, b.path); });
   for (const auto& lock : locks) {
     if (machine) {
-      out.Line(std::to_string(lock.item) + sep + lock.owner + sep + lock.workspaceName + sep + "/" +
-               lock.path);
+      std::string line = std::to_string(lock.item);
+      line.append(sep).append(lock.owner).append(sep).append(lock.workspaceName).append(sep);
+      line.append("/").append(lock.path);
+      out.Line(line);
     } else {
       out.Line("/" + lock.path + " locked by " + lock.owner + " in the workspace " + lock.workspaceName);
     }

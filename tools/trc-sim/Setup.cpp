@@ -19,11 +19,13 @@ std::vector<Argument> AsArguments(const std::vector<std::string>& texts, std::si
 bool ReadSetupOptions(const std::vector<std::string>& texts, std::size_t first,
                       std::initializer_list<std::string_view> allowed, Options& options, Sink& out) {
   std::vector<Argument> arguments{{texts[0], false}};
-  for (auto& argument : AsArguments(texts, first))
+  for (auto& argument : AsArguments(texts, first)) {
     arguments.push_back(std::move(argument));
+  }
   std::string error;
-  if (ReadOptions(arguments, 1, allowed, options, error))
+  if (ReadOptions(arguments, 1, allowed, options, error)) {
     return true;
+  }
   out.Line(error);
   return false;
 }
@@ -34,8 +36,9 @@ std::string DirectoryName(const std::string& path) {
 
 int CreateRepository(const Context& context, const std::vector<std::string>& arguments, Sink& out) {
   Options options;
-  if (!ReadSetupOptions(arguments, 2, {"--name", "--lockable"}, options, out))
+  if (!ReadSetupOptions(arguments, 2, {"--name", "--lockable"}, options, out)) {
     return 1;
+  }
   if (options.positional.size() != 1) {
     out.Line("Usage: trc-sim repository create <directory> [--name=<name>] [--lockable=<patterns>]");
     return 1;
@@ -55,8 +58,9 @@ int CreateRepository(const Context& context, const std::vector<std::string>& arg
 
 int CreateWorkspace(const Context& context, const std::vector<std::string>& arguments, Sink& out) {
   Options options;
-  if (!ReadSetupOptions(arguments, 2, {"--user", "--name", "--partial", "--lockable"}, options, out))
+  if (!ReadSetupOptions(arguments, 2, {"--user", "--name", "--partial", "--lockable"}, options, out)) {
     return 1;
+  }
   if (options.positional.size() != 2) {
     out.Line("Usage: trc-sim workspace create <directory> <repository> [--user=<name>] [--name=<name>] "
              "[--partial] [--lockable=<patterns>]");
@@ -85,16 +89,18 @@ int CreateWorkspace(const Context& context, const std::vector<std::string>& argu
     return 1;
   }
   std::optional<Scope> scope;
-  if (!OpenScope(context, root, scope, out))
+  if (!OpenScope(context, root, scope, out)) {
     return 1;
+  }
   WorkspaceItem top;
   top.kind = Kind::Directory;
   top.item = 1;
   top.revision = 1;
   scope->workspace.items().push_back(top);
   scope->workspace.Reindex();
-  if (LoadWholeHead(*scope, out).code != 0)
+  if (LoadWholeHead(*scope, out).code != 0) {
     return 1;
+  }
   out.Line("Created the " + std::string(config.partial ? "partial " : "") + "workspace " + root + " for " +
            config.user + " on " + config.repository);
   return 0;
@@ -109,13 +115,15 @@ int Exec(const Context& context, const std::vector<std::string>& arguments, Sink
   inside.cwd = AbsoluteArgument(context, arguments[1]);
   std::string line;
   for (std::size_t i = 2; i < arguments.size(); ++i) {
-    if (i > 2)
+    if (i > 2) {
       line += ' ';
+    }
     line += arguments[i];
   }
   const Answer answer = RunCommandLine(inside, line, out);
-  if (answer.ending == Ending::Marker)
+  if (answer.ending == Ending::Marker) {
     out.Raw(MarkerLine(Faults(), answer.code));
+  }
   return answer.code;
 }
 
@@ -127,8 +135,9 @@ int SetFlag(const Context& context, const std::vector<std::string>& arguments, S
   std::optional<Scope> scope;
   std::vector<Target> targets;
   const std::string path = AbsoluteArgument(context, arguments[1]);
-  if (!OpenScope(context, path, scope, out) || !ResolveTargets(context, *scope, {path}, targets, out))
+  if (!OpenScope(context, path, scope, out) || !ResolveTargets(context, *scope, {path}, targets, out)) {
     return 1;
+  }
   const long long index = scope->workspace.Find(targets[0].relative);
   if (index < 0) {
     out.Line("The item " + path + " is not under source control.");
@@ -152,8 +161,9 @@ int SetVersion(const Context& context, const std::vector<std::string>& arguments
     return 1;
   }
   std::optional<Scope> scope;
-  if (!OpenScope(context, AbsoluteArgument(context, arguments[1]), scope, out))
+  if (!OpenScope(context, AbsoluteArgument(context, arguments[1]), scope, out)) {
     return 1;
+  }
   scope->workspace.config().version = arguments[2];
   std::string error;
   if (!scope->workspace.Save(error)) {
@@ -182,16 +192,21 @@ void Usage(Sink& out) {
 int RunSetup(const Context& context, const std::vector<std::string>& arguments, Sink& out) {
   const std::string first = arguments.empty() ? std::string() : arguments[0];
   const std::string second = arguments.size() > 1 ? arguments[1] : std::string();
-  if (first == "repository" && second == "create")
+  if (first == "repository" && second == "create") {
     return CreateRepository(context, arguments, out);
-  if (first == "workspace" && second == "create")
+  }
+  if (first == "workspace" && second == "create") {
     return CreateWorkspace(context, arguments, out);
-  if (first == "exec")
+  }
+  if (first == "exec") {
     return Exec(context, arguments, out);
-  if (first == "setflag")
+  }
+  if (first == "setflag") {
     return SetFlag(context, arguments, out);
-  if (first == "set-version")
+  }
+  if (first == "set-version") {
     return SetVersion(context, arguments, out);
+  }
   Usage(out);
   return first == "help" || first == "--help" ? 0 : 1;
 }

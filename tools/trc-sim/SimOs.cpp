@@ -26,8 +26,9 @@
 namespace trcsim {
 
 void SleepMilliseconds(long long milliseconds) {
-  if (milliseconds > 0)
+  if (milliseconds > 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
 }
 
 #ifdef _WIN32
@@ -51,10 +52,12 @@ std::vector<std::string> Utf8Arguments(int, char**) {
   std::vector<std::string> arguments;
   int count = 0;
   LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr)
+  if (wide == nullptr) {
     return arguments;
-  for (int i = 0; i < count; ++i)
+  }
+  for (int i = 0; i < count; ++i) {
     arguments.push_back(Utf8FromWide(wide[i]));
+  }
   LocalFree(wide);
   return arguments;
 }
@@ -62,8 +65,9 @@ std::vector<std::string> Utf8Arguments(int, char**) {
 std::optional<std::string> EnvironmentValue(const char* name) {
   const std::wstring wideName = WideFromUtf8(name);
   const DWORD needed = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
-  if (needed == 0)
+  if (needed == 0) {
     return std::nullopt;
+  }
   std::wstring value(needed, L'\0');
   const DWORD got = GetEnvironmentVariableW(wideName.c_str(), value.data(), needed);
   value.resize(got);
@@ -89,8 +93,9 @@ bool WriteOutput(const char* data, std::size_t size) {
   while (size > 0) {
     DWORD written = 0;
     const DWORD want = size > 0x1000000 ? 0x1000000 : static_cast<DWORD>(size);
-    if (!WriteFile(out, data, want, &written, nullptr) || written == 0)
+    if (!WriteFile(out, data, want, &written, nullptr) || written == 0) {
       return false;
+    }
     data += written;
     size -= written;
   }
@@ -103,12 +108,14 @@ bool ListDirectory(const std::filesystem::path& directory, std::vector<DirEntry>
   WIN32_FIND_DATAW data;
   const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
                                        nullptr, FIND_FIRST_EX_LARGE_FETCH);
-  if (find == INVALID_HANDLE_VALUE)
+  if (find == INVALID_HANDLE_VALUE) {
     return GetLastError() == ERROR_FILE_NOT_FOUND;
+  }
   do {
     const std::wstring_view name(data.cFileName);
-    if (name == L"." || name == L"..")
+    if (name == L"." || name == L"..") {
       continue;
+    }
     DirEntry entry;
     entry.name = Utf8FromWide(name);
     entry.directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -122,8 +129,9 @@ bool ListDirectory(const std::filesystem::path& directory, std::vector<DirEntry>
 
 bool StatEntry(const std::filesystem::path& path, DirEntry& entry) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
     return false;
+  }
   entry.name = Utf8FromPath(path.filename());
   entry.directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   entry.size = entry.directory ? 0 : SizeOf(data.nFileSizeHigh, data.nFileSizeLow);
@@ -163,8 +171,9 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 
 std::optional<std::string> EnvironmentValue(const char* name) {
   const char* value = std::getenv(name);
-  if (value == nullptr)
+  if (value == nullptr) {
     return std::nullopt;
+  }
   return std::string(value);
 }
 
@@ -176,20 +185,24 @@ void PrepareStandardStreams() {
 long long ReadInput(char* buffer, std::size_t size) {
   while (true) {
     const ssize_t got = ::read(STDIN_FILENO, buffer, size);
-    if (got >= 0)
+    if (got >= 0) {
       return static_cast<long long>(got);
-    if (errno != EINTR)
+    }
+    if (errno != EINTR) {
       return -1;
+    }
   }
 }
 
 bool WriteOutput(const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(STDOUT_FILENO, data, size);
-    if (written < 0 && errno == EINTR)
+    if (written < 0 && errno == EINTR) {
       continue;
-    if (written <= 0)
+    }
+    if (written <= 0) {
       return false;
+    }
     data += written;
     size -= static_cast<std::size_t>(written);
   }
@@ -199,16 +212,19 @@ bool WriteOutput(const char* data, std::size_t size) {
 bool ListDirectory(const std::filesystem::path& directory, std::vector<DirEntry>& entries) {
   entries.clear();
   DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr)
+  if (dir == nullptr) {
     return false;
+  }
   const int dirFd = ::dirfd(dir);
   while (const dirent* item = ::readdir(dir)) {
     const std::string_view name(item->d_name);
-    if (name == "." || name == "..")
+    if (name == "." || name == "..") {
       continue;
-    struct stat info;
-    if (::fstatat(dirFd, item->d_name, &info, 0) != 0)
+    }
+    struct stat info {};
+    if (::fstatat(dirFd, item->d_name, &info, 0) != 0) {
       continue;
+    }
     DirEntry entry;
     entry.name = std::string(name);
     Fill(entry, info);
@@ -219,16 +235,17 @@ bool ListDirectory(const std::filesystem::path& directory, std::vector<DirEntry>
 }
 
 bool StatEntry(const std::filesystem::path& path, DirEntry& entry) {
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0)
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
     return false;
+  }
   entry.name = path.filename().native();
   Fill(entry, info);
   return true;
 }
 
 std::int64_t FileTimeNow() {
-  timespec now;
+  timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }

@@ -36,27 +36,32 @@ bool IsMetadataFolder(std::string_view relative) {
 
 void WalkDisk(const Workspace& workspace, std::string_view scope, std::vector<DiskItem>& disk) {
   DiskItem top;
-  if (!StatEntry(workspace.DiskPath(scope), top.entry))
+  if (!StatEntry(workspace.DiskPath(scope), top.entry)) {
     return;
+  }
   top.relative = std::string(scope);
   const bool isDirectory = top.entry.directory;
   disk.push_back(std::move(top));
-  if (!isDirectory)
+  if (!isDirectory) {
     return;
+  }
   std::vector<std::string> pending{std::string(scope)};
   std::vector<DirEntry> entries;
   while (!pending.empty()) {
     const std::string directory = std::move(pending.back());
     pending.pop_back();
-    if (!ListDirectory(workspace.DiskPath(directory), entries))
+    if (!ListDirectory(workspace.DiskPath(directory), entries)) {
       continue;
+    }
     for (auto& entry : entries) {
       DiskItem item;
       item.relative = JoinRelative(directory, entry.name);
-      if (directory.empty() && IsMetadataFolder(item.relative))
+      if (directory.empty() && IsMetadataFolder(item.relative)) {
         continue;
-      if (entry.directory)
+      }
+      if (entry.directory) {
         pending.push_back(item.relative);
+      }
       item.entry = std::move(entry);
       disk.push_back(std::move(item));
     }
@@ -71,15 +76,17 @@ public:
     diskOf_.assign(workspace.items().size(), -1);
     for (std::size_t i = 0; i < disk_.size(); ++i) {
       const long long index = workspace.Find(disk_[i].relative);
-      if (index >= 0)
+      if (index >= 0) {
         diskOf_[static_cast<std::size_t>(index)] = static_cast<long long>(i);
+      }
     }
   }
 
   bool Run() {
     auto& items = workspace_.items();
-    for (std::size_t i = 0; i < items.size(); ++i)
+    for (std::size_t i = 0; i < items.size(); ++i) {
       ScanItem(i);
+    }
     ScanPrivate();
     MatchLocalMoves();
     MarkDirectoriesWithChanges();
@@ -91,8 +98,9 @@ public:
 
 private:
   bool InScope(const WorkspaceItem& item) const {
-    if (PathWithin(item.path, scopeKey_))
+    if (PathWithin(item.path, scopeKey_)) {
       return true;
+    }
     return item.moved && PathWithin(item.origin, scopeKey_);
   }
 
@@ -100,31 +108,38 @@ private:
   const DirEntry* DiskFor(std::size_t index, const WorkspaceItem& item, DirEntry& single) {
     if (diskOf_[index] >= 0) {
       DiskItem& disk = disk_[static_cast<std::size_t>(diskOf_[index])];
-      if (item.deleted)
+      if (item.deleted) {
         disk.claimed = true; // hides what stands on its path until checked in
-      if ((disk.entry.directory) != (item.kind == Kind::Directory))
+      }
+      if ((disk.entry.directory) != (item.kind == Kind::Directory)) {
         return nullptr;
+      }
       disk.claimed = true;
       return &disk.entry;
     }
-    if (PathWithin(item.path, scopeKey_))
+    if (PathWithin(item.path, scopeKey_)) {
       return nullptr;
-    if (!StatEntry(workspace_.DiskPath(item.path), single))
+    }
+    if (!StatEntry(workspace_.DiskPath(item.path), single)) {
       return nullptr;
-    if (single.directory != (item.kind == Kind::Directory))
+    }
+    if (single.directory != (item.kind == Kind::Directory)) {
       return nullptr;
+    }
     return &single;
   }
 
   void ScanItem(std::size_t index) {
     WorkspaceItem& item = workspace_.items()[index];
-    if (!InScope(item))
+    if (!InScope(item)) {
       return;
+    }
     DirEntry single;
     const DirEntry* disk = DiskFor(index, item, single);
     const unsigned codes = CodesFor(item, disk);
-    if (codes == 0)
+    if (codes == 0) {
       return;
+    }
     StatusEntry entry;
     entry.codes = codes;
     entry.item = static_cast<long long>(index);
@@ -140,27 +155,37 @@ private:
   }
 
   unsigned CodesFor(WorkspaceItem& item, const DirEntry* disk) {
-    if (item.deleted)
+    if (item.deleted) {
       return CodeDE;
-    if (!item.added && workspace_.cloaked().Covers(item.path))
+    }
+    if (!item.added && workspace_.cloaked().Covers(item.path)) {
       return CodeCL;
+    }
     unsigned codes = 0;
-    if (item.moved)
+    if (item.moved) {
       codes |= CodeMV;
-    if (item.copied)
+    }
+    if (item.copied) {
       codes |= CodeCP;
-    if (item.replaced)
+    }
+    if (item.replaced) {
       codes |= CodeRP;
-    if (item.added)
+    }
+    if (item.added) {
       codes |= CodeAD;
-    if (item.checkedOut)
+    }
+    if (item.checkedOut) {
       codes |= CodeCO;
-    if (disk == nullptr)
+    }
+    if (disk == nullptr) {
       return codes | CodeLD;
-    if (item.kind == Kind::Directory || item.added)
+    }
+    if (item.kind == Kind::Directory || item.added) {
       return codes;
-    if (!ContentDiffers(item, *disk, workspace_.DiskPath(item.path), refreshed_))
+    }
+    if (!ContentDiffers(item, *disk, workspace_.DiskPath(item.path), refreshed_)) {
       return codes;
+    }
     const bool hidden = !item.checkedOut && workspace_.hidden().Covers(item.path);
     return codes | (hidden ? CodeHC : CodeCH);
   }
@@ -168,8 +193,9 @@ private:
   void ScanPrivate() {
     for (std::size_t i = 0; i < disk_.size(); ++i) {
       const DiskItem& disk = disk_[i];
-      if (disk.claimed)
+      if (disk.claimed) {
         continue;
+      }
       StatusEntry entry;
       entry.path = disk.relative;
       entry.codes = workspace_.ignored().Covers(disk.relative) ? CodeIG : CodePR;
@@ -192,19 +218,23 @@ private:
     std::vector<bool> used(entries_.size(), false);
     for (std::size_t i = 0; i < entries_.size() && !missingBySize.empty(); ++i) {
       StatusEntry& candidate = entries_[i];
-      if (candidate.codes != CodePR || candidate.kind != Kind::File)
+      if (candidate.codes != CodePR || candidate.kind != Kind::File) {
         continue;
+      }
       const DiskItem& disk = disk_[static_cast<std::size_t>(candidate.revision)];
       auto [first, last] = missingBySize.equal_range(disk.entry.size);
-      if (first == last)
+      if (first == last) {
         continue;
+      }
       std::uint64_t hash = 0;
-      if (!HashFile(workspace_.DiskPath(disk.relative), hash))
+      if (!HashFile(workspace_.DiskPath(disk.relative), hash)) {
         continue;
+      }
       for (auto it = first; it != last; ++it) {
         StatusEntry& missing = entries_[it->second];
-        if (workspace_.items()[static_cast<std::size_t>(missing.item)].hash != hash)
+        if (workspace_.items()[static_cast<std::size_t>(missing.item)].hash != hash) {
           continue;
+        }
         missing.codes = CodeLM;
         missing.newPath = disk.relative;
         used[i] = true;
@@ -214,12 +244,15 @@ private:
     }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-      if (used[i])
+      if (used[i]) {
         continue;
-      if (entries_[i].item < 0)
+      }
+      if (entries_[i].item < 0) {
         entries_[i].revision = -1;
-      if (kept != i)
+      }
+      if (kept != i) {
         entries_[kept] = std::move(entries_[i]);
+      }
       ++kept;
     }
     entries_.resize(kept);
@@ -228,35 +261,43 @@ private:
   void MarkDirectoriesWithChanges() {
     std::unordered_set<std::string> withChanges;
     for (const auto& entry : entries_) {
-      if ((entry.codes & ChangeCodes) == 0)
+      if ((entry.codes & ChangeCodes) == 0) {
         continue;
+      }
       AddParents(entry.path, withChanges);
-      if (!entry.newPath.empty())
+      if (!entry.newPath.empty()) {
         AddParents(entry.newPath, withChanges);
+      }
     }
-    if (withChanges.empty())
+    if (withChanges.empty()) {
       return;
+    }
     std::unordered_map<long long, std::size_t> listed;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-      if (entries_[i].item >= 0)
+      if (entries_[i].item >= 0) {
         listed.emplace(entries_[i].item, i);
+      }
     }
     const auto& items = workspace_.items();
     for (std::size_t i = 0; i < items.size(); ++i) {
       const WorkspaceItem& item = items[i];
-      if (item.kind != Kind::Directory || item.added || item.deleted)
+      if (item.kind != Kind::Directory || item.added || item.deleted) {
         continue;
-      if (!PathWithin(item.path, scopeKey_) || withChanges.count(PathKey(item.path)) == 0)
+      }
+      if (!PathWithin(item.path, scopeKey_) || withChanges.count(PathKey(item.path)) == 0) {
         continue;
+      }
       const auto found = listed.find(static_cast<long long>(i));
       if (found != listed.end()) {
         unsigned& codes = entries_[found->second].codes;
-        if ((codes & (CodeCL | CodeLD)) == 0)
+        if ((codes & (CodeCL | CodeLD)) == 0) {
           codes |= CodeDC;
+        }
         continue;
       }
-      if (workspace_.cloaked().Covers(item.path))
+      if (workspace_.cloaked().Covers(item.path)) {
         continue;
+      }
       StatusEntry entry;
       entry.path = item.path;
       entry.codes = CodeDC;
@@ -270,8 +311,9 @@ private:
   static void AddParents(std::string_view path, std::unordered_set<std::string>& parents) {
     while (!path.empty()) {
       path = ParentOf(path);
-      if (!parents.insert(PathKey(path)).second)
+      if (!parents.insert(PathKey(path)).second) {
         return;
+      }
     }
   }
 
@@ -308,26 +350,36 @@ bool ReadStatusRequest(const std::vector<Argument>& arguments, StatusRequest& re
   request.machine = options.Has("--machinereadable");
   request.header = !options.Has("--noheader");
   request.cset = options.Has("--cset");
-  if (const std::string* separator = options.Value("--fieldseparator"))
+  if (const std::string* separator = options.Value("--fieldseparator")) {
     request.separator = *separator;
-  if (options.Has("--controlledchanged"))
+  }
+  if (options.Has("--controlledchanged")) {
     request.shown |= CodeAD | CodeCO | CodeDE | CodeMV | CodeCP | CodeRP;
-  if (options.Has("--changed"))
+  }
+  if (options.Has("--changed")) {
     request.shown |= CodeCH | CodeLD | CodeLM;
-  if (options.Has("--private"))
+  }
+  if (options.Has("--private")) {
     request.shown |= CodePR;
-  if (options.Has("--ignored"))
+  }
+  if (options.Has("--ignored")) {
     request.shown |= CodeIG;
-  if (options.Has("--hiddenchanged"))
+  }
+  if (options.Has("--hiddenchanged")) {
     request.shown |= CodeHC;
-  if (options.Has("--dirwithchanges"))
+  }
+  if (options.Has("--dirwithchanges")) {
     request.shown |= CodeDC;
-  if (options.Has("--cloaked"))
+  }
+  if (options.Has("--cloaked")) {
     request.shown |= CodeCL;
-  if (request.shown == 0 || options.Has("--all"))
+  }
+  if (request.shown == 0 || options.Has("--all")) {
     request.shown = ~0u;
-  if (!options.positional.empty())
+  }
+  if (!options.positional.empty()) {
     request.path = options.positional[0];
+  }
   return true;
 }
 
@@ -344,13 +396,15 @@ void WriteEntry(const Workspace& workspace, const StatusRequest& request, const 
     line.append(request.separator).append(workspace.Absolute(entry.path));
     line.append(request.separator).append(std::to_string(entry.revision));
     line.append(request.separator);
-    if (!entry.newPath.empty())
+    if (!entry.newPath.empty()) {
       line.append(workspace.Absolute(entry.newPath));
+    }
   } else {
     line.resize(std::max<std::size_t>(line.size(), 8), ' ');
     line.append(" ").append(workspace.Absolute(entry.path));
-    if (!entry.newPath.empty())
+    if (!entry.newPath.empty()) {
       line.append(" -> ").append(workspace.Absolute(entry.newPath));
+    }
   }
   out.Line(line);
 }
@@ -360,25 +414,31 @@ void WriteEntry(const Workspace& workspace, const StatusRequest& request, const 
 std::string CodesText(unsigned codes) {
   std::string text;
   for (const auto& [code, name] : CodeOrder) {
-    if ((codes & code) == 0)
+    if ((codes & code) == 0) {
       continue;
-    if (!text.empty())
+    }
+    if (!text.empty()) {
       text += ' ';
+    }
     text.append(name);
   }
   return text;
 }
 
 bool ContentDiffers(WorkspaceItem& item, const DirEntry& disk, const fs::path& file, bool& refreshed) {
-  if (disk.size != item.size)
+  if (disk.size != item.size) {
     return true;
-  if (disk.mtime == item.mtime && !item.racy)
+  }
+  if (disk.mtime == item.mtime && !item.racy) {
     return false;
+  }
   std::uint64_t hash = 0;
-  if (!HashFile(file, hash))
+  if (!HashFile(file, hash)) {
     return true;
-  if (hash != item.hash)
+  }
+  if (hash != item.hash) {
     return true;
+  }
   // Same content under a new time: remember the time once it is old enough to prove anything,
   // so that the next status does not read the file again.
   if (FileTimeNow() - disk.mtime >= 2 * FileTicksPerSecond()) {
@@ -398,21 +458,25 @@ void ScanStatus(Workspace& workspace, std::string_view scope, std::vector<Status
 Answer RunStatus(const Context& context, const std::vector<Argument>& arguments, Sink& out) {
   StatusRequest request;
   std::string error;
-  if (!ReadStatusRequest(arguments, request, error))
+  if (!ReadStatusRequest(arguments, request, error)) {
     return Fail(out, error);
+  }
   const std::string path = request.path.empty() ? context.cwd : AbsoluteArgument(context, request.path);
   if (context.synthStatusLines >= 0 && !request.cset) {
     WriteSyntheticStatus(path, request.separator, context.synthStatusLines, out);
     return {};
   }
   std::optional<Scope> scope;
-  if (!OpenScope(context, path, scope, out))
+  if (!OpenScope(context, path, scope, out)) {
     return {1, Ending::Marker};
+  }
   Workspace& workspace = scope->workspace;
-  if (request.cset || request.header)
+  if (request.cset || request.header) {
     out.Line(ChangesetLine(workspace));
-  if (request.cset)
+  }
+  if (request.cset) {
     return {};
+  }
   std::string relative;
   workspace.Relative(path, relative);
   std::vector<StatusEntry> entries;
@@ -421,11 +485,13 @@ Answer RunStatus(const Context& context, const std::vector<Argument>& arguments,
   std::string line;
   for (const auto& entry : entries) {
     const unsigned codes = entry.codes & request.shown;
-    if (codes != 0)
+    if (codes != 0) {
       WriteEntry(workspace, request, entry, codes, line, out);
+    }
   }
-  if (refreshed)
+  if (refreshed) {
     workspace.Save(error);
+  }
   return {};
 }
 

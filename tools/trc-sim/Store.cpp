@@ -24,14 +24,16 @@ using KeyValues = std::vector<std::pair<std::string, std::string>>;
 
 bool ReadKeyValues(const fs::path& file, KeyValues& values) {
   std::string content;
-  if (!ReadFileBytes(file, content))
+  if (!ReadFileBytes(file, content)) {
     return false;
+  }
   std::vector<std::string_view> lines;
   SplitOn(content, '\n', lines);
   for (const auto line : lines) {
     const auto equals = line.find('=');
-    if (equals == std::string_view::npos)
+    if (equals == std::string_view::npos) {
       continue;
+    }
     values.emplace_back(std::string(line.substr(0, equals)), UnescapeField(line.substr(equals + 1)));
   }
   return true;
@@ -39,8 +41,9 @@ bool ReadKeyValues(const fs::path& file, KeyValues& values) {
 
 std::string Lookup(const KeyValues& values, std::string_view key) {
   for (const auto& [name, value] : values) {
-    if (name == key)
+    if (name == key) {
       return value;
+    }
   }
   return std::string();
 }
@@ -48,8 +51,9 @@ std::string Lookup(const KeyValues& values, std::string_view key) {
 std::string JoinPatterns(const PatternList& list) {
   std::string joined;
   for (const auto& pattern : list.patterns()) {
-    if (!joined.empty())
+    if (!joined.empty()) {
       joined += ';';
+    }
     joined += pattern;
   }
   return joined;
@@ -69,8 +73,9 @@ bool IsFieldCount(const std::vector<std::string_view>& fields, std::size_t count
 bool ParseRevision(const std::vector<std::string_view>& fields, Revision& revision) {
   std::uint64_t size = 0;
   long long sizeValue = 0;
-  if (!IsFieldCount(fields, 9) || fields[4].size() != 1 || fields[5].size() != 1)
+  if (!IsFieldCount(fields, 9) || fields[4].size() != 1 || fields[5].size() != 1) {
     return false;
+  }
   if (!ParseInt(fields[1], revision.changeset) || !ParseInt(fields[2], revision.item) ||
       !ParseInt(fields[3], revision.revision) || !ParseInt(fields[6], sizeValue) ||
       !ParseHex(fields[7], revision.hash)) {
@@ -85,10 +90,12 @@ bool ParseRevision(const std::vector<std::string_view>& fields, Revision& revisi
 }
 
 bool ParseChangeset(const std::vector<std::string_view>& fields, Changeset& changeset) {
-  if (!IsFieldCount(fields, 6))
+  if (!IsFieldCount(fields, 6)) {
     return false;
-  if (!ParseInt(fields[1], changeset.id) || !ParseInt(fields[2], changeset.time))
+  }
+  if (!ParseInt(fields[1], changeset.id) || !ParseInt(fields[2], changeset.time)) {
     return false;
+  }
   changeset.user = UnescapeField(fields[3]);
   changeset.workspace = UnescapeField(fields[4]);
   changeset.comment = UnescapeField(fields[5]);
@@ -124,20 +131,27 @@ std::string ChangesetLine(const Changeset& c) {
 
 std::string Flags(const WorkspaceItem& item) {
   std::string flags;
-  if (item.added)
+  if (item.added) {
     flags += 'a';
-  if (item.checkedOut)
+  }
+  if (item.checkedOut) {
     flags += 'o';
-  if (item.deleted)
+  }
+  if (item.deleted) {
     flags += 'd';
-  if (item.moved)
+  }
+  if (item.moved) {
     flags += 'm';
-  if (item.copied)
+  }
+  if (item.copied) {
     flags += 'C';
-  if (item.replaced)
+  }
+  if (item.replaced) {
     flags += 'R';
-  if (item.racy)
+  }
+  if (item.racy) {
     flags += 'r';
+  }
   return flags.empty() ? "-" : flags;
 }
 
@@ -175,8 +189,9 @@ bool ParseItem(std::string_view line, std::vector<std::string_view>& fields, Wor
   SplitOn(line, '\t', fields);
   long long size = 0;
   long long mtime = 0;
-  if (fields.size() != 9 || fields[0].size() != 1)
+  if (fields.size() != 9 || fields[0].size() != 1) {
     return false;
+  }
   if (!ParseInt(fields[1], item.item) || !ParseInt(fields[2], item.revision) || !ParseInt(fields[3], size) ||
       !ParseInt(fields[4], mtime) || !ParseHex(fields[5], item.hash)) {
     return false;
@@ -201,14 +216,16 @@ void AppendItem(std::string& out, const WorkspaceItem& item) {
   out.append(1, '\t').append(EscapeField(item.path));
   // The origin is written only when it differs: most items never moved.
   out.append(1, '\t');
-  if (item.origin != item.path)
+  if (item.origin != item.path) {
     out.append(EscapeField(item.origin));
+  }
   out += '\n';
 }
 
 bool PrefixEquals(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size())
+  if (text.size() < prefix.size()) {
     return false;
+  }
   if constexpr (WindowsPaths) {
     return AsciiLower(text.substr(0, prefix.size())) == AsciiLower(prefix);
   } else {
@@ -222,18 +239,21 @@ std::string NormalizeAbsolute(std::string_view path, const std::string& base) {
   std::string text(path);
   if constexpr (WindowsPaths) {
     for (char& c : text) {
-      if (c == '/')
+      if (c == '/') {
         c = '\\';
+      }
     }
   }
   fs::path p = PathFromUtf8(text);
-  if (!p.is_absolute())
+  if (!p.is_absolute()) {
     p = PathFromUtf8(base) / p;
+  }
   p = p.lexically_normal();
   std::string normal = Utf8FromPath(p);
   const std::size_t rootLength = Utf8FromPath(p.root_path()).size();
-  while (normal.size() > rootLength && normal.back() == NativeSeparator)
+  while (normal.size() > rootLength && normal.back() == NativeSeparator) {
     normal.pop_back();
+  }
   return normal;
 }
 
@@ -256,8 +276,9 @@ bool Repository::Create(const std::string& directory, const std::string& name, c
     error = "A repository already exists in " + directory + ".";
     return false;
   }
-  if (!repository.SaveConfig(error))
+  if (!repository.SaveConfig(error)) {
     return false;
+  }
   Changeset first;
   first.id = 0;
   first.user = "trc-sim";
@@ -291,8 +312,9 @@ std::optional<Repository> Repository::Open(const std::string& directory, std::st
 bool Repository::SaveConfig(std::string& error) const {
   const std::string text =
       "format=1\nname=" + EscapeField(name_) + "\nlockable=" + EscapeField(JoinPatterns(lockable_)) + "\n";
-  if (ReplaceFileBytes(root_ / RepositoryConfigFile, text))
+  if (ReplaceFileBytes(root_ / RepositoryConfigFile, text)) {
     return true;
+  }
   error = "Cannot write the configuration of the repository " + directory_ + ".";
   return false;
 }
@@ -324,21 +346,25 @@ bool Repository::Load(RepositoryState& state, std::string& error) const {
   std::vector<std::string_view> fields;
   SplitOn(content, '\n', lines);
   for (const auto line : lines) {
-    if (line.empty())
+    if (line.empty()) {
       continue;
+    }
     SplitOn(line, '\t', fields);
     if (fields[0] == "R") {
       Revision revision;
-      if (ParseRevision(fields, revision))
+      if (ParseRevision(fields, revision)) {
         pending.push_back(std::move(revision));
+      }
       continue;
     }
     Changeset changeset;
-    if (fields[0] != "C" || !ParseChangeset(fields, changeset))
+    if (fields[0] != "C" || !ParseChangeset(fields, changeset)) {
       continue;
+    }
     for (auto& revision : pending) {
-      if (revision.changeset != changeset.id)
+      if (revision.changeset != changeset.id) {
         continue;
+      }
       Apply(state, revision);
       state.revisions.push_back(std::move(revision));
     }
@@ -352,14 +378,16 @@ bool Repository::Load(RepositoryState& state, std::string& error) const {
 bool Repository::Commit(const Changeset& changeset, const std::vector<Revision>& revisions,
                         std::string& error) const {
   std::string text;
-  for (const auto& revision : revisions)
+  for (const auto& revision : revisions) {
     text += RevisionLine(revision);
+  }
   text += ChangesetLine(changeset);
   std::ofstream out(root_ / HistoryFile, std::ios::binary | std::ios::app);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.close();
-  if (!out.fail())
+  if (!out.fail()) {
     return true;
+  }
   error = "Cannot write to the repository " + directory_ + ".";
   return false;
 }
@@ -377,8 +405,9 @@ bool Repository::LoadLocks(std::vector<Lock>& locks, std::string& error) const {
   for (const auto line : lines) {
     SplitOn(line, '\t', fields);
     Lock lock;
-    if (fields.size() != 5 || !ParseInt(fields[0], lock.item))
+    if (fields.size() != 5 || !ParseInt(fields[0], lock.item)) {
       continue;
+    }
     lock.owner = UnescapeField(fields[1]);
     lock.workspaceId = UnescapeField(fields[2]);
     lock.workspaceName = UnescapeField(fields[3]);
@@ -395,8 +424,9 @@ bool Repository::SaveLocks(const std::vector<Lock>& locks, std::string& error) c
             EscapeField(lock.workspaceId) + '\t' + EscapeField(lock.workspaceName) + '\t' +
             EscapeField(lock.path) + '\n';
   }
-  if (ReplaceFileBytes(root_ / LocksFile, text))
+  if (ReplaceFileBytes(root_ / LocksFile, text)) {
     return true;
+  }
   error = "Cannot write the locks of the repository " + directory_ + ".";
   return false;
 }
@@ -407,11 +437,13 @@ std::optional<std::string> Workspace::FindRoot(const std::string& absolutePath) 
   fs::path p = PathFromUtf8(absolutePath);
   std::error_code code;
   while (true) {
-    if (fs::is_regular_file(p / MetadataFolder / WorkspaceConfigFile, code))
+    if (fs::is_regular_file(p / MetadataFolder / WorkspaceConfigFile, code)) {
       return Utf8FromPath(p);
+    }
     fs::path parent = p.parent_path();
-    if (parent == p || parent.empty())
+    if (parent == p || parent.empty()) {
       return std::nullopt;
+    }
     p = std::move(parent);
   }
 }
@@ -421,8 +453,9 @@ bool Workspace::Create(const std::string& root, const WorkspaceConfig& config, s
   workspace.root_ = root;
   workspace.rootPath_ = PathFromUtf8(root);
   workspace.config_ = config;
-  if (workspace.config_.id.empty())
+  if (workspace.config_.id.empty()) {
     workspace.config_.id = NewWorkspaceId();
+  }
   std::error_code code;
   fs::create_directories(workspace.rootPath_ / MetadataFolder, code);
   if (code) {
@@ -452,15 +485,17 @@ std::optional<Workspace> Workspace::OpenConfig(const std::string& root, std::str
   config.name = Lookup(values, "name");
   config.version = Lookup(values, "version");
   config.partial = Lookup(values, "partial") == "1";
-  if (!ParseInt(Lookup(values, "changeset"), config.changeset))
+  if (!ParseInt(Lookup(values, "changeset"), config.changeset)) {
     config.changeset = 0;
+  }
   return workspace;
 }
 
 std::optional<Workspace> Workspace::Open(const std::string& root, std::string& error) {
   auto workspace = OpenConfig(root, error);
-  if (!workspace)
+  if (!workspace) {
     return std::nullopt;
+  }
   const fs::path meta = workspace->rootPath_ / MetadataFolder;
   std::string content;
   if (!ReadFileBytes(meta / ItemsFile, content)) {
@@ -473,8 +508,9 @@ std::optional<Workspace> Workspace::Open(const std::string& root, std::string& e
   workspace->items_.reserve(lines.size());
   for (const auto line : lines) {
     WorkspaceItem item;
-    if (!line.empty() && ParseItem(line, fields, item))
+    if (!line.empty() && ParseItem(line, fields, item)) {
       workspace->items_.push_back(std::move(item));
+    }
   }
   workspace->Reindex();
   workspace->ignored_ = PatternList::FromFile(meta / "ignore.conf");
@@ -491,12 +527,14 @@ long long Workspace::Find(std::string_view relative) const {
 void Workspace::Reindex() {
   const auto less = [](const WorkspaceItem& a, const WorkspaceItem& b) { return PathLess(a.path, b.path); };
   // Saved metadata is already in order; checking is much cheaper than sorting again.
-  if (!std::is_sorted(items_.begin(), items_.end(), less))
+  if (!std::is_sorted(items_.begin(), items_.end(), less)) {
     std::sort(items_.begin(), items_.end(), less);
+  }
   index_.clear();
   index_.reserve(items_.size());
-  for (std::size_t i = 0; i < items_.size(); ++i)
+  for (std::size_t i = 0; i < items_.size(); ++i) {
     index_.emplace(PathKey(items_[i].path), i);
+  }
 }
 
 bool Workspace::Save(std::string& error) {
@@ -508,8 +546,9 @@ bool Workspace::Save(std::string& error) {
       "\nchangeset=" + std::to_string(config_.changeset) + "\n";
   std::string items;
   items.reserve(items_.size() * 96);
-  for (const auto& item : items_)
+  for (const auto& item : items_) {
     AppendItem(items, item);
+  }
   if (ReplaceFileBytes(meta / WorkspaceConfigFile, config) && ReplaceFileBytes(meta / ItemsFile, items)) {
     return true;
   }
@@ -518,20 +557,23 @@ bool Workspace::Save(std::string& error) {
 }
 
 bool Workspace::Relative(const std::string& absolutePath, std::string& relative) const {
-  if (!PrefixEquals(absolutePath, root_))
+  if (!PrefixEquals(absolutePath, root_)) {
     return false;
+  }
   std::string_view rest = std::string_view(absolutePath).substr(root_.size());
   const bool rootEndsWithSeparator = !root_.empty() && root_.back() == NativeSeparator;
   if (!rest.empty() && !rootEndsWithSeparator) {
-    if (rest.front() != NativeSeparator)
+    if (rest.front() != NativeSeparator) {
       return false;
+    }
     rest.remove_prefix(1);
   }
   relative.assign(rest);
   if constexpr (WindowsPaths) {
     for (char& c : relative) {
-      if (c == '\\')
+      if (c == '\\') {
         c = '/';
+      }
     }
   }
   return true;
@@ -539,40 +581,47 @@ bool Workspace::Relative(const std::string& absolutePath, std::string& relative)
 
 std::string Workspace::Absolute(std::string_view relative) const {
   std::string path = root_;
-  if (relative.empty())
+  if (relative.empty()) {
     return path;
-  if (path.empty() || path.back() != NativeSeparator)
+  }
+  if (path.empty() || path.back() != NativeSeparator) {
     path += NativeSeparator;
+  }
   const std::size_t start = path.size();
   path.append(relative);
   if constexpr (WindowsPaths) {
     for (std::size_t i = start; i < path.size(); ++i) {
-      if (path[i] == '/')
+      if (path[i] == '/') {
         path[i] = '\\';
+      }
     }
   }
   return path;
 }
 
 fs::path Workspace::DiskPath(std::string_view relative) const {
-  if (relative.empty())
+  if (relative.empty()) {
     return rootPath_;
+  }
   return rootPath_ / PathFromUtf8(relative).make_preferred();
 }
 
 bool Workspace::RecordDisk(WorkspaceItem& item) const {
   DirEntry entry;
   const fs::path disk = DiskPath(item.path);
-  if (!StatEntry(disk, entry))
+  if (!StatEntry(disk, entry)) {
     return false;
+  }
   item.size = entry.size;
   item.mtime = entry.mtime;
   item.hash = 0;
   item.racy = false;
-  if (entry.directory)
+  if (entry.directory) {
     return true;
-  if (!HashFile(disk, item.hash))
+  }
+  if (!HashFile(disk, item.hash)) {
     return false;
+  }
   item.racy = FileTimeNow() - entry.mtime < 2 * FileTicksPerSecond();
   return true;
 }

@@ -16,10 +16,12 @@ void AppendNumber(std::string& out, unsigned long long value, std::size_t width)
     digits[length++] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value > 0);
-  for (std::size_t i = length; i < width; ++i)
+  for (std::size_t i = length; i < width; ++i) {
     out += '0';
-  while (length > 0)
+  }
+  while (length > 0) {
     out += digits[--length];
+  }
 }
 
 void AppendFolder(std::string& out, std::string_view name, unsigned long long number) {
@@ -65,8 +67,9 @@ void WriteSyntheticStatus(const std::string& root, const std::string& separator,
     line.append(code).append(separator);
     AppendPath(line, root, i, false);
     line.append(separator).append(code == "PR" || code == "IG" ? "-1" : "1").append(separator);
-    if (moved)
+    if (moved) {
       AppendPath(line, root, i, true);
+    }
     out.Line(line);
   }
 }

@@ -74,8 +74,9 @@ void EncodeOne(char32_t value, std::string& out) {
 
 std::uint64_t ReadWord(const char* p) {
   std::uint64_t word = 0;
-  for (int i = 7; i >= 0; --i)
+  for (int i = 7; i >= 0; --i) {
     word = (word << 8) | static_cast<unsigned char>(p[i]);
+  }
   return word;
 }
 
@@ -110,8 +111,9 @@ public:
   }
   std::uint64_t Finish() {
     std::uint64_t last = 0;
-    for (std::size_t i = fill_; i > 0; --i)
+    for (std::size_t i = fill_; i > 0; --i) {
       last = (last << 8) | static_cast<unsigned char>(tail_[i - 1]);
+    }
     Word(last ^ (static_cast<std::uint64_t>(fill_) << 56));
     return Mix(state_ ^ length_);
   }
@@ -164,8 +166,9 @@ std::string Utf8FromWide(std::wstring_view text) {
         }
       }
     }
-    if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF)
+    if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
       value = Replacement;
+    }
     EncodeOne(value, out);
   }
   return out;
@@ -205,10 +208,12 @@ std::string PathKey(std::string_view relative) {
 }
 
 bool IsSameOrBelow(std::string_view key, std::string_view scopeKey) {
-  if (scopeKey.empty())
+  if (scopeKey.empty()) {
     return true;
-  if (key.size() < scopeKey.size() || key.compare(0, scopeKey.size(), scopeKey) != 0)
+  }
+  if (key.size() < scopeKey.size() || key.compare(0, scopeKey.size(), scopeKey) != 0) {
     return false;
+  }
   return key.size() == scopeKey.size() || key[scopeKey.size()] == '/';
 }
 
@@ -216,14 +221,17 @@ bool PathWithin(std::string_view path, std::string_view scopeKey) {
   if constexpr (!WindowsPaths) {
     return IsSameOrBelow(path, scopeKey);
   } else {
-    if (scopeKey.empty())
+    if (scopeKey.empty()) {
       return true;
-    if (path.size() < scopeKey.size())
+    }
+    if (path.size() < scopeKey.size()) {
       return false;
+    }
     for (std::size_t i = 0; i < scopeKey.size(); ++i) {
       const char c = path[i];
-      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != scopeKey[i])
+      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != scopeKey[i]) {
         return false;
+      }
     }
     return path.size() == scopeKey.size() || path[scopeKey.size()] == '/';
   }
@@ -240,8 +248,9 @@ std::string_view NameOf(std::string_view relative) {
 }
 
 std::string JoinRelative(std::string_view parent, std::string_view name) {
-  if (parent.empty())
+  if (parent.empty()) {
     return std::string(name);
+  }
   std::string joined;
   joined.reserve(parent.size() + 1 + name.size());
   joined.append(parent).append(1, '/').append(name);
@@ -251,12 +260,15 @@ std::string JoinRelative(std::string_view parent, std::string_view name) {
 bool PathLess(std::string_view a, std::string_view b) {
   const std::size_t common = a.size() < b.size() ? a.size() : b.size();
   for (std::size_t i = 0; i < common; ++i) {
-    if (a[i] == b[i])
+    if (a[i] == b[i]) {
       continue;
-    if (a[i] == '/')
+    }
+    if (a[i] == '/') {
       return true;
-    if (b[i] == '/')
+    }
+    if (b[i] == '/') {
       return false;
+    }
     return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
   }
   return a.size() < b.size();
@@ -288,8 +300,9 @@ std::string EscapeField(std::string_view value) {
 }
 
 std::string UnescapeField(std::string_view field) {
-  if (field.find('\\') == std::string_view::npos)
+  if (field.find('\\') == std::string_view::npos) {
     return std::string(field);
+  }
   std::string out;
   out.reserve(field.size());
   for (std::size_t i = 0; i < field.size(); ++i) {
@@ -324,16 +337,19 @@ bool ParseInt(std::string_view text, long long& value) {
     negative = true;
     i = 1;
   }
-  if (i == text.size())
+  if (i == text.size()) {
     return false;
+  }
   constexpr long long Largest = 0x7FFFFFFFFFFFFFFFLL;
   long long result = 0;
   for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9')
+    if (text[i] < '0' || text[i] > '9') {
       return false;
+    }
     const int digit = text[i] - '0';
-    if (result > (Largest - digit) / 10)
+    if (result > (Largest - digit) / 10) {
       return false;
+    }
     result = result * 10 + digit;
   }
   value = negative ? -result : result;
@@ -341,23 +357,28 @@ bool ParseInt(std::string_view text, long long& value) {
 }
 
 int HexDigit(char c) {
-  if (c >= '0' && c <= '9')
+  if (c >= '0' && c <= '9') {
     return c - '0';
-  if (c >= 'a' && c <= 'f')
+  }
+  if (c >= 'a' && c <= 'f') {
     return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
+  }
+  if (c >= 'A' && c <= 'F') {
     return c - 'A' + 10;
+  }
   return -1;
 }
 
 bool ParseHex(std::string_view text, std::uint64_t& value) {
-  if (text.empty() || text.size() > 16)
+  if (text.empty() || text.size() > 16) {
     return false;
+  }
   std::uint64_t result = 0;
   for (const char c : text) {
     const int digit = HexDigit(c);
-    if (digit < 0)
+    if (digit < 0) {
       return false;
+    }
     result = (result << 4) | static_cast<std::uint64_t>(digit);
   }
   value = result;
@@ -377,8 +398,9 @@ std::string HexOf(std::uint64_t value) {
 std::string AsciiLower(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
-    if (c >= 'A' && c <= 'Z')
+    if (c >= 'A' && c <= 'Z') {
       c = static_cast<char>(c - 'A' + 'a');
+    }
   }
   return out;
 }
@@ -394,14 +416,16 @@ namespace {
 // Feeds a file to `take` in pieces of 64 KB; false when it cannot be read to its end.
 template <class Take> bool ReadInPieces(const std::filesystem::path& path, Take take) {
   std::ifstream in(path, std::ios::binary);
-  if (!in)
+  if (!in) {
     return false;
+  }
   std::vector<char> buffer(1 << 16);
   while (in) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     const auto got = in.gcount();
-    if (got > 0)
+    if (got > 0) {
       take(buffer.data(), static_cast<std::size_t>(got));
+    }
   }
   return !in.bad();
 }
@@ -410,8 +434,9 @@ template <class Take> bool ReadInPieces(const std::filesystem::path& path, Take 
 
 bool HashFile(const std::filesystem::path& path, std::uint64_t& hash) {
   Hasher hasher;
-  if (!ReadInPieces(path, [&](const char* data, std::size_t size) { hasher.Add(data, size); }))
+  if (!ReadInPieces(path, [&](const char* data, std::size_t size) { hasher.Add(data, size); })) {
     return false;
+  }
   hash = hasher.Finish();
   return true;
 }
@@ -420,18 +445,21 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes) {
   std::string content;
   std::error_code code;
   const auto size = std::filesystem::file_size(path, code);
-  if (!code)
+  if (!code) {
     content.reserve(static_cast<std::size_t>(size));
-  if (!ReadInPieces(path, [&](const char* data, std::size_t got) { content.append(data, got); }))
+  }
+  if (!ReadInPieces(path, [&](const char* data, std::size_t got) { content.append(data, got); })) {
     return false;
+  }
   bytes = std::move(content);
   return true;
 }
 
 bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out)
+  if (!out) {
     return false;
+  }
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   return !out.fail();
@@ -440,8 +468,9 @@ bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
 bool ReplaceFileBytes(const std::filesystem::path& path, std::string_view bytes) {
   auto temporary = path;
   temporary += ".new";
-  if (!WriteFileBytes(temporary, bytes))
+  if (!WriteFileBytes(temporary, bytes)) {
     return false;
+  }
   std::error_code error;
   std::filesystem::rename(temporary, path, error);
   return !error;

@@ -43,23 +43,27 @@ public:
     std::vector<char> buffer(ReadSize);
     while (true) {
       const long long got = ReadInput(buffer.data(), buffer.size());
-      if (got <= 0)
+      if (got <= 0) {
         break;
+      }
       pending.append(buffer.data(), static_cast<std::size_t>(got));
       std::size_t start = 0;
       for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n', start)) {
         std::string_view line(pending.data() + start, end - start);
-        if (!line.empty() && line.back() == '\r')
+        if (!line.empty() && line.back() == '\r') {
           line.remove_suffix(1);
+        }
         start = end + 1;
-        if (const auto code = Handle(line))
+        if (const auto code = Handle(line)) {
           return *code;
+        }
       }
       pending.erase(0, start);
     }
     if (!pending.empty()) {
-      if (const auto code = Handle(pending))
+      if (const auto code = Handle(pending)) {
         return *code;
+      }
     }
     return 0;
   }
@@ -75,27 +79,32 @@ private:
     std::string error;
     const bool split = SplitCommandLine(line, arguments, error);
     if (split && CommandStartsWith(arguments, faults_.hangOn)) {
-      while (true)
+      while (true) {
         SleepMilliseconds(60000);
+      }
     }
     const bool die = split && CommandStartsWith(arguments, faults_.dieOn);
     const bool noMarker = split && CommandStartsWith(arguments, faults_.noMarkerOn);
     writer_.Begin(die);
     const Answer answer = split ? RunCommand(context_, arguments, writer_) : Answer{1, Ending::Marker};
-    if (!split)
+    if (!split) {
       writer_.Line(error);
+    }
     // A huge answer: the command's own lines stay first, so that the first line still says what it did.
-    if (faults_.floodBytes > 0 && answer.ending == Ending::Marker)
+    if (faults_.floodBytes > 0 && answer.ending == Ending::Marker) {
       WriteFloodLines(writer_, faults_.floodBytes);
+    }
     if (die) {
       writer_.WriteFirstHalf();
       return 1;
     }
-    if (answer.ending == Ending::Exit)
+    if (answer.ending == Ending::Exit) {
       return answer.code;
+    }
     writer_.Finish(answer.code, answer.ending == Ending::Marker && !noMarker);
-    if (writer_.failed())
+    if (writer_.failed()) {
       return 0;
+    }
     return std::nullopt;
   }
 
@@ -107,8 +116,9 @@ private:
 
 int RunShell(const std::vector<std::string>& arguments, Context context) {
   const Faults faults = ReadFaultsFromEnvironment();
-  if (faults.exitAtStart)
+  if (faults.exitAtStart) {
     return *faults.exitAtStart;
+  }
   const std::string commFile = CommFileFrom(arguments);
   if (faults.exitBeforeReadyMs) {
     SleepMilliseconds(*faults.exitBeforeReadyMs);
@@ -131,13 +141,15 @@ int RunShell(const std::vector<std::string>& arguments, Context context) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments = Utf8Arguments(argc, argv);
-  if (!arguments.empty())
+  if (!arguments.empty()) {
     arguments.erase(arguments.begin());
+  }
   Context context;
   std::error_code code;
   context.cwd = NormalizeAbsolute(Utf8FromPath(std::filesystem::current_path(code)), std::string());
-  if (!arguments.empty() && arguments[0] == "shell")
+  if (!arguments.empty() && arguments[0] == "shell") {
     return RunShell(arguments, std::move(context));
+  }
   PrepareStandardStreams();
   const Faults plain;
   AnswerWriter writer(plain);

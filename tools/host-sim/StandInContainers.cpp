@@ -1,4 +1,4 @@
-#include "HostContainers.h"
+#include "StandInContainers.h"
 
 #include <cwchar>
 
