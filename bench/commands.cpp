@@ -23,16 +23,17 @@
 #include <vector>
 
 #include "Bench.h"
+#include "BenchOs.h"
 #include "commands/ChangeCommands.h"
 #include "commands/LetterCase.h"
 #include "commands/StatusParsing.h"
 #include "commands/StatusQuery.h"
 #include "path_style.h"
-#include "platform/environment.h"
 #include "platform/search.h"
 #include "platform/text.h"
 #include "shell/Protocol.h"
 #include "shell/ShellSession.h"
+#include "tests/common/WholeAnswer.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -396,7 +397,7 @@ PerLine StatusBenchmark(std::size_t lineCount, int rounds) {
       },
       [&] {
         return bench::Timed([&] {
-          MatchFilesStatus(answerLines, answer.requests, matchFlags);
+          whole_answer::MatchFilesStatus(answerLines, answer.requests, matchFlags);
           bench::Consume(matchFlags.data());
         });
       },
@@ -483,7 +484,7 @@ public:
 // dropped, which is what the session costs.
 void EndToEndBenchmark(const std::wstring& simulator, const std::wstring& directory, std::size_t lineCount,
                        int repetitions) {
-  (void)platform::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::to_wstring(lineCount));
+  (void)bench::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::to_wstring(lineCount));
   ShellSession session;
   session.Configure({simulator, directory, L""});
   if (const Outcome started = session.Restart(); !started.ok) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Bench.h"
+#include "BenchOs.h"
 #include "BenchPaths.h"
 #include "HostUtilities.h"
 #include "StandInContainers.h"
@@ -25,7 +26,6 @@
 #include "commands/StatusQuery.h"
 #include "path_style.h"
 #include "platform/clock.h"
-#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/system_string.h"
@@ -162,15 +162,15 @@ struct Phase {
   std::vector<std::wstring> paths;
 
   Phase(const World& w, long long n) : world(w), lines(n) {
-    platform::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::to_wstring(n));
-    platform::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(world.referenceTranscript));
+    bench::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::to_wstring(n));
+    bench::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(world.referenceTranscript));
     reference = StartReferenceSession(world);
     std::vector<StatusFlags> flags;
     Require(QueryChangedItems(*reference, world.ws, paths, flags).ok, "list the synthetic items");
     utilities.Preferences().SetString(L"Version 1\\Workspace", world.ws);
     utilities.Preferences().SetString(L"Version 1\\Project", world.ws);
     utilities.Preferences().SetString(L"Version 1\\TrcPath", SimPath());
-    platform::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(world.transcript));
+    bench::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(world.transcript));
     object.Initialize(&utilities);
   }
   ~Phase() { object.Terminate(); }
@@ -345,13 +345,13 @@ World MakeWorld() {
 // holds entries under the same relative paths the status answer names. Names without blanks only: the
 // client's one-shot mode joins its arguments with blanks into one command line.
 void LockSomeFiles(const World& world) {
-  platform::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::wstring_view(L"200"));
+  bench::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::wstring_view(L"200"));
   auto session = StartReferenceSession(world);
   std::vector<std::wstring> paths;
   std::vector<StatusFlags> flags;
   Require(QueryChangedItems(*session, world.ws, paths, flags).ok, "list the synthetic items");
   (void)session->Stop();
-  platform::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::nullopt);
+  bench::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::nullopt);
 
   std::vector<std::wstring> add{L"exec", world.ws, L"add", L"--parents"};
   std::vector<std::wstring> checkin{L"exec", world.ws, L"checkin"};

@@ -21,6 +21,7 @@
 
 #include "BareClient.h"
 #include "Bench.h"
+#include "BenchOs.h"
 #include "BenchPaths.h"
 #include "Commands.h"
 #include "HostUtilities.h"
@@ -29,7 +30,6 @@
 #include "StandInContainers.h"
 #include "path_style.h"
 #include "platform/clock.h"
-#include "platform/environment.h"
 #include "platform/system_string.h"
 #include "platform/text.h"
 #include "plugin/TrellicSourceControl.h"
@@ -414,16 +414,16 @@ void Run(const Workspace& workspace, int rounds) {
   std::error_code code;
   fs::remove(FileSystemPath(platform::ToUtf8(sent.path())), code);
   fs::remove(FileSystemPath(platform::ToUtf8(replayed)), code);
-  platform::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(replayed));
+  bench::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(replayed));
   bench::BareClient client(SimPath(), ws);
-  platform::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(sent.path()));
+  bench::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(sent.path()));
   hostsim::HostUtilities utilities{[](const std::wstring&) {}};
   utilities.Preferences().SetString(L"Version 1\\Workspace", ws);
   utilities.Preferences().SetString(L"Version 1\\Project", project);
   utilities.Preferences().SetString(L"Version 1\\TrcPath", SimPath());
   TrellicSourceControl object;
   object.Initialize(&utilities);
-  platform::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::nullopt);
+  bench::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::nullopt);
   (void)sent.Next(); // what the start asked
 
   hostsim::StringList all(files);

@@ -14,12 +14,6 @@ CommandText WordAndFiles(bool partial, CommandWord word, const std::vector<std::
 
 } // namespace
 
-CommandText BuildFileList(const std::vector<std::wstring>& files) {
-  CommandText text;
-  text.AddValues(files);
-  return text;
-}
-
 CommandText AddCommandText(bool partial, const std::vector<std::wstring>& files) {
   return WordAndFiles(partial, words::Add, files);
 }

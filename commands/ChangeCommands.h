@@ -11,10 +11,6 @@
 #include "shell/Outcome.h"
 #include "shell/ShellSession.h"
 
-// A blank and the quoted name for every file, in order; so the text starts with a blank unless the
-// list is empty. Refused at the first file name that no command line can carry.
-[[nodiscard]] CommandText BuildFileList(const std::vector<std::wstring>& files);
-
 // The command texts, or the refusal of the first file name (or the comment) that no command line can
 // carry.
 [[nodiscard]] CommandText AddCommandText(bool partial, const std::vector<std::wstring>& files);

@@ -4,6 +4,7 @@
 // folds with a few integer operations. The table is our own, so that every build folds alike.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,6 +31,20 @@ extern const std::uint16_t Deltas[][256];
   }
   const std::uint32_t delta = lettercase::Deltas[lettercase::BlockOf[unit >> 8]][unit & 0xFF];
   return static_cast<wchar_t>((unit + delta) & 0xFFFF);
+}
+
+// True when `a` and `b` are the same text in the compared letter case: as long, and every character
+// folding alike.
+[[nodiscard]] inline bool EqualInLetterCase(std::wstring_view a, std::wstring_view b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && FoldLetterCase(a[i]) != FoldLetterCase(b[i])) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // `text` with every character folded; the length never changes.

@@ -14,31 +14,6 @@
 
 namespace {
 
-// The flags and the item path of one line in one walk over it: the status field's codes, then the
-// path field that the flags choose, as a view into the line (empty when the line names no item).
-StatusFlags ParseLine(std::wstring_view line, std::wstring_view& path) {
-  path = {};
-  const std::size_t statusEnd = platform::FindText(line, FieldSeparator);
-  if (statusEnd == std::wstring_view::npos) {
-    return {};
-  }
-  StatusFlags flags;
-  for (std::size_t i = 0; i + 1 < statusEnd; ++i) {
-    const auto first = static_cast<std::uint32_t>(line[i]) - L'A';
-    const auto second = static_cast<std::uint32_t>(line[i + 1]) - L'A';
-    if (first < CodeLetters && second < CodeLetters) {
-      flags |= StatusCodePairBits[first * CodeLetters + second];
-    }
-  }
-  const std::wstring_view rest = line.substr(statusEnd + FieldSeparator.size());
-  const std::size_t index = HasAny(flags, StatusFlags::Moved | StatusFlags::LocallyMoved) ? 2 : 0;
-  std::wstring_view field;
-  if (FieldAt(rest, FieldSeparator, index, field)) {
-    path = field;
-  }
-  return flags;
-}
-
 // Paths are hashed and compared a machine word at a time: a word of ASCII characters is folded with a
 // few integer operations, any other word one character at a time through FoldLetterCase, which folds
 // ASCII the same way. The words of two texts agree exactly when their folded characters do.
@@ -340,21 +315,31 @@ CommandText StatusCommandText(std::wstring_view path) {
   return text;
 }
 
-StatusFlags ParseStatusCodes(std::wstring_view line) {
-  std::wstring_view path;
-  return ParseLine(line, path);
+// The status field's codes, then the path field that the flags choose.
+StatusLine ParseStatusLine(std::wstring_view line) {
+  const std::size_t statusEnd = platform::FindText(line, FieldSeparator);
+  if (statusEnd == std::wstring_view::npos) {
+    return {};
+  }
+  StatusLine parsed;
+  for (std::size_t i = 0; i + 1 < statusEnd; ++i) {
+    const auto first = static_cast<std::uint32_t>(line[i]) - L'A';
+    const auto second = static_cast<std::uint32_t>(line[i + 1]) - L'A';
+    if (first < CodeLetters && second < CodeLetters) {
+      parsed.flags |= StatusCodePairBits[first * CodeLetters + second];
+    }
+  }
+  const std::wstring_view rest = line.substr(statusEnd + FieldSeparator.size());
+  const std::size_t index = HasAny(parsed.flags, StatusFlags::Moved | StatusFlags::LocallyMoved) ? 2 : 0;
+  std::wstring_view field;
+  if (FieldAt(rest, FieldSeparator, index, field)) {
+    parsed.path = field;
+  }
+  return parsed;
 }
 
-std::wstring StatusLinePath(std::wstring_view line, StatusFlags flags) {
-  std::wstring_view path;
-  if (!HasAny(flags, StatusFlags::Moved | StatusFlags::LocallyMoved) &&
-      FieldAt(line, FieldSeparator, 1, path)) {
-    return std::wstring(path);
-  }
-  if (FieldAt(line, FieldSeparator, 3, path)) {
-    return std::wstring(path);
-  }
-  return {};
+StatusFlags ParseStatusCodes(std::wstring_view line) {
+  return ParseStatusLine(line).flags;
 }
 
 struct FilesStatusMatch::Map : FileNameMap {
@@ -423,8 +408,7 @@ void FilesStatusMatch::TakeLines(const std::wstring_view* lines, std::size_t cou
   hashes_.clear();
   const std::size_t skip = sharedPrefix_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    std::wstring_view path;
-    const StatusFlags flags = ParseLine(lines[i], path);
+    const auto [flags, path] = ParseStatusLine(lines[i]);
     if (path.empty() || path.size() < skip || !EqualFolded(path.substr(0, skip), sharedPrefix_)) {
       continue;
     }
@@ -444,18 +428,9 @@ void FilesStatusMatch::Result(std::vector<StatusFlags>& flagsOut) const {
   }
 }
 
-void MatchFilesStatus(const std::vector<std::wstring>& lines, const std::vector<std::wstring>& files,
-                      std::vector<StatusFlags>& flagsOut) {
-  FilesStatusMatch match(files);
-  const std::vector<std::wstring_view> views(lines.begin(), lines.end());
-  match.TakeLines(views.data(), views.size());
-  match.Result(flagsOut);
-}
-
 void ChangedItemsList::TakeLines(const std::wstring_view* lines, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
-    std::wstring_view path;
-    const StatusFlags flags = ParseLine(lines[i], path);
+    const auto [flags, path] = ParseStatusLine(lines[i]);
     if (!path.empty()) {
       paths_.emplace_back(path);
       flags_.push_back(flags);
@@ -476,12 +451,4 @@ void LastLineStatus::TakeLines(const std::wstring_view* lines, std::size_t count
     flags_ = ParseStatusCodes(lines[count - 1]);
     any_ = true;
   }
-}
-
-void CollectChangedItems(const std::vector<std::wstring>& lines, std::vector<std::wstring>& pathsOut,
-                         std::vector<StatusFlags>& flagsOut) {
-  ChangedItemsList list;
-  const std::vector<std::wstring_view> views(lines.begin(), lines.end());
-  list.TakeLines(views.data(), views.size());
-  list.AppendTo(pathsOut, flagsOut);
 }

@@ -21,9 +21,14 @@
 // 0 when the line has no separator.
 [[nodiscard]] StatusFlags ParseStatusCodes(std::wstring_view line);
 
-// The item path of one status line: field 1, or field 3 for a moved item (Moved or LocallyMoved);
-// empty when the line has too few fields for its kind and so names no item.
-[[nodiscard]] std::wstring StatusLinePath(std::wstring_view line, StatusFlags flags);
+// One status line read in one walk over it: its flags, as ParseStatusCodes gives them, and its item
+// path, a view into the line: field 1, or field 3 for a moved item (Moved or LocallyMoved); empty when
+// the line has too few fields for its kind and so names no item.
+struct StatusLine {
+  StatusFlags flags;
+  std::wstring_view path;
+};
+[[nodiscard]] StatusLine ParseStatusLine(std::wstring_view line);
 
 // The match of QueryFilesStatus, fed the answer's lines as they arrive: each requested file gets the
 // flags of the first line whose item path equals the file's name in the compared letter case, else 0.
@@ -58,10 +63,6 @@ private:
   std::vector<std::uint64_t> hashes_;
 };
 
-// The same match over a whole answer's lines.
-void MatchFilesStatus(const std::vector<std::wstring>& lines, const std::vector<std::wstring>& files,
-                      std::vector<StatusFlags>& flagsOut);
-
 // The list of QueryChangedItems, fed the answer's lines as they arrive: the path (as printed) and flags
 // of every line that names an item, duplicates included.
 class ChangedItemsList : public AnswerLineReceiver {
@@ -74,10 +75,6 @@ private:
   std::vector<std::wstring> paths_;
   std::vector<StatusFlags> flags_;
 };
-
-// The same list over a whole answer's lines, appended.
-void CollectChangedItems(const std::vector<std::wstring>& lines, std::vector<std::wstring>& pathsOut,
-                         std::vector<StatusFlags>& flagsOut);
 
 // The flags of the last line taken (for QueryPathStatus), and whether there was one.
 class LastLineStatus : public AnswerLineReceiver {

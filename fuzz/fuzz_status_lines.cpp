@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FuzzInput.h"
+#include "WholeAnswer.h"
 #include "commands/StatusParsing.h"
 
 namespace {
@@ -75,8 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::wstring& line : lines) {
     const StatusFlags flags = ParseStatusCodes(line);
     Require(flags == ReferenceFlags(line), "ParseStatusCodes");
-    const std::wstring path = StatusLinePath(line, flags);
-    Require(path == ReferencePath(line, flags), "StatusLinePath");
+    const StatusLine parsed = ParseStatusLine(line);
+    const std::wstring path(parsed.path);
+    Require(parsed.flags == flags && path == ReferencePath(line, flags), "ParseStatusLine");
     files.push_back(line);
     if (path.empty()) {
       continue;
@@ -89,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   std::vector<StatusFlags> matched(3, StatusFlags{1});
-  MatchFilesStatus(lines, files, matched);
+  whole_answer::MatchFilesStatus(lines, files, matched);
   Require(matched.size() == files.size(), "MatchFilesStatus size");
   for (std::size_t i = 0; i < files.size(); ++i) {
     const auto entry = reference.find(ReferenceFold(files[i]));
@@ -110,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<std::wstring> paths;
   std::vector<StatusFlags> flags;
-  CollectChangedItems(lines, paths, flags);
+  whole_answer::CollectChangedItems(lines, paths, flags);
   Require(paths == referencePaths && flags == referenceFlags, "CollectChangedItems");
   return 0;
 }

@@ -13,7 +13,6 @@ namespace platform {
 using SystemErrorCode = std::uint32_t;
 
 [[nodiscard]] SystemErrorCode LastSystemError();
-void SetLastSystemError(SystemErrorCode code);
 
 // The system's message for a code, as the system writes it (Windows messages end with CR LF); empty
 // when the system has none.

@@ -1,8 +1,6 @@
 // Icons from a module's own resources, as the host draws them over its file icons.
 #pragma once
 
-#include <span>
-
 #include "host_types.h"
 
 namespace platform {
@@ -11,10 +9,5 @@ namespace platform {
 // that holds this code (ThisModule()); null when it has none. Shared icons belong to the system: the
 // same id gives the same handle every time, and nobody destroys them.
 [[nodiscard]] HICON LoadSharedIcon(int resourceId);
-
-// The host's side: the id among `resourceIds` whose shared icon, in the module that holds
-// `addressInModule`, is `icon`; 0 when it is none of them (and for null).
-[[nodiscard]] int SharedIconResourceId(HICON icon, const void* addressInModule,
-                                       std::span<const int> resourceIds);
 
 } // namespace platform

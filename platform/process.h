@@ -45,8 +45,6 @@ public:
   // Takes what is waiting, at most `capacity` bytes, and never waits: `count` is 0 when nothing is
   // waiting. A writer that has gone makes the peek fail (the pipe has been ended).
   StepResult ReadAvailable(char* buffer, std::size_t capacity, std::size_t& count);
-  // The same, but waits until a byte is there: the blocking read that measurements compare against.
-  StepResult ReadWaiting(char* buffer, std::size_t capacity, std::size_t& count);
 };
 
 // How a write waits while the pipe is full: between waits of one poll interval `whileFull` runs (the

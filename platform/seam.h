@@ -1,5 +1,8 @@
 // The system calls of processes, pipes and files that fail in interesting ways pass through here, so
-// that a test can make one of them fail with a chosen error without breaking the machine.
+// that a test can make one of them fail with a chosen error without breaking the machine. The plan of
+// failures exists only in the test programs that link the target trellic_failure_seam, which compiles
+// the calls' files again with TRELLIC_FAILURE_SEAM; everywhere else, the plug-in included, ShouldFail
+// is a constant false and the checks compile to nothing.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +32,8 @@ enum class Call {
   AttributeQuery,   // GetFileAttributes / stat
 };
 
+#if defined(TRELLIC_FAILURE_SEAM)
+
 // The next call of kind `call` after `skip` more successful ones fails with `code`, once.
 void FailCall(Call call, SystemErrorCode code, int skip = 0);
 void ClearFailures();
@@ -36,6 +41,9 @@ void ClearFailures();
 // For the implementations, before the real call: true when this call is to fail; the calling
 // thread's last system error is then the planned code.
 [[nodiscard]] bool ShouldFail(Call call);
+
+// Sets the calling thread's last system error, as the failing call would have.
+void SetLastSystemError(SystemErrorCode code);
 
 // The name that this build's failure texts give the call.
 [[nodiscard]] std::wstring_view CallName(Call call);
@@ -47,5 +55,13 @@ struct LaunchStep {
   int ordinal;
 };
 [[nodiscard]] std::span<const LaunchStep> LaunchSteps();
+
+#else
+
+[[nodiscard]] constexpr bool ShouldFail(Call /*call*/) {
+  return false;
+}
+
+#endif
 
 } // namespace platform::seam

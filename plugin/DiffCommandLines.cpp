@@ -1,21 +1,9 @@
 // The comparison tools' command lines.
 #include "plugin/DiffCommandLines.h"
 
-namespace {
+#include "commands/LetterCase.h"
 
-bool EqualsIgnoringAsciiCase(std::wstring_view text, std::wstring_view lower) {
-  if (text.size() != lower.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const wchar_t c =
-        text[i] >= L'A' && text[i] <= L'Z' ? static_cast<wchar_t>(text[i] - L'A' + L'a') : text[i];
-    if (c != lower[i]) {
-      return false;
-    }
-  }
-  return true;
-}
+namespace {
 
 std::wstring InQuotes(std::wstring_view value) {
   std::wstring text = L"\"";
@@ -27,7 +15,7 @@ std::wstring InQuotes(std::wstring_view value) {
 } // namespace
 
 bool UsesWaveViewer(bool useWaveViewer, std::wstring_view workspaceFile, PathStyle style) {
-  return useWaveViewer && EqualsIgnoringAsciiCase(FindExtension(workspaceFile, style), L".wav");
+  return useWaveViewer && EqualInLetterCase(FindExtension(workspaceFile, style), L".wav");
 }
 
 std::wstring CompareToolCommandLine(std::wstring_view tool, std::wstring_view revisionFile,

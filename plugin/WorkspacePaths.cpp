@@ -1,37 +1,22 @@
 // Workspace-relative paths and path depth. Pure text functions.
 #include "plugin/WorkspacePaths.h"
 
-#include <cwctype>
-
+#include "commands/LetterCase.h"
 #include "path_style.h"
 
 namespace {
 
 constexpr std::wstring_view SeparatorOnly{platform::PathSeparatorText};
 
-// The same folding as the status match of the command layer, so that a file that matches its status
-// line also finds its workspace-relative key.
-wchar_t FoldCase(wchar_t c) {
-  if (c < 0x80) {
-    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + (L'a' - L'A')) : c;
-  }
-  return static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c)));
-}
-
+// Paths compare in the letter case of the status match, so that a file that matches its status line
+// also finds its workspace-relative key.
 bool StartsWithIgnoringCase(std::wstring_view text, std::wstring_view prefix) {
   if (text.size() < prefix.size()) {
     return false;
   }
   // Every file of a list usually spells the root exactly as the settings do.
-  if (text.compare(0, prefix.size(), prefix) == 0) {
-    return true;
-  }
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (text[i] != prefix[i] && FoldCase(text[i]) != FoldCase(prefix[i])) {
-      return false;
-    }
-  }
-  return true;
+  const std::wstring_view start = text.substr(0, prefix.size());
+  return start == prefix || EqualInLetterCase(start, prefix);
 }
 
 } // namespace
@@ -97,7 +82,7 @@ bool PathWithin(std::wstring_view path, std::wstring_view folder) {
       }
       continue;
     }
-    if (path[p] != folder[f] && FoldCase(path[p]) != FoldCase(folder[f])) {
+    if (path[p] != folder[f] && FoldLetterCase(path[p]) != FoldLetterCase(folder[f])) {
       return false;
     }
     ++p;

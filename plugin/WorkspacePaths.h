@@ -7,9 +7,10 @@
 #include <string_view>
 
 // `path` below `root` with a leading separator (\Audio\a.wav for C:\WS\Audio\a.wav under C:\WS),
-// compared with the root ignoring letter case and keeping the rest as written. A single separator
-// when either is empty, when the path does not start with the root, or when nothing follows it. The
-// root does not have to end at a path boundary: C:\WSX\a.wav under C:\WS gives X\a.wav.
+// compared with the root in the letter case of the status match (FoldLetterCase) and keeping the rest
+// as written. A single separator when either is empty, when the path does not start with the root, or
+// when nothing follows it. The root does not have to end at a path boundary: C:\WSX\a.wav under C:\WS
+// gives X\a.wav.
 [[nodiscard]] std::wstring WorkspaceRelativePath(std::wstring_view path, std::wstring_view root);
 
 // The same as a view into `path`, or into a static separator text; nothing is allocated.

@@ -44,7 +44,7 @@ fi
 # The folders whose sources and headers clang-tidy checks: the product's layers and the tools. The
 # tests follow the format, not the checks.
 tidy_folders=(host platform shell commands dialogs plugin
-  tools/trc-sim tools/raw-client tools/sample-project tools/icon-gen)
+  tools/trc-sim tools/raw-client tools/sample-project tools/icon-gen tools/host-sim)
 folders=$(IFS='|'; echo "${tidy_folders[*]}")
 tidy_log=$(mktemp)
 if run-clang-tidy -p "$build" -j "$(nproc)" -quiet -header-filter="^$PWD/($folders)/" \

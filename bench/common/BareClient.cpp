@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "BenchOs.h"
+
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "shell/AnswerReader.h"
@@ -79,7 +81,7 @@ std::size_t BareClient::Exchange(std::string_view command, Reads reads, std::str
         continue;
       }
     } else {
-      Require(child_.output.ReadWaiting(buffer_.data(), buffer_.size(), count).ok, "read");
+      Require(ReadBlocking(child_.output, buffer_.data(), buffer_.size(), count), "read");
     }
     const std::string_view bytes(buffer_.data(), count);
     total += count;

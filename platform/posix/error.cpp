@@ -12,10 +12,6 @@ SystemErrorCode LastSystemError() {
   return static_cast<SystemErrorCode>(errno);
 }
 
-void SetLastSystemError(SystemErrorCode code) {
-  errno = static_cast<int>(code);
-}
-
 std::wstring SystemMessage(SystemErrorCode code) {
   const char* message = std::strerror(static_cast<int>(code));
   return message == nullptr ? std::wstring() : FromUtf8(message);

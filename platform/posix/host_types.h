@@ -18,7 +18,11 @@ using BSTR = wchar_t*;
 // NOLINTBEGIN(bugprone-reserved-identifier)
 struct HWND__;
 using HWND = HWND__*;
-struct HICON__;
+// An icon handle points to the record of the resource id it was loaded from (icons.cpp), which is how
+// a host tells the plug-in's icons apart.
+struct HICON__ {
+  int resourceId;
+};
 using HICON = HICON__*;
 struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;

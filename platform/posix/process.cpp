@@ -357,13 +357,6 @@ StepResult PipeReader::ReadAvailable(char* buffer, std::size_t capacity, std::si
   }
 }
 
-StepResult PipeReader::ReadWaiting(char* buffer, std::size_t capacity, std::size_t& count) {
-  pollfd waiting{Fd(*this), POLLIN, 0};
-  while (IsOpen() && poll(&waiting, 1, -1) < 0 && errno == EINTR) {
-  }
-  return ReadAvailable(buffer, capacity, count);
-}
-
 StepResult PipeWriter::WriteAll(std::string_view bytes, const WriteWaits& waits) {
   if (!IsOpen()) {
     return Failed(L"write", EBADF);

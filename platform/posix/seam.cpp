@@ -1,9 +1,15 @@
-// POSIX build: the names of the calls in this build's failure texts, and the steps of a launch.
+// POSIX build: the error a planned failure leaves (errno), the names of the calls in this build's
+// failure texts, and the steps of a launch.
 #include "platform/seam.h"
 
 #include <array>
+#include <cerrno>
 
 namespace platform::seam {
+
+void SetLastSystemError(SystemErrorCode code) {
+  errno = static_cast<int>(code);
+}
 
 std::wstring_view CallName(Call call) {
   switch (call) {

@@ -1,4 +1,4 @@
-// Windows build: GetLastError, SetLastError and the system message table (FormatMessage).
+// Windows build: GetLastError and the system message table (FormatMessage).
 #include "platform/error.h"
 
 #include <windows.h>
@@ -7,10 +7,6 @@ namespace platform {
 
 SystemErrorCode LastSystemError() {
   return GetLastError();
-}
-
-void SetLastSystemError(SystemErrorCode code) {
-  SetLastError(code);
 }
 
 std::wstring SystemMessage(SystemErrorCode code) {

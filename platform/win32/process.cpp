@@ -273,17 +273,6 @@ StepResult PipeReader::ReadAvailable(char* buffer, std::size_t capacity, std::si
   return StepResult::Success();
 }
 
-StepResult PipeReader::ReadWaiting(char* buffer, std::size_t capacity, std::size_t& count) {
-  count = 0;
-  DWORD got = 0;
-  if (!IsOpen() || !ReadFile(Native(*this), buffer,
-                             static_cast<DWORD>(std::min<std::size_t>(capacity, 1u << 30)), &got, nullptr)) {
-    return SystemErrorText(L"ReadFile");
-  }
-  count = got;
-  return StepResult::Success();
-}
-
 namespace {
 
 // One overlapped write of a piece, waited for in poll intervals with `waits.whileFull` between them.

@@ -1,9 +1,16 @@
-// Windows build: the names of the calls in this build's failure texts, and the steps of a launch.
+// Windows build: the error a planned failure leaves (SetLastError), the names of the calls in this
+// build's failure texts, and the steps of a launch.
 #include "platform/seam.h"
 
 #include <array>
 
+#include <windows.h>
+
 namespace platform::seam {
+
+void SetLastSystemError(SystemErrorCode code) {
+  SetLastError(code);
+}
 
 std::wstring_view CallName(Call call) {
   switch (call) {

@@ -5,11 +5,11 @@
 #include <iterator>
 
 #include "BuildPaths.h"
+#include "TestOs.h"
 #include "commands/Quoting.h"
 #include "commands/TextLines.h"
 #include "path_style.h"
 #include "platform/clock.h"
-#include "platform/environment.h"
 #include "platform/process.h"
 #include "platform/text.h"
 
@@ -81,16 +81,17 @@ void ClientTest::SetUp() {
 void ClientTest::TearDown() {
   (void)session.Stop();
   for (const auto& [name, value] : saved_) {
-    (void)platform::SetEnvironmentValue(name,
-                                        value ? std::optional<std::wstring_view>(*value) : std::nullopt);
+    (void)testing_support::SetEnvironmentValue(name, value ? std::optional<std::wstring_view>(*value)
+                                                           : std::nullopt);
   }
 }
 
 void ClientTest::SetVariable(const std::wstring& name, std::optional<std::wstring> value) {
   if (saved_.find(name) == saved_.end()) {
-    saved_[name] = platform::EnvironmentValue(name);
+    saved_[name] = testing_support::EnvironmentValue(name);
   }
-  (void)platform::SetEnvironmentValue(name, value ? std::optional<std::wstring_view>(*value) : std::nullopt);
+  (void)testing_support::SetEnvironmentValue(name,
+                                             value ? std::optional<std::wstring_view>(*value) : std::nullopt);
 }
 
 bool ClientTest::RunSetup(const std::vector<std::wstring>& arguments, std::string* output) {

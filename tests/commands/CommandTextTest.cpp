@@ -18,11 +18,18 @@ std::wstring QuotedFolder(std::wstring_view withoutBackslash) {
 
 const std::vector<std::wstring> TwoFiles = {L"C:\\WS\\Audio\\a.wav", L"C:\\WS\\My Audio\\b.wav"};
 
+// The file list of every change command: a blank and the quoted name for each file, in order.
+std::wstring FileList(const std::vector<std::wstring>& files) {
+  CommandText text;
+  text.AddValues(files);
+  return text.Text();
+}
+
 TEST(FileListTest, BlankAndQuotedNameForEachFile) {
-  EXPECT_EQ(BuildFileList({}).Text(), L"");
-  EXPECT_EQ(BuildFileList({L"C:\\a"}).Text(), L" \"C:\\a\"");
-  EXPECT_EQ(BuildFileList(TwoFiles).Text(), L" \"C:\\WS\\Audio\\a.wav\" \"C:\\WS\\My Audio\\b.wav\"");
-  EXPECT_EQ(BuildFileList({L"C:\\say \"hi\".wav", L"C:\\dir\\"}).Text(),
+  EXPECT_EQ(FileList({}), L"");
+  EXPECT_EQ(FileList({L"C:\\a"}), L" \"C:\\a\"");
+  EXPECT_EQ(FileList(TwoFiles), L" \"C:\\WS\\Audio\\a.wav\" \"C:\\WS\\My Audio\\b.wav\"");
+  EXPECT_EQ(FileList({L"C:\\say \"hi\".wav", L"C:\\dir\\"}),
             L" \"C:\\say \"\"hi\"\".wav\" " + QuotedFolder(L"C:\\dir"));
 }
 

@@ -5,14 +5,14 @@
 #include <cwctype>
 #include <string>
 
+#include "WholeAnswer.h"
 #include "commands/LetterCase.h"
-#include "commands/StatusParsing.h"
 
 namespace {
 
 bool Matches(const std::wstring& printed, const std::wstring& requested) {
   std::vector<StatusFlags> flags;
-  MatchFilesStatus({L"CH#~#~#" + printed}, {requested}, flags);
+  whole_answer::MatchFilesStatus({L"CH#~#~#" + printed}, {requested}, flags);
   return flags.at(0) == StatusFlags::Changed;
 }
 

@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "WholeAnswer.h"
 #include "commands/LetterCase.h"
 #include "commands/StatusParsing.h"
 
 namespace {
+
+using whole_answer::CollectChangedItems;
+using whole_answer::MatchFilesStatus;
 
 TEST(StatusFlagsTest, BitsAreTheSharedValues) {
   const struct {
@@ -56,7 +60,7 @@ TEST(ParseStatusCodesTest, FindsEveryCodeOfTheStatusFieldOnly) {
   }
 }
 
-TEST(StatusLinePathTest, FieldOneOrFieldThreeForMovedItems) {
+TEST(ParseStatusLineTest, PathIsFieldOneOrFieldThreeForMovedItems) {
   const struct {
     std::wstring_view line;
     std::wstring_view path;
@@ -75,7 +79,9 @@ TEST(StatusLinePathTest, FieldOneOrFieldThreeForMovedItems) {
       {L"", L""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(StatusLinePath(c.line, ParseStatusCodes(c.line)), c.path) << std::wstring(c.line);
+    const StatusLine parsed = ParseStatusLine(c.line);
+    EXPECT_EQ(parsed.path, c.path) << std::wstring(c.line);
+    EXPECT_EQ(parsed.flags, ParseStatusCodes(c.line)) << std::wstring(c.line);
   }
 }
 
@@ -265,8 +271,7 @@ TEST(MatchFilesStatusTest, AgreesWithAnOrderedMapOfFoldedPaths) {
   }
   std::map<std::wstring, StatusFlags> reference;
   for (const std::wstring& line : lines) {
-    const StatusFlags flags = ParseStatusCodes(line);
-    const std::wstring item = StatusLinePath(line, flags);
+    const auto [flags, item] = ParseStatusLine(line);
     if (!item.empty()) {
       reference.try_emplace(FoldedLetterCase(item), flags);
     }

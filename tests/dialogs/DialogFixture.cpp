@@ -9,8 +9,8 @@
 #include "Commands.h"
 #include "DialogRunner.h"
 #include "Output.h"
+#include "TestOs.h"
 #include "Text.h"
-#include "platform/environment.h"
 
 namespace fs = std::filesystem;
 
@@ -117,7 +117,7 @@ void DialogTest::RequireScreen() {
   if (hostsim::ScreenAvailable()) {
     return;
   }
-  const auto display = platform::EnvironmentValue(L"DISPLAY");
+  const auto display = testing_support::EnvironmentValue(L"DISPLAY");
   if (display && !display->empty()) {
     FAIL()
         << "the display " << Narrow(*display)
@@ -154,8 +154,8 @@ void DialogTest::TearDown() {
     context.plugin = nullptr;
   }
   for (const auto& [name, value] : saved_) {
-    (void)platform::SetEnvironmentValue(name,
-                                        value ? std::optional<std::wstring_view>(*value) : std::nullopt);
+    (void)testing_support::SetEnvironmentValue(name, value ? std::optional<std::wstring_view>(*value)
+                                                           : std::nullopt);
   }
   std::error_code ignored;
   fs::remove_all(trcsim::PathFromUtf8(trcsim::Utf8FromWide(folder)), ignored);
@@ -193,9 +193,10 @@ std::wstring DialogTest::CreateWorkspace(std::string_view name, std::string_view
 
 void DialogTest::SetVariable(const std::wstring& name, const std::optional<std::wstring>& value) {
   if (saved_.find(name) == saved_.end()) {
-    saved_[name] = platform::EnvironmentValue(name);
+    saved_[name] = testing_support::EnvironmentValue(name);
   }
-  (void)platform::SetEnvironmentValue(name, value ? std::optional<std::wstring_view>(*value) : std::nullopt);
+  (void)testing_support::SetEnvironmentValue(name,
+                                             value ? std::optional<std::wstring_view>(*value) : std::nullopt);
 }
 
 std::vector<std::wstring> DialogTest::Run(const std::wstring& script) {

@@ -12,12 +12,12 @@
 
 #include "BuildPaths.h"
 #include "Commands.h"
+#include "HostOs.h"
 #include "ScriptText.h"
 #include "StandInContainers.h"
+#include "TestOs.h"
 #include "Text.h"
 #include "path_style.h"
-#include "platform/environment.h"
-#include "platform/icons.h"
 #include "platform/system_string.h"
 #include "platform/text.h"
 #include "plugin/StatusText.h"
@@ -98,7 +98,7 @@ FaultWorld::~FaultWorld() {
     context_.plugin = nullptr;
   }
   for (auto saved = saved_.rbegin(); saved != saved_.rend(); ++saved) {
-    platform::SetEnvironmentValue(saved->first, saved->second);
+    testing_support::SetEnvironmentValue(saved->first, saved->second);
   }
   std::error_code code;
   fs::remove_all(PathOf(folder_), code);
@@ -109,8 +109,8 @@ std::wstring FaultWorld::In(std::wstring_view name) const {
 }
 
 void FaultWorld::SetEnvironment(const std::wstring& name, const std::optional<std::wstring>& value) {
-  saved_.emplace_back(name, platform::EnvironmentValue(name));
-  platform::SetEnvironmentValue(name, value);
+  saved_.emplace_back(name, testing_support::EnvironmentValue(name));
+  testing_support::SetEnvironmentValue(name, value);
 }
 
 void FaultWorld::Client(const std::wstring& commandLine) const {
@@ -159,7 +159,7 @@ std::vector<std::wstring> FaultWorld::Icons(const std::vector<std::wstring>& fil
   const auto* addressInModule = reinterpret_cast<const void*>(&Q);
   std::vector<std::wstring> lines;
   for (const auto& [file, entry] : map.Entries()) {
-    const int id = platform::SharedIconResourceId(entry.icon, addressInModule, StatusIconResourceIds);
+    const int id = hostsim::SharedIconResourceId(entry.icon, addressInModule, StatusIconResourceIds);
     lines.push_back(
         Normalized(L"icon: " + file + L" | " + std::to_wstring(id) + L" | " + Text(entry.tooltip)));
     FreeSystemString(entry.tooltip);

@@ -8,9 +8,9 @@
 
 #include "BuildPaths.h"
 #include "OperationsWorld.h"
+#include "TestOs.h"
 #include "Text.h"
 #include "path_style.h"
-#include "platform/environment.h"
 #include "platform/text.h"
 
 namespace opstest {
@@ -139,8 +139,8 @@ TEST(Diff, DefaultMergeToolIsFoundOnTheSearchPathAndTitlesKeepBlanks) {
   const std::wstring planted = world.Scratch(L"project folder");
   copy(buildpaths::RawClientPath(), planted);
   world.SetEnvironment(L"RAWCLIENT_TRANSCRIPT", world.Scratch(L"planted ran.txt"));
-  world.SetEnvironment(L"PATH", tools + platform::SearchPathSeparator() +
-                                    platform::EnvironmentValue(L"PATH").value_or(L""));
+  world.SetEnvironment(L"PATH", tools + testing_support::SearchPathSeparator() +
+                                    testing_support::EnvironmentValue(L"PATH").value_or(L""));
   world.Commit({L"Audio/a b.wav"});
   const std::wstring file = world.In(L"Audio/a b.wav");
   const std::filesystem::path current = std::filesystem::current_path();

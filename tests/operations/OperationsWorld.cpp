@@ -12,9 +12,9 @@
 #include "DialogRunner.h"
 #include "Output.h"
 #include "ScriptText.h"
+#include "TestOs.h"
 #include "Text.h"
 #include "path_style.h"
-#include "platform/environment.h"
 #include "platform/text.h"
 
 namespace opstest {
@@ -139,15 +139,15 @@ OperationsWorld::~OperationsWorld() {
   }
   context_.reset();
   for (auto saved = savedEnvironment_.rbegin(); saved != savedEnvironment_.rend(); ++saved) {
-    platform::SetEnvironmentValue(saved->first, saved->second);
+    testing_support::SetEnvironmentValue(saved->first, saved->second);
   }
   std::error_code code;
   fs::remove_all(PathOf(folder_), code);
 }
 
 void OperationsWorld::SetEnvironment(const std::wstring& name, const std::wstring& value) {
-  savedEnvironment_.emplace_back(name, platform::EnvironmentValue(name));
-  platform::SetEnvironmentValue(name, value);
+  savedEnvironment_.emplace_back(name, testing_support::EnvironmentValue(name));
+  testing_support::SetEnvironmentValue(name, value);
 }
 
 std::wstring OperationsWorld::In(std::wstring_view relative) const {

@@ -7,13 +7,13 @@
 
 #include "BuildPaths.h"
 #include "Commands.h"
+#include "HostOs.h"
 #include "Output.h"
 #include "PluginHost.h"
+#include "TestOs.h"
 #include "Text.h"
 #include "commands/LockQuery.h"
 #include "commands/StatusParsing.h"
-#include "platform/environment.h"
-#include "platform/icons.h"
 #include "platform/system_string.h"
 #include "plugin/StatusText.h"
 
@@ -71,8 +71,8 @@ void ObjectTest::SetUp() {
   ASSERT_EQ(RunSetupCommand(folder, {"workspace", "create", ws2, repository, "--user=bob"}), 0);
 
   transcript = trcsim::WideFromUtf8(In(folder, "transcript.txt"));
-  savedTranscriptVariable = platform::EnvironmentValue(TranscriptVariable);
-  platform::SetEnvironmentValue(TranscriptVariable, std::wstring_view(transcript));
+  savedTranscriptVariable = testing_support::EnvironmentValue(TranscriptVariable);
+  testing_support::SetEnvironmentValue(TranscriptVariable, std::wstring_view(transcript));
 
   library = testing_support::LoadBuiltPlugin();
   ASSERT_NE(library, nullptr) << "the plug-in library of this build cannot be loaded";
@@ -90,7 +90,7 @@ void ObjectTest::TearDown() {
     object->Destroy();
     object = nullptr;
   }
-  platform::SetEnvironmentValue(
+  testing_support::SetEnvironmentValue(
       TranscriptVariable,
       savedTranscriptVariable ? std::optional<std::wstring_view>(*savedTranscriptVariable) : std::nullopt);
   std::error_code code;
@@ -228,7 +228,7 @@ std::vector<IconRow> ObjectTest::Rows(const IconMap& map) const {
   const auto* addressInPlugin = reinterpret_cast<const void*>(library->GetIdListExport());
   std::vector<IconRow> rows;
   for (const auto& [file, entry] : map.Entries()) {
-    const int id = platform::SharedIconResourceId(entry.icon, addressInPlugin, StatusIconResourceIds);
+    const int id = hostsim::SharedIconResourceId(entry.icon, addressInPlugin, StatusIconResourceIds);
     if (entry.icon != nullptr) {
       EXPECT_NE(id, 0) << "an icon that is none of the six";
     }

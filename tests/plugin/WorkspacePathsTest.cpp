@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "NativePath.h"
+#include "WholeAnswer.h"
 #include "plugin/WorkspacePaths.h"
 
 namespace {
@@ -65,6 +66,41 @@ TEST(PathWithin, Table) {
     EXPECT_EQ(PathWithin(Native(c.path), Native(c.folder)), c.within)
         << testing::PrintToString(std::wstring(c.path)) << " in "
         << testing::PrintToString(std::wstring(c.folder));
+  }
+}
+
+// A file that the status match finds under one spelling of its folder finds its workspace-relative
+// path (and so its lock owner) under the other, and lies within it; a pair that the status match tells
+// apart is apart for the paths too. Letters fold one to one, as Windows matches names: never into two.
+TEST(WorkspacePaths, IgnoreLetterCaseExactlyAsTheStatusMatchDoes) {
+  struct Case {
+    const wchar_t* printed;   // the folder as the client prints it
+    const wchar_t* requested; // as the host or the settings write it
+    bool same;
+  };
+  const Case cases[] = {
+      {L"C:\\WS\\Audio", L"c:\\ws\\AUDIO", true},
+      {L"C:\\WS\\\u00c9quipe", L"C:\\WS\\\u00e9quipe", true},                           // accented Latin
+      {L"C:\\WS\\\u0389\u03c7\u03bf\u03c2", L"C:\\WS\\\u03ae\u03a7\u039f\u03a3", true}, // Greek, final sigma
+      {L"C:\\WS\\\u0417\u0432\u0443\u043a", L"C:\\WS\\\u0437\u0412\u0423\u041a", true}, // Cyrillic
+      {L"C:\\WS\\\uff21\uff55\uff44", L"C:\\WS\\\uff41\uff35\uff24", true},             // fullwidth Latin
+      {L"C:\\WS\\STRASSE", L"C:\\WS\\stra\u00dfe", false},
+      {L"C:\\WS\\\u00c4rger", L"C:\\WS\\Arger", false},
+  };
+  for (const Case& c : cases) {
+    for (const bool swapped : {false, true}) {
+      const std::wstring printed = Native(swapped ? c.requested : c.printed);
+      const std::wstring requested = Native(swapped ? c.printed : c.requested);
+      const std::wstring file = Native(L"\\a.wav");
+      SCOPED_TRACE(testing::Message()
+                   << testing::PrintToString(printed) << " and " << testing::PrintToString(requested));
+      std::vector<StatusFlags> flags;
+      whole_answer::MatchFilesStatus({L"CH#~#~#" + printed + file}, {requested + file}, flags);
+      EXPECT_EQ(flags.at(0) == StatusFlags::Changed, c.same);
+      EXPECT_EQ(WorkspaceRelativePath(printed + file, requested) == file, c.same);
+      EXPECT_EQ(WorkspaceRelativeView(requested + file, printed) == file, c.same);
+      EXPECT_EQ(PathWithin(printed + file, requested), c.same);
+    }
   }
 }
 

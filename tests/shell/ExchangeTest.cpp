@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "SessionFixture.h"
+#include "TestOs.h"
 #include "platform/clock.h"
-#include "platform/diagnostics.h"
 #include "platform/seam.h"
 
 using platform::seam::Call;
@@ -333,7 +333,7 @@ TEST_F(Recovery, AClientThatHasEndedIsReplacedByTheNextCommand) {
   for (int i = 0; i < 500 && session->IsRunning(); ++i) {
     platform::SleepMilliseconds(10);
   }
-  EXPECT_EQ(platform::ZombieChildCount(), 0u);
+  EXPECT_EQ(testing_support::ZombieChildCount(), 0u);
   EXPECT_EQ(Version(), L"restarted client");
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_TRUE(StartsWith(notices[0], L"Restarted the Trellic SCM Shell Process. ")) << Shown(notices[0]);

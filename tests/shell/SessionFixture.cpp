@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "BuildPaths.h"
+#include "TestOs.h"
 #include "platform/clock.h"
-#include "platform/environment.h"
 #include "platform/seam.h"
 #include "platform/text.h"
 
@@ -47,8 +47,8 @@ void SessionTest::SetUp() {
 void SessionTest::TearDown() {
   platform::seam::ClearFailures();
   for (const auto& [name, value] : saved_) {
-    (void)platform::SetEnvironmentValue(name,
-                                        value ? std::optional<std::wstring_view>(*value) : std::nullopt);
+    (void)testing_support::SetEnvironmentValue(name, value ? std::optional<std::wstring_view>(*value)
+                                                           : std::nullopt);
   }
 }
 
@@ -61,9 +61,10 @@ Timings SessionTest::Fast(int idleLimitMs, int commFileChecks) {
 
 void SessionTest::SetVariable(const std::wstring& name, std::optional<std::wstring> value) {
   if (saved_.find(name) == saved_.end()) {
-    saved_[name] = platform::EnvironmentValue(name);
+    saved_[name] = testing_support::EnvironmentValue(name);
   }
-  (void)platform::SetEnvironmentValue(name, value ? std::optional<std::wstring_view>(*value) : std::nullopt);
+  (void)testing_support::SetEnvironmentValue(name,
+                                             value ? std::optional<std::wstring_view>(*value) : std::nullopt);
 }
 
 // The POSIX build asks TMPDIR, the Windows build TMP (then TEMP).

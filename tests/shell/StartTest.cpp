@@ -7,8 +7,7 @@
 
 #include "BuildPaths.h"
 #include "SessionFixture.h"
-#include "platform/diagnostics.h"
-#include "platform/environment.h"
+#include "TestOs.h"
 #include "platform/error.h"
 #include "platform/seam.h"
 
@@ -69,8 +68,8 @@ TEST_F(SessionTest, StartsFromEveryKindOfProgramPathAndCommFileDirectory) {
       break;
     case Kind::EmptyProgramFromSearchPath: {
       const fs::path bin = CopyOfSimulator(root / "bin", "trc").parent_path();
-      SetVariable(L"PATH", bin.wstring() + platform::SearchPathSeparator() +
-                               platform::EnvironmentValue(L"PATH").value_or(L""));
+      SetVariable(L"PATH", bin.wstring() + testing_support::SearchPathSeparator() +
+                               testing_support::EnvironmentValue(L"PATH").value_or(L""));
       program.clear();
       break;
     }
@@ -100,7 +99,7 @@ TEST_F(SessionTest, AProgramPlantedInTheCurrentFolderNeverRunsInPlaceOfTheClient
   const fs::path plantedRan = root / "planted ran.txt";
   SetVariable(L"RAWCLIENT_TRANSCRIPT", plantedRan.wstring());
   const fs::path bin = CopyOfSimulator(root / "bin", "trc").parent_path();
-  const std::wstring searchPath = platform::EnvironmentValue(L"PATH").value_or(L"");
+  const std::wstring searchPath = testing_support::EnvironmentValue(L"PATH").value_or(L"");
   const fs::path current = fs::current_path();
   fs::current_path(planted);
   struct Case {
@@ -108,7 +107,7 @@ TEST_F(SessionTest, AProgramPlantedInTheCurrentFolderNeverRunsInPlaceOfTheClient
     bool starts;
   };
   // An empty and a relative entry stand for the current folder too.
-  const std::wstring separator(1, platform::SearchPathSeparator());
+  const std::wstring separator(1, testing_support::SearchPathSeparator());
   const Case cases[] = {
       {L"." + separator + separator + bin.wstring() + separator + searchPath, true},
       {L"." + separator + separator + searchPath, false},
@@ -138,19 +137,19 @@ TEST_F(SessionTest, RestartStopsTheRunningClientAndLeavesNothingOfIt) {
   ShellSession session(Fast());
   StartFailure failure;
   ASSERT_TRUE(StartClient(session, failure));
-  const std::size_t handles = platform::OpenHandleCount();
+  const std::size_t handles = testing_support::OpenHandleCount();
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(StartClient(session, failure));
   }
-  EXPECT_EQ(platform::OpenHandleCount(), handles);
-  EXPECT_EQ(platform::ZombieChildCount(), 0u);
+  EXPECT_EQ(testing_support::OpenHandleCount(), handles);
+  EXPECT_EQ(testing_support::ZombieChildCount(), 0u);
   EXPECT_EQ(CommFilesLeft(), 0u);
   ExpectAnswers(session);
 }
 
 // Every call of the launch, made to fail in turn: the exact texts, and nothing left behind.
 TEST_F(SessionTest, EachFailingLaunchCallFailsTheStartAndReleasesWhatItMade) {
-  const std::size_t handles = platform::OpenHandleCount();
+  const std::size_t handles = testing_support::OpenHandleCount();
   for (const auto& step : platform::seam::LaunchSteps()) {
     SCOPED_TRACE(Shown(std::wstring(platform::seam::CallName(step.call))) + " #" +
                  std::to_string(step.ordinal));
@@ -165,8 +164,8 @@ TEST_F(SessionTest, EachFailingLaunchCallFailsTheStartAndReleasesWhatItMade) {
       EXPECT_EQ(CommFilesLeft(), 0u);
       EXPECT_FALSE(session.IsRunning());
     }
-    EXPECT_EQ(platform::OpenHandleCount(), handles);
-    EXPECT_EQ(platform::ZombieChildCount(), 0u);
+    EXPECT_EQ(testing_support::OpenHandleCount(), handles);
+    EXPECT_EQ(testing_support::ZombieChildCount(), 0u);
   }
 }
 
@@ -179,7 +178,7 @@ TEST_F(SessionTest, AProgramOrFolderThatCannotBeUsedIsALaunchFailureWithTheSyste
       {root / "no such folder" / "trc", root},
       {SimPath(), root / "no such working directory"},
   };
-  const std::size_t handles = platform::OpenHandleCount();
+  const std::size_t handles = testing_support::OpenHandleCount();
   for (const auto& c : cases) {
     ShellSession session(Fast());
     session.Configure({c.program.wstring(), c.workingDirectory.wstring(), L""});
@@ -197,8 +196,8 @@ TEST_F(SessionTest, AProgramOrFolderThatCannotBeUsedIsALaunchFailureWithTheSyste
         << Shown(failure.detail);
     EXPECT_EQ(CommFilesLeft(), 0u);
   }
-  EXPECT_EQ(platform::OpenHandleCount(), handles);
-  EXPECT_EQ(platform::ZombieChildCount(), 0u);
+  EXPECT_EQ(testing_support::OpenHandleCount(), handles);
+  EXPECT_EQ(testing_support::ZombieChildCount(), 0u);
 }
 
 TEST_F(SessionTest, NoCommFileWhenTheSystemGivesNoTemporaryDirectoryOrFile) {
@@ -214,7 +213,7 @@ TEST_F(SessionTest, NoCommFileWhenTheSystemGivesNoTemporaryDirectoryOrFile) {
 }
 
 TEST_F(SessionTest, AClientGoneRightAfterTheLaunchIsTerminatedAfterStarting) {
-  const std::size_t handles = platform::OpenHandleCount();
+  const std::size_t handles = testing_support::OpenHandleCount();
   {
     // A client that keeps its comm file, so that the first check of the start is the running check,
     // however fast the client gets going.
@@ -227,8 +226,8 @@ TEST_F(SessionTest, AClientGoneRightAfterTheLaunchIsTerminatedAfterStarting) {
     EXPECT_TRUE(failure.detail.starts_with(EndedAfterStart)) << Shown(failure.detail);
     EXPECT_EQ(CommFilesLeft(), 0u);
   }
-  EXPECT_EQ(platform::OpenHandleCount(), handles);
-  EXPECT_EQ(platform::ZombieChildCount(), 0u);
+  EXPECT_EQ(testing_support::OpenHandleCount(), handles);
+  EXPECT_EQ(testing_support::ZombieChildCount(), 0u);
 }
 
 // A client that ends during its start is noticed at once, with its exit code; one that stays but never
@@ -244,7 +243,7 @@ TEST_F(SessionTest, ClientsThatNeverGetReadyFailTheStartAndAreCleanedUp) {
       {L"TRCSIM_EXIT_BEFORE_READY_MS", L"30", EndedAfterStart + L" Its exit code was 1."},
       {L"TRCSIM_NEVER_DELETE", L"1", CommFileKept},
   };
-  const std::size_t handles = platform::OpenHandleCount();
+  const std::size_t handles = testing_support::OpenHandleCount();
   for (const auto& c : cases) {
     SCOPED_TRACE(Shown(c.variable));
     SetVariable(c.variable, c.value);
@@ -259,8 +258,8 @@ TEST_F(SessionTest, ClientsThatNeverGetReadyFailTheStartAndAreCleanedUp) {
       EXPECT_FALSE(session.IsRunning());
     }
     SetVariable(c.variable, std::nullopt);
-    EXPECT_EQ(platform::OpenHandleCount(), handles);
-    EXPECT_EQ(platform::ZombieChildCount(), 0u);
+    EXPECT_EQ(testing_support::OpenHandleCount(), handles);
+    EXPECT_EQ(testing_support::ZombieChildCount(), 0u);
   }
 }
 
@@ -295,7 +294,7 @@ TEST_F(SessionTest, StopOfASessionWithoutARunningClientSucceeds) {
   EXPECT_FALSE(ended.ReadResponse(code, lines).ok); // the client has gone
   EXPECT_TRUE(ended.Stop().ok);
   EXPECT_FALSE(ended.IsRunning());
-  EXPECT_EQ(platform::ZombieChildCount(), 0u);
+  EXPECT_EQ(testing_support::ZombieChildCount(), 0u);
 }
 
 // A long session of restarts, some of clients that ended by themselves, holds nothing more at the end.
@@ -305,7 +304,7 @@ TEST_F(SessionTest, TwoHundredStartsAndStopsLeakNothing) {
   // The session keeps the handle of its last client after a stop, so count with one client behind it.
   ASSERT_TRUE(StartClient(session, failure));
   ASSERT_TRUE(session.Stop().ok);
-  const std::size_t handles = platform::OpenHandleCount();
+  const std::size_t handles = testing_support::OpenHandleCount();
   for (int cycle = 0; cycle < 200; ++cycle) {
     ASSERT_TRUE(StartClient(session, failure))
         << cycle << " " << Shown(failure.headline + L" " + failure.detail);
@@ -318,8 +317,8 @@ TEST_F(SessionTest, TwoHundredStartsAndStopsLeakNothing) {
   (void)session.Stop();
   ASSERT_TRUE(StartClient(session, failure));
   ASSERT_TRUE(session.Stop().ok);
-  EXPECT_EQ(platform::OpenHandleCount(), handles);
-  EXPECT_EQ(platform::ZombieChildCount(), 0u);
+  EXPECT_EQ(testing_support::OpenHandleCount(), handles);
+  EXPECT_EQ(testing_support::ZombieChildCount(), 0u);
   EXPECT_EQ(CommFilesLeft(), 0u);
 }
 

@@ -321,9 +321,9 @@ public:
 
 private:
   struct Timer {
-    std::chrono::milliseconds interval;
+    std::chrono::milliseconds interval{};
     std::chrono::steady_clock::time_point due;
-    TimerCallback callback;
+    TimerCallback callback = nullptr;
   };
 
   HeadlessControl* Find(int id) {

@@ -12,7 +12,6 @@
 #include "DialogRunner.h"
 #include "HostOs.h"
 #include "PictureFile.h"
-#include "platform/environment.h"
 
 namespace hostsim {
 
@@ -148,7 +147,7 @@ public:
     }
     // A dialog on the screen costs seconds when it goes under a display without a window manager (the
     // system waits for one to take the window back), so it is shown only when it is to be seen.
-    if (user_.TakesPictures() || platform::EnvironmentValue(L"HOSTSIM_SHOW_DIALOGS") == L"1") {
+    if (user_.TakesPictures() || EnvironmentValue(L"HOSTSIM_SHOW_DIALOGS") == L"1") {
       ShowWindow(window_, SW_SHOW);
       UpdateWindow(window_);
     }

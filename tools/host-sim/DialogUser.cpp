@@ -97,7 +97,14 @@ void DialogUser::PrintBriefView(const DialogView& view, const std::wstring& head
       continue; // a label: it names a field
     }
     if (control.className == L"button" && !control.checked) {
-      buttons += L" [" + control.text + (field.empty() ? L"" : L" for " + field) + state + L"]";
+      buttons += L" [";
+      buttons += control.text;
+      if (!field.empty()) {
+        buttons += L" for ";
+        buttons += field;
+      }
+      buttons += state;
+      buttons += L"]";
       field.clear();
       continue;
     }
@@ -127,8 +134,15 @@ void DialogUser::PrintBriefView(const DialogView& view, const std::wstring& head
       more = lines - 1;
       unit = more == 1 ? L" more line" : L" more lines";
     }
-    print_(L"dialog", L"  " + name + L"\"" + Shown(first) + L"\"" +
-                          (more == 0 ? L"" : L" and " + std::to_wstring(more) + unit) + state + id);
+    std::wstring line = L"  " + name + L"\"" + Shown(first) + L"\"";
+    if (more != 0) {
+      line += L" and ";
+      line += std::to_wstring(more);
+      line += unit;
+    }
+    line += state;
+    line += id;
+    print_(L"dialog", line);
   }
   if (!buttons.empty()) {
     print_(L"dialog", L"  buttons:" + buttons);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "HostOs.h"
 #include "host/PluginRegistration.h"
-#include "platform/library.h"
 
 namespace hostsim {
 

@@ -2,7 +2,6 @@
 
 #include "HostOs.h"
 #include "Utf8.h"
-#include "platform/environment.h"
 #include "platform/executable.h"
 
 #include <string_view>
@@ -139,7 +138,7 @@ std::wstring VariableValue(const ScriptContext& context, const std::wstring& nam
   if (found != context.variables.end()) {
     return found->second;
   }
-  return platform::EnvironmentValue(name).value_or(std::wstring());
+  return EnvironmentValue(name).value_or(std::wstring());
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "HostOs.h"
 #include "Script.h"
 #include "Utf8.h"
-#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/system_string.h"
 
@@ -75,12 +74,13 @@ void Info(ScriptContext& context, const Arguments& arguments) {
   if (!RequireLibrary(context) || !GuidArgument(context, arguments, guid)) {
     return;
   }
-  AK::Wwise::PluginInfo info;
+  // Every byte starts as 0xCD, padding included, so that a byte the library wrote shows as changed.
+  AK::Wwise::PluginInfo info{};
   std::memset(&info, 0xCD, sizeof(info));
-  AK::Wwise::PluginInfo before;
+  AK::Wwise::PluginInfo before{};
   std::memcpy(&before, &info, sizeof(info));
   context.library->GetInfo(guid, info);
-  if (std::memcmp(&before, &info, sizeof(info)) == 0) {
+  if (std::memcmp(&before, &info, sizeof(info)) == 0) { // NOLINT(bugprone-suspicious-memory-comparison)
     context.Print(L"info", L"untouched");
     return;
   }
@@ -237,12 +237,12 @@ void SetEnv(ScriptContext& context, const Arguments& arguments) {
     context.Error(L"usage: setenv <name> <value>");
     return;
   }
-  platform::SetEnvironmentValue(arguments[0], arguments[1]);
+  SetEnvironmentValue(arguments[0], arguments[1]);
 }
 
 void UnsetEnv(ScriptContext&, const Arguments& arguments) {
   for (const auto& name : arguments) {
-    platform::SetEnvironmentValue(name, std::nullopt);
+    SetEnvironmentValue(name, std::nullopt);
   }
 }
 

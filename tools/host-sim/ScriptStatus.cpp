@@ -2,9 +2,9 @@
 // put into the host's maps and lists, then the slot's result. The host owns the texts it receives, so
 // they are freed here once printed.
 #include "FileView.h"
+#include "HostOs.h"
 #include "Script.h"
 #include "StandInContainers.h"
-#include "platform/icons.h"
 #include "platform/system_string.h"
 
 #include <algorithm>
@@ -57,7 +57,7 @@ std::wstring IconName(ScriptContext& context, HICON icon) {
     return L"none";
   }
   const auto* addressInPlugin = reinterpret_cast<const void*>(context.library->GetIdListExport());
-  const int id = platform::SharedIconResourceId(icon, addressInPlugin, StatusIconIds);
+  const int id = SharedIconResourceId(icon, addressInPlugin, StatusIconIds);
   return id == 0 ? L"unknown" : std::to_wstring(id);
 }
 
@@ -379,6 +379,7 @@ void ContextMenu(ScriptContext& context, const Arguments& arguments) {
     return;
   }
   std::vector<std::vector<std::wstring>> rows;
+  rows.reserve(entries.size());
   for (const auto& entry : entries) {
     rows.push_back({entry.name, entry.enabled ? L"enabled" : L"disabled (greyed out)"});
   }

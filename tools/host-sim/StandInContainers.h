@@ -96,8 +96,9 @@ public:
   std::vector<T> Items() const { return {items_.begin(), items_.end()}; }
 
 private:
+  // The host's positions are opaque pointers; this list hands out its 1-based indexes as them.
   static AK::Wwise::Position ToPosition(std::size_t index) {
-    return reinterpret_cast<AK::Wwise::Position>(index);
+    return reinterpret_cast<AK::Wwise::Position>(index); // NOLINT(performance-no-int-to-ptr)
   }
   std::deque<T> items_;
 };

@@ -1,9 +1,10 @@
-// Windows build: GetEnvironmentVariable and SetEnvironmentVariable (the block CreateProcess passes on).
-#include "platform/environment.h"
+// Windows: GetEnvironmentVariable and SetEnvironmentVariable (the block CreateProcess passes on), and
+// GetProcessHandleCount; a process that ended leaves nothing to reap here.
+#include "TestOs.h"
 
 #include <windows.h>
 
-namespace platform {
+namespace testing_support {
 
 std::optional<std::wstring> EnvironmentValue(std::wstring_view name) {
   const std::wstring key(name);
@@ -30,4 +31,13 @@ wchar_t SearchPathSeparator() {
   return L';';
 }
 
-} // namespace platform
+std::size_t OpenHandleCount() {
+  DWORD count = 0;
+  return GetProcessHandleCount(GetCurrentProcess(), &count) != 0 ? count : 0;
+}
+
+std::size_t ZombieChildCount() {
+  return 0;
+}
+
+} // namespace testing_support
