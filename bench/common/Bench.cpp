@@ -9,9 +9,10 @@ namespace {
 
 constexpr int NameWidth = 64;
 
+// "ratio 0.55x".
 std::string Ratio(double ratio) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.2fx", ratio);
+  std::snprintf(text, sizeof text, "ratio %.2fx", ratio);
   return text;
 }
 
@@ -26,10 +27,11 @@ const char* Kind(const std::vector<double>& samples) {
   return samples.size() == 1 ? "one run" : "median";
 }
 
-void Line(const std::string& name, const char* kind, double ns, const std::string& ratio) {
+// Name, kind and duration in columns, then what the duration is against (a ratio, a share).
+void Line(const std::string& name, const char* kind, double ns, const std::string& against) {
   std::printf("%-*s %-8s %10s", NameWidth, name.c_str(), kind, FormatDuration(ns).c_str());
-  if (!ratio.empty()) {
-    std::printf("   ratio %s", ratio.c_str());
+  if (!against.empty()) {
+    std::printf("   %s", against.c_str());
   }
   std::printf("\n");
   std::fflush(stdout);
@@ -97,8 +99,7 @@ void ReportOneRun(const std::string& name, double ns, double referenceNs) {
 
 void ReportPaired(const std::string& name, const std::vector<double>& samples,
                   const std::vector<double>& reference) {
-  const char* kind = samples.size() == 1 ? "one run" : "median";
-  Line(name, kind, Median(samples),
+  Line(name, Kind(samples), Median(samples),
        reference.empty() ? std::string() : Ratio(PairedRatio(samples, reference)));
 }
 
@@ -114,17 +115,16 @@ void ReportShareOf(const std::string& name, const std::vector<double>& total, co
   const double share = PairedRatio(rest, total);
   char text[32];
   std::snprintf(text, sizeof text, "share %.3f", share);
-  std::printf("%-*s %-8s %10s   %s%s\n", NameWidth, name.c_str(), Kind(total),
-              FormatDuration(Median(rest)).c_str(), text, limit ? Kept(share, *limit, "").c_str() : "");
-  std::fflush(stdout);
+  Line(name, Kind(total), Median(rest), text + (limit ? Kept(share, *limit, "") : std::string()));
 }
 
 void ReportShare(const std::string& name, const std::vector<double>& share,
                  const std::vector<double>& reference) {
   const double ratio = PairedRatio(share, reference);
   const double median = Median(share);
-  const std::string ratioText = ratio > 0.0 ? Ratio(ratio) : std::string("none measurable (below 0.00x)");
-  Line(name, share.size() == 1 ? "one run" : "median", std::max(median, 0.0), ratioText);
+  const std::string ratioText =
+      ratio > 0.0 ? Ratio(ratio) : std::string("ratio none measurable (below 0.00x)");
+  Line(name, Kind(share), std::max(median, 0.0), ratioText);
 }
 
 namespace {
