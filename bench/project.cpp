@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -330,25 +331,25 @@ std::string Brief(const std::string& line, const std::string& project) {
   return words + " of " + path;
 }
 
+// The host stand-in's maps that a request fills, measured on their own.
+enum class HostMaps { None, Status, Icons, StatusAndIcons };
+
 struct Request {
-  Request(std::string what, std::function<double()> body) : name(std::move(what)), call(std::move(body)) {}
+  Request(std::string what, HostMaps filled, std::function<double()> body)
+      : name(std::move(what)), maps(filled), call(std::move(body)) {}
   std::string name;
+  HostMaps maps;
   std::function<double()> call; // the duration of the call alone
   std::vector<double> endToEnd;
   std::vector<double> client;
   std::vector<std::string> sent; // the last round's commands
 };
 
-struct HostMapRequest {
-  std::string name;
-  bool status;
-  bool icons;
-  std::vector<double> samples;
-};
-
 // What the host stand-in's own maps cost for as many entries, without any text: part of the status
 // requests' end to end. A careful host sizes its maps for the files it asks about before it calls.
-double HostMaps(const std::vector<std::wstring>& paths, bool status, bool icons) {
+double FillHostMaps(const std::vector<std::wstring>& paths, HostMaps maps) {
+  const bool status = maps == HostMaps::Status || maps == HostMaps::StatusAndIcons;
+  const bool icons = maps == HostMaps::Icons || maps == HostMaps::StatusAndIcons;
   StatusMap statusMap;
   IconMap iconMap;
   statusMap.Reserve(status ? paths.size() : 0);
@@ -432,14 +433,14 @@ void Run(const Workspace& workspace, int rounds) {
   hostsim::StringList menuTwo(siblings);
   const std::string count = std::to_string(files.size());
   std::vector<Request> requests;
-  requests.emplace_back("GetFileStatus, every file", [&] {
+  requests.emplace_back("GetFileStatus, every file", HostMaps::Status, [&] {
     StatusMap map;
     map.Reserve(files.size());
     const double ns = bench::Timed([&] { Require(object.GetFileStatus(all, map, 0) == 0, "GetFileStatus"); });
     FreeEntries(map);
     return ns;
   });
-  requests.emplace_back("GetFileStatusIcons, every file", [&] {
+  requests.emplace_back("GetFileStatusIcons, every file", HostMaps::Icons, [&] {
     IconMap map;
     map.Reserve(files.size());
     const double ns =
@@ -447,7 +448,7 @@ void Run(const Workspace& workspace, int rounds) {
     FreeEntries(map);
     return ns;
   });
-  requests.emplace_back("GetFileStatusAndIcons, every file", [&] {
+  requests.emplace_back("GetFileStatusAndIcons, every file", HostMaps::StatusAndIcons, [&] {
     StatusMap statusMap;
     IconMap iconMap;
     statusMap.Reserve(files.size());
@@ -459,7 +460,7 @@ void Run(const Workspace& workspace, int rounds) {
     FreeEntries(iconMap);
     return ns;
   });
-  requests.emplace_back("GetChangedFiles", [&] {
+  requests.emplace_back("GetChangedFiles", HostMaps::None, [&] {
     hostsim::StringList list;
     StatusMap map;
     const double ns =
@@ -467,7 +468,7 @@ void Run(const Workspace& workspace, int rounds) {
     FreeEntries(map);
     return ns;
   });
-  requests.emplace_back("GetMissingFiles, the project folder", [&] {
+  requests.emplace_back("GetMissingFiles, the project folder", HostMaps::None, [&] {
     hostsim::StringList list;
     return bench::Timed([&] { Require(object.GetMissingFiles(directories, list) == 0, "GetMissingFiles"); });
   });
@@ -481,11 +482,11 @@ void Run(const Workspace& workspace, int rounds) {
   };
   const std::string menuFolder = MenuFolder;
   const std::string parent = Folder(menuFolder);
-  requests.emplace_back("right-click, two files of one folder", menu(menuOne));
-  requests.emplace_back("right-click, two files of sibling folders", menu(menuTwo));
-  std::vector<HostMapRequest> maps{{"the host stand-in's status map", true, false, {}},
-                                   {"the host stand-in's icon map", false, true, {}},
-                                   {"the host stand-in's status and icon maps", true, true, {}}};
+  requests.emplace_back("right-click, two files of one folder", HostMaps::None, menu(menuOne));
+  requests.emplace_back("right-click, two files of sibling folders", HostMaps::None, menu(menuTwo));
+  // The host stand-in's maps of each status request, measured in the same rounds.
+  std::map<HostMaps, std::vector<double>> maps{
+      {HostMaps::Status, {}}, {HostMaps::Icons, {}}, {HostMaps::StatusAndIcons, {}}};
 
   // A request, right away followed by the client alone answering the commands that it sent (blocking
   // reads, which take the answer the moment it comes and leave the client the processor).
@@ -508,8 +509,8 @@ void Run(const Workspace& workspace, int rounds) {
     for (Request& request : requests) {
       measure(request, true);
     }
-    for (HostMapRequest& map : maps) {
-      map.samples.push_back(HostMaps(files, map.status, map.icons));
+    for (auto& [filled, samples] : maps) {
+      samples.push_back(FillHostMaps(files, filled));
     }
   }
 
@@ -531,15 +532,16 @@ void Run(const Workspace& workspace, int rounds) {
       what += (what.empty() ? "" : ", ") + Brief(line, layout.project);
     }
     bench::ReportPaired("  the client alone: " + what, request.client, request.endToEnd);
-    const bool goal = files.size() == GoalFiles && request.name == "GetFileStatus, every file";
+    // The goal is the status of every file's, the first request.
+    const bool goal = files.size() == GoalFiles && &request == &requests.front();
     bench::ReportShareOf("  the plug-in's share: (end to end - client) / end to end", request.endToEnd,
                          request.client, goal ? std::optional(ShareGoal) : std::nullopt);
-    if (request.name.starts_with("GetFileStatus")) {
-      const HostMapRequest& map = request.name.starts_with("GetFileStatusAndIcons") ? maps[2]
-                                  : request.name.starts_with("GetFileStatusIcons")  ? maps[1]
-                                                                                    : maps[0];
-      bench::ReportPaired("  of which " + map.name + " (" + count + " entries)", map.samples,
-                          request.endToEnd);
+    if (request.maps != HostMaps::None) {
+      const char* which = request.maps == HostMaps::Status  ? "status map"
+                          : request.maps == HostMaps::Icons ? "icon map"
+                                                            : "status and icon maps";
+      bench::ReportPaired("  of which the host stand-in's " + std::string(which) + " (" + count + " entries)",
+                          maps.at(request.maps), request.endToEnd);
     }
   }
   std::printf("--- peak memory %.1f MB\n", static_cast<double>(bench::PeakMemoryBytes()) / 1e6);
