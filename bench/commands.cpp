@@ -22,7 +22,7 @@
 #include "commands/ChangeCommands.h"
 #include "commands/StatusParsing.h"
 #include "commands/StatusQuery.h"
-#include "path_style.h"
+#include "platform/path_style.h"
 #include "platform/search.h"
 #include "platform/text.h"
 #include "shell/Protocol.h"
