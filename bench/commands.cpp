@@ -28,7 +28,7 @@
 #include "commands/LetterCase.h"
 #include "commands/StatusParsing.h"
 #include "commands/StatusQuery.h"
-#include "path_style.h"
+#include "platform/path_style.h"
 #include "platform/search.h"
 #include "platform/text.h"
 #include "shell/Protocol.h"

@@ -21,8 +21,9 @@ function(trellic_layer name)
     set(ARG_SOURCES ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}
-                                            ${PROJECT_SOURCE_DIR}/platform/${TRELLIC_PLATFORM})
+  # Every header is named from the tree's root (platform/path_style.h, never a build's own folder), so that
+  # an include says which layer it reaches.
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   trellic_warnings(${name})
 endfunction()

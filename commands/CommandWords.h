@@ -1,8 +1,21 @@
-// Every word and option that the plug-in writes into the client's command lines, in one place: each
-// command text is built from these and from checked values only.
+// Every word and option that the plug-in writes into the client's command lines, in one place, and the
+// type that only such constants can make: each command text is built from these and from checked values.
 #pragma once
 
-#include "commands/Quoting.h"
+#include <string_view>
+
+// A part of a command that the plug-in writes itself (a command name, an option, a fixed format). It
+// can only be made from a constant, so no value from a file name or the user ever passes as one.
+class CommandWord {
+public:
+  consteval CommandWord(const wchar_t* text) : text_(text) {}
+  consteval CommandWord(std::wstring_view text) : text_(text) {}
+
+  [[nodiscard]] constexpr std::wstring_view Text() const { return text_; }
+
+private:
+  std::wstring_view text_;
+};
 
 namespace words {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "commands/TextLines.h"
-#include "path_style.h"
+#include "platform/path_style.h"
 
 const CommandText& LockListCommandText() {
   static const CommandText text = [] {

@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "path_style.h"
+#include "platform/path_style.h"
 
 namespace {
 
@@ -117,18 +117,6 @@ CommandText& CommandText::Add(CommandWord word) {
   if (!Refused()) {
     text_ += word.Text();
   }
-  return *this;
-}
-
-CommandText& CommandText::Add(const CommandText& part) {
-  if (Refused()) {
-    return *this;
-  }
-  if (part.Refused()) {
-    Refuse(part.refusal_);
-    return *this;
-  }
-  text_ += part.text_;
   return *this;
 }
 

@@ -8,20 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/CommandWords.h"
 #include "shell/Outcome.h"
-
-// A part of a command that the plug-in writes itself (a command name, an option, a fixed format). It
-// can only be made from a constant, so no value from a file name or the user ever passes as one.
-class CommandWord {
-public:
-  consteval CommandWord(const wchar_t* text) : text_(text) {}
-  consteval CommandWord(std::wstring_view text) : text_(text) {}
-
-  [[nodiscard]] constexpr std::wstring_view Text() const { return text_; }
-
-private:
-  std::wstring_view text_;
-};
 
 // A command line for the client, made only of CommandWords and of values that are checked and quoted
 // in the one step that adds them. A value that no command line can carry turns the whole command into
@@ -32,8 +20,6 @@ public:
   explicit CommandText(CommandWord head) : text_(head.Text()) {}
 
   CommandText& Add(CommandWord word);
-  // Appends another checked text, or takes over its refusal.
-  CommandText& Add(const CommandText& part);
 
   // Appends `value` enclosed in double quotes, each double quote inside it doubled, so that it stays
   // one argument whatever it holds. Refused when it holds CR, LF or NUL (which would end the command

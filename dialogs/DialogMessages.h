@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
+#include "host/HostTypes.h"
 #include "host/HostValues.h"
-#include "host_types.h"
 
 namespace dialogs {
 

@@ -4,7 +4,7 @@
 #include "FuzzInput.h"
 #include "commands/LockQuery.h"
 #include "commands/TextLines.h"
-#include "path_style.h"
+#include "platform/path_style.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using fuzzinput::Require;

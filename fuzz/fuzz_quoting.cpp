@@ -5,7 +5,7 @@
 #include "QuotingReference.h"
 #include "commands/Quoting.h"
 #include "commands/TextLines.h"
-#include "path_style.h"
+#include "platform/path_style.h"
 #include "platform/process.h"
 #include "platform/text.h"
 

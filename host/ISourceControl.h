@@ -3,8 +3,8 @@
 #pragma once
 
 #include "host/HostContainers.h"
+#include "host/HostTypes.h"
 #include "host/ISourceControlUtilities.h"
-#include "host_types.h"
 
 namespace AK::Wwise {
 

@@ -2,7 +2,7 @@
 // template and passes every message to the dialog's window procedure.
 #pragma once
 
-#include "host_types.h"
+#include "host/HostTypes.h"
 
 namespace AK::Wwise {
 

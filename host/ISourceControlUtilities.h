@@ -2,7 +2,7 @@
 // folder chooser, modal custom dialogs and user preferences. Slot order is part of the contract.
 #pragma once
 
-#include "host_types.h"
+#include "host/HostTypes.h"
 
 namespace AK::Wwise {
 

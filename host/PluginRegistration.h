@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "host/HostContainers.h"
+#include "host/HostTypes.h"
 #include "host/ISourceControl.h"
-#include "host_types.h"
 
 namespace AK::Wwise {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host_types.h"
+#include "platform/host_types.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 // Icons from a module's own resources, as the host draws them over its file icons.
 #pragma once
 
-#include "host_types.h"
+#include "platform/host_types.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "host_types.h"
+#include "platform/host_types.h"
 
 // A new system string holding text; null when the system cannot allocate it.
 BSTR AllocSystemString(std::wstring_view text);

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "host_types.h"
+#include "platform/host_types.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 // The library's three entry points: the plug-in id list, the plug-in description and creation.
-#include "export_macros.h"
 #include "host/PluginRegistration.h"
+#include "platform/export_macros.h"
 #include "plugin/Guard.h"
 #include "plugin/PluginGuid.h"
 #include "plugin/PluginInfo.h"

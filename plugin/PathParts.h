@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "path_style.h"
+#include "platform/path_style.h"
 
 struct PathStyle {
   wchar_t separator; // the separator the plug-in writes

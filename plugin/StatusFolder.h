@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "commands/StatusFlags.h"
-#include "path_style.h"
+#include "platform/path_style.h"
 
 // The deepest folder that holds every one of `files` (NUL-terminated texts), as the first of them spells
 // it: each file's parent folder, compared as the file system compares names, cut back to the longest one

@@ -13,8 +13,8 @@
 
 #include "commands/StatusFlags.h"
 #include "dialogs/PluginSettings.h"
+#include "host/HostTypes.h"
 #include "host/ISourceControl.h"
-#include "host_types.h"
 #include "plugin/Guard.h"
 #include "plugin/StatusCache.h"
 #include "plugin/StatusRoute.h"

@@ -2,7 +2,7 @@
 #include "plugin/WorkspacePaths.h"
 
 #include "commands/LetterCase.h"
-#include "path_style.h"
+#include "platform/path_style.h"
 
 namespace {
 

@@ -57,4 +57,7 @@ else
   status=1
 fi
 rm -f "$tidy_log"
+
+# The product's includes: named from the tree's root, pointing down the layers, never in a loop.
+python3 scripts/check-layers.py || status=1
 exit $status

@@ -1,7 +1,7 @@
 // POSIX build: the headless window behind the owner answers the file-open dialog.
 #include "platform/file_picker.h"
 
-#include "headless_window.h"
+#include "platform/posix/headless_window.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "host_types.h"
+#include "platform/host_types.h"
 
 // The host stand-in implements this for each dialog it shows and records what the dialog does to it;
 // the plug-in reaches it only through platform/window.h and platform/file_picker.h.

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "headless_window.h"
+#include "platform/posix/headless_window.h"
 
 namespace platform {
 

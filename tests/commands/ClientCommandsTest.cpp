@@ -7,7 +7,7 @@
 #include "ClientFixture.h"
 #include "QuotingReference.h"
 #include "commands/Commands.h"
-#include "path_style.h"
+#include "platform/path_style.h"
 #include "platform/process.h"
 #include "platform/text.h"
 

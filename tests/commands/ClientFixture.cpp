@@ -8,8 +8,8 @@
 #include "TestOs.h"
 #include "commands/Quoting.h"
 #include "commands/TextLines.h"
-#include "path_style.h"
 #include "platform/clock.h"
+#include "platform/path_style.h"
 #include "platform/process.h"
 #include "platform/text.h"
 

@@ -5,7 +5,7 @@
 #include "commands/ClientQueries.h"
 #include "commands/StatusParsing.h"
 #include "commands/WorkspaceCommands.h"
-#include "path_style.h"
+#include "platform/path_style.h"
 
 namespace {
 

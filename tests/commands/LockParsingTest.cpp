@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "commands/LockQuery.h"
-#include "path_style.h"
+#include "platform/path_style.h"
 
 namespace {
 

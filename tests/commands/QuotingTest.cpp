@@ -6,7 +6,7 @@
 
 #include "QuotingReference.h"
 #include "commands/Quoting.h"
-#include "path_style.h"
+#include "platform/path_style.h"
 #include "platform/process.h"
 
 namespace {
@@ -202,7 +202,7 @@ TEST(CommandValueCheckTest, ARefusedPartRefusesTheWhole) {
   CommandText part;
   part.AddValue(L"C:\\bad\r");
   CommandText text(L"move \"C:\\a\"");
-  text.Add(L" ").Add(part).AddValue(L"C:\\fine").AddPartialPrefix(true);
+  text.Add(L" ").AddValue(L"C:\\bad\r").AddValue(L"C:\\fine").AddPartialPrefix(true);
   EXPECT_EQ(RefusalOf(text).Text(), part.Refusal().Text());
   EXPECT_EQ(CommandText(L"add").AddPartialPrefix(true).Text(), L"partial add");
   EXPECT_EQ(CommandText(L"add").AddPartialPrefix(false).Text(), L"add");

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "path_style.h"
+#include "platform/path_style.h"
 
 namespace quoting_reference {
 

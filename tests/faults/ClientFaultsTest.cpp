@@ -18,8 +18,8 @@
 #include "DialogRunner.h"
 #include "FaultWorld.h"
 #include "ScriptText.h"
-#include "path_style.h"
 #include "platform/clock.h"
+#include "platform/path_style.h"
 #include "platform/text.h"
 #include "shell/ShellSession.h"
 

@@ -17,7 +17,7 @@
 #include "StandInContainers.h"
 #include "TestOs.h"
 #include "Text.h"
-#include "path_style.h"
+#include "platform/path_style.h"
 #include "platform/system_string.h"
 #include "platform/text.h"
 #include "plugin/StatusText.h"

@@ -10,7 +10,7 @@
 #include "OperationsWorld.h"
 #include "TestOs.h"
 #include "Text.h"
-#include "path_style.h"
+#include "platform/path_style.h"
 #include "platform/text.h"
 
 namespace opstest {

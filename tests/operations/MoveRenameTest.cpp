@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "OperationsWorld.h"
-#include "path_style.h"
 #include "platform/file_move.h"
+#include "platform/path_style.h"
 #include "plugin/ErrorText.h"
 
 namespace opstest {

@@ -14,7 +14,7 @@
 #include "ScriptText.h"
 #include "TestOs.h"
 #include "Text.h"
-#include "path_style.h"
+#include "platform/path_style.h"
 #include "platform/text.h"
 
 namespace opstest {

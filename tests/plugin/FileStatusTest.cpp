@@ -6,7 +6,7 @@
 
 #include "BuildPaths.h"
 #include "Text.h"
-#include "path_style.h"
+#include "platform/path_style.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "path_style.h"
+#include "platform/path_style.h"
 
 inline std::wstring Native(std::wstring_view windowsForm) {
   std::wstring path(windowsForm);

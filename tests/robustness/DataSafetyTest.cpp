@@ -13,7 +13,7 @@
 #include "OperationsWorld.h"
 #include "RobustSupport.h"
 #include "Text.h"
-#include "path_style.h"
+#include "platform/path_style.h"
 
 namespace robust {
 namespace {

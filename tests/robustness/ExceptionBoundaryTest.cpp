@@ -13,7 +13,7 @@
 #include "RobustSupport.h"
 #include "StandInContainers.h"
 #include "Text.h"
-#include "path_style.h"
+#include "platform/path_style.h"
 #include "platform/system_string.h"
 #include "plugin/TrellicSourceControl.h"
 

@@ -9,7 +9,7 @@
 
 #include "BuildPaths.h"
 #include "QuotingReference.h"
-#include "path_style.h"
+#include "platform/path_style.h"
 
 namespace robust {
 namespace {

@@ -11,8 +11,8 @@
 #include "OperationsWorld.h"
 #include "RobustSupport.h"
 #include "StandInContainers.h"
-#include "path_style.h"
 #include "platform/error.h"
+#include "platform/path_style.h"
 #include "platform/seam.h"
 #include "plugin/TrellicSourceControl.h"
 

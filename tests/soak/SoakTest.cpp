@@ -12,7 +12,7 @@
 #include "OperationsWorld.h"
 #include "ProcessFigures.h"
 #include "Text.h"
-#include "path_style.h"
+#include "platform/path_style.h"
 
 namespace soak {
 namespace {

@@ -11,7 +11,7 @@
 #include "DialogRunner.h"
 #include "HostOs.h"
 #include "Utf8.h"
-#include "headless_window.h"
+#include "platform/posix/headless_window.h"
 
 namespace hostsim {
 

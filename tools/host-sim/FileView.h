@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host_types.h"
+#include "host/HostTypes.h"
 
 namespace hostsim {
 

@@ -2,8 +2,8 @@
 #include "HostOs.h"
 
 #include "Utf8.h"
-#include "path_style.h"
 #include "platform/executable.h"
+#include "platform/path_style.h"
 
 #include <cstdio>
 #include <filesystem>

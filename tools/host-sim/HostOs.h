@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "host_types.h"
+#include "host/HostTypes.h"
 
 namespace hostsim {
 
