@@ -13,10 +13,10 @@
 
 #include "Bench.h"
 #include "BenchPaths.h"
-#include "Commands.h"
 #include "HostUtilities.h"
 #include "Output.h"
 #include "SampleProject.h"
+#include "ShellCommands.h"
 #include "StandInContainers.h"
 #include "commands/LockQuery.h"
 #include "commands/StatusQuery.h"
