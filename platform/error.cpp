@@ -3,11 +3,11 @@
 
 namespace platform {
 
-StepResult SystemErrorText(std::wstring_view functionName) {
-  return SystemErrorText(functionName, LastSystemError());
+StepResult SystemFailure(std::wstring_view functionName) {
+  return SystemFailure(functionName, LastSystemError());
 }
 
-StepResult SystemErrorText(std::wstring_view functionName, SystemErrorCode code) {
+StepResult SystemFailure(std::wstring_view functionName, SystemErrorCode code) {
   std::wstring text = L"Method ";
   text.append(functionName);
   text.append(L" failed. ");

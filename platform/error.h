@@ -18,9 +18,10 @@ using SystemErrorCode = std::uint32_t;
 // when the system has none.
 [[nodiscard]] std::wstring SystemMessage(SystemErrorCode code);
 
-// "Method <name> failed. <message>" for the calling thread's last error: call it right after the
-// failing call, before anything else can overwrite the error.
-StepResult SystemErrorText(std::wstring_view functionName);
-StepResult SystemErrorText(std::wstring_view functionName, SystemErrorCode code);
+// The failure of a system call, its text "Method <name> failed. <message>" for the calling thread's last
+// error (or for `code`): call it right after the failing call, before anything else can overwrite the
+// error.
+StepResult SystemFailure(std::wstring_view functionName);
+StepResult SystemFailure(std::wstring_view functionName, SystemErrorCode code);
 
 } // namespace platform

@@ -27,7 +27,7 @@ int Fd(const PipeEnd& end) {
 }
 
 StepResult Failed(const wchar_t* name, int code) {
-  return SystemErrorText(name, static_cast<SystemErrorCode>(code));
+  return SystemFailure(name, static_cast<SystemErrorCode>(code));
 }
 
 // What the child writes to the report pipe when it cannot become the program.
@@ -181,7 +181,7 @@ int AboveStandardHandles(int fd, int reportFd) {
 StepResult CreatePipe(PipeEnd& readEnd, PipeEnd& writeEnd) {
   int fds[2] = {-1, -1};
   if (seam::ShouldFail(seam::Call::PipeCreate) || pipe2(fds, O_CLOEXEC) != 0) {
-    return SystemErrorText(L"pipe2");
+    return SystemFailure(L"pipe2");
   }
   readEnd = PipeEnd(fds[0]);
   writeEnd = PipeEnd(fds[1]);
@@ -219,7 +219,7 @@ StepResult MakeHandles(bool letGo, ChildHandles& handles) {
   if (letGo) {
     const int fd = open("/dev/null", O_RDWR | O_CLOEXEC);
     if (fd < 0) {
-      return SystemErrorText(L"open");
+      return SystemFailure(L"open");
     }
     handles.childOutput = PipeEnd(fd);
     return StepResult::Success();
@@ -235,7 +235,7 @@ StepResult MakeHandles(bool letGo, ChildHandles& handles) {
   for (const int fd : {Fd(handles.ourOutput), Fd(handles.ourInput)}) {
     if (seam::ShouldFail(seam::Call::HandleFlags) ||
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
-      return SystemErrorText(L"fcntl");
+      return SystemFailure(L"fcntl");
     }
   }
   return StepResult::Success();
@@ -257,11 +257,11 @@ StepResult Launch(const std::wstring& commandLine, const std::wstring& workingDi
   const int reportFd = Fd(reportWrite);
 
   if (seam::ShouldFail(seam::Call::ProcessCreate)) {
-    return SystemErrorText(L"fork");
+    return SystemFailure(L"fork");
   }
   const pid_t pid = fork();
   if (pid < 0) {
-    return SystemErrorText(L"fork");
+    return SystemFailure(L"fork");
   }
   if (pid == 0) {
     if (letGo) {
@@ -287,12 +287,12 @@ StepResult Launch(const std::wstring& commandLine, const std::wstring& workingDi
   ChildReport report{};
   ssize_t got = 0;
   if (seam::ShouldFail(seam::Call::PipeRead)) {
-    return SystemErrorText(L"read");
+    return SystemFailure(L"read");
   }
   while ((got = read(Fd(reportRead), &report, sizeof report)) < 0 && errno == EINTR) {
   }
   if (got < 0) {
-    return SystemErrorText(L"read");
+    return SystemFailure(L"read");
   }
   if (auto closed = reportRead.Close(); !closed.ok) {
     return closed;
@@ -322,10 +322,10 @@ StepResult PipeEnd::Close() {
   const SystemErrorCode plannedCode = LastSystemError();
   // Linux frees the descriptor even when close reports an error, so it is never retried.
   if (close(static_cast<int>(native_)) != 0 && errno != EINTR) {
-    return SystemErrorText(L"close");
+    return SystemFailure(L"close");
   }
   if (planned) {
-    return SystemErrorText(L"close", plannedCode);
+    return SystemFailure(L"close", plannedCode);
   }
   return StepResult::Success();
 }
@@ -336,7 +336,7 @@ StepResult PipeReader::ReadAvailable(char* buffer, std::size_t capacity, std::si
     return Failed(L"read", EBADF);
   }
   if (seam::ShouldFail(seam::Call::PipeRead)) {
-    return SystemErrorText(L"read");
+    return SystemFailure(L"read");
   }
   while (true) {
     const ssize_t got = read(Fd(*this), buffer, capacity);
@@ -353,7 +353,7 @@ StepResult PipeReader::ReadAvailable(char* buffer, std::size_t capacity, std::si
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       return StepResult::Success();
     }
-    return SystemErrorText(L"read");
+    return SystemFailure(L"read");
   }
 }
 
@@ -381,7 +381,7 @@ StepResult PipeWriter::WriteAll(std::string_view bytes, const WriteWaits& waits)
   std::int64_t lastProgress = MonotonicMicroseconds();
   while (written < bytes.size()) {
     if (seam::ShouldFail(seam::Call::PipeWrite)) {
-      result = SystemErrorText(L"write");
+      result = SystemFailure(L"write");
       break;
     }
     const ssize_t put = write(Fd(*this), bytes.data() + written, bytes.size() - written);
@@ -456,7 +456,7 @@ StepResult Process::Terminate() {
   }
   const pid_t pid = static_cast<pid_t>(native_);
   if (seam::ShouldFail(seam::Call::ProcessTerminate) || kill(pid, SIGKILL) != 0) {
-    return SystemErrorText(L"kill");
+    return SystemFailure(L"kill");
   }
   exitCode_ = Reap(pid);
   ended_ = true;

@@ -28,7 +28,7 @@ std::intptr_t Value(HANDLE handle) {
 
 StepResult InvalidHandle(const wchar_t* name) {
   SetLastError(ERROR_INVALID_HANDLE);
-  return SystemErrorText(name);
+  return SystemFailure(name);
 }
 
 // What the client's output pipe holds before its writes wait: as much as one read of the session takes
@@ -41,7 +41,7 @@ StepResult CreateInheritablePipe(PipeEnd& readEnd, PipeEnd& writeEnd) {
   HANDLE writeHandle = nullptr;
   if (seam::ShouldFail(seam::Call::PipeCreate) ||
       !CreatePipe(&readHandle, &writeHandle, &inheritable, OutputPipeBytes)) {
-    return SystemErrorText(L"CreatePipe");
+    return SystemFailure(L"CreatePipe");
   }
   readEnd = PipeEnd(Value(readHandle));
   writeEnd = PipeEnd(Value(writeHandle));
@@ -54,7 +54,7 @@ StepResult Duplicate(const PipeEnd& source, bool inheritable, PipeEnd& copy) {
   if (seam::ShouldFail(seam::Call::HandleDuplicate) ||
       !DuplicateHandle(self, Native(source), self, &duplicate, 0, inheritable ? TRUE : FALSE,
                        DUPLICATE_SAME_ACCESS)) {
-    return SystemErrorText(L"DuplicateHandle");
+    return SystemFailure(L"DuplicateHandle");
   }
   copy = PipeEnd(Value(duplicate));
   return StepResult::Success();
@@ -80,7 +80,7 @@ StepResult CreateInputPipe(PipeEnd& childEnd, PipeEnd& ourEnd) {
                               InputPipeBytes, InputPipeBytes, 0, &inheritable);
   }
   if (theirs == INVALID_HANDLE_VALUE) {
-    return SystemErrorText(L"CreateNamedPipe");
+    return SystemFailure(L"CreateNamedPipe");
   }
   childEnd = PipeEnd(Value(theirs));
   HANDLE ours = INVALID_HANDLE_VALUE;
@@ -88,7 +88,7 @@ StepResult CreateInputPipe(PipeEnd& childEnd, PipeEnd& ourEnd) {
     ours = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
   }
   if (ours == INVALID_HANDLE_VALUE) {
-    return SystemErrorText(L"CreateFile");
+    return SystemFailure(L"CreateFile");
   }
   ourEnd = PipeEnd(Value(ours));
   return StepResult::Success();
@@ -163,7 +163,7 @@ StepResult ProgramToStart(const std::wstring& commandLine, std::optional<std::ws
   }
   program = FindOnSearchPath(name);
   if (!program) {
-    return SystemErrorText(L"CreateProcess", ERROR_FILE_NOT_FOUND);
+    return SystemFailure(L"CreateProcess", ERROR_FILE_NOT_FOUND);
   }
   return StepResult::Success();
 }
@@ -196,7 +196,7 @@ StepResult Launch(const std::wstring& commandLine, const std::wstring& workingDi
   }
   if (seam::ShouldFail(seam::Call::StdHandleQuery) ||
       GetStdHandle(STD_INPUT_HANDLE) == INVALID_HANDLE_VALUE) {
-    return SystemErrorText(L"GetStdHandle");
+    return SystemFailure(L"GetStdHandle");
   }
 
   STARTUPINFOW startup{};
@@ -212,7 +212,7 @@ StepResult Launch(const std::wstring& commandLine, const std::wstring& workingDi
       !CreateProcessW(program ? program->c_str() : nullptr, line.data(), nullptr, nullptr, TRUE,
                       CREATE_NO_WINDOW, nullptr,
                       workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &startup, &created)) {
-    return SystemErrorText(L"CreateProcess");
+    return SystemFailure(L"CreateProcess");
   }
   Process process(Value(created.hProcess));
   PipeEnd thread(Value(created.hThread));
@@ -237,10 +237,10 @@ StepResult PipeEnd::Close() {
   const bool planned = seam::ShouldFail(seam::Call::HandleClose);
   const SystemErrorCode plannedCode = GetLastError();
   if (!CloseHandle(Native(native_))) {
-    return SystemErrorText(L"CloseHandle");
+    return SystemFailure(L"CloseHandle");
   }
   if (planned) {
-    return SystemErrorText(L"CloseHandle", plannedCode);
+    return SystemFailure(L"CloseHandle", plannedCode);
   }
   return StepResult::Success();
 }
@@ -255,7 +255,7 @@ StepResult PipeReader::ReadAvailable(char* buffer, std::size_t capacity, std::si
   DWORD available = 0;
   if (seam::ShouldFail(seam::Call::PipePeek) ||
       !PeekNamedPipe(Native(*this), &probe, 1, &peeked, &available, nullptr)) {
-    return SystemErrorText(L"PeekNamedPipe");
+    return SystemFailure(L"PeekNamedPipe");
   }
   if (peeked == 0) {
     return StepResult::Success();
@@ -267,7 +267,7 @@ StepResult PipeReader::ReadAvailable(char* buffer, std::size_t capacity, std::si
     if (GetLastError() == ERROR_BROKEN_PIPE) {
       return StepResult::Success(); // the client closed its output after the peek
     }
-    return SystemErrorText(L"ReadFile");
+    return SystemFailure(L"ReadFile");
   }
   count = got;
   return StepResult::Success();
@@ -283,7 +283,7 @@ StepResult WritePiece(HANDLE pipe, HANDLE event, const char* data, DWORD size, c
   overlapped.hEvent = event;
   put = 0;
   if (seam::ShouldFail(seam::Call::PipeWrite)) {
-    return SystemErrorText(L"WriteFile");
+    return SystemFailure(L"WriteFile");
   }
   if (WriteFile(pipe, data, size, nullptr, &overlapped) || GetLastError() == ERROR_IO_PENDING) {
     while (true) {
@@ -291,7 +291,7 @@ StepResult WritePiece(HANDLE pipe, HANDLE event, const char* data, DWORD size, c
         return StepResult::Success();
       }
       if (GetLastError() != ERROR_IO_INCOMPLETE) {
-        return SystemErrorText(L"WriteFile");
+        return SystemFailure(L"WriteFile");
       }
       StepResult waited = StepResult::Success();
       if (waits.whileFull) {
@@ -309,7 +309,7 @@ StepResult WritePiece(HANDLE pipe, HANDLE event, const char* data, DWORD size, c
       (void)WaitForSingleObject(event, static_cast<DWORD>(waits.pollIntervalMs));
     }
   }
-  return SystemErrorText(L"WriteFile");
+  return SystemFailure(L"WriteFile");
 }
 
 } // namespace
@@ -320,7 +320,7 @@ StepResult PipeWriter::WriteAll(std::string_view bytes, const WriteWaits& waits)
   }
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (event == nullptr) {
-    return SystemErrorText(L"CreateEvent");
+    return SystemFailure(L"CreateEvent");
   }
   // Pieces the size of the pipe, so that progress is seen as each one goes through.
   StepResult result = StepResult::Success();
@@ -361,7 +361,7 @@ StepResult Process::Terminate() {
     return StepResult::Success();
   }
   if (seam::ShouldFail(seam::Call::ProcessTerminate) || !TerminateProcess(Native(native_), 0)) {
-    return SystemErrorText(L"TerminateProcess");
+    return SystemFailure(L"TerminateProcess");
   }
   return StepResult::Success();
 }

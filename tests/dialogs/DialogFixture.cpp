@@ -6,9 +6,9 @@
 #include <random>
 
 #include "BuildPaths.h"
-#include "Commands.h"
 #include "DialogRunner.h"
 #include "Output.h"
+#include "ShellCommands.h"
 #include "TestOs.h"
 #include "Text.h"
 

@@ -11,9 +11,9 @@
 #include <system_error>
 
 #include "BuildPaths.h"
-#include "Commands.h"
 #include "HostOs.h"
 #include "ScriptText.h"
+#include "ShellCommands.h"
 #include "StandInContainers.h"
 #include "TestOs.h"
 #include "Text.h"

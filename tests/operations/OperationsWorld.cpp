@@ -8,10 +8,10 @@
 #include <system_error>
 
 #include "BuildPaths.h"
-#include "Commands.h"
 #include "DialogRunner.h"
 #include "Output.h"
 #include "ScriptText.h"
+#include "ShellCommands.h"
 #include "TestOs.h"
 #include "Text.h"
 #include "platform/path_style.h"

@@ -6,10 +6,10 @@
 #include <system_error>
 
 #include "BuildPaths.h"
-#include "Commands.h"
 #include "HostOs.h"
 #include "Output.h"
 #include "PluginHost.h"
+#include "ShellCommands.h"
 #include "TestOs.h"
 #include "Text.h"
 #include "commands/LockQuery.h"

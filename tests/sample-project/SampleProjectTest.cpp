@@ -9,9 +9,9 @@
 #include <string>
 
 #include "BuildPaths.h"
-#include "Commands.h"
 #include "Output.h"
 #include "SampleProject.h"
+#include "ShellCommands.h"
 #include "platform/text.h"
 
 namespace {

@@ -380,7 +380,7 @@ TEST_F(Exchanges, FailingPipeCallsGiveTheirNamesInTheTexts) {
   platform::seam::FailCall(Call::PipeWrite, 5);
   const Outcome sent = session->SendCommand(L"_sleep 0");
   EXPECT_EQ(sent.Text(), WriteFailed + L"\r\n" +
-                             platform::SystemErrorText(platform::seam::CallName(Call::PipeWrite), 5).text);
+                             platform::SystemFailure(platform::seam::CallName(Call::PipeWrite), 5).text);
   EXPECT_EQ(session->CurrentAnswer(), AnswerState::Broken) << "the next command starts a new client";
 
   for (const Call call : {Call::PipePeek, Call::PipeRead}) {
@@ -394,7 +394,7 @@ TEST_F(Exchanges, FailingPipeCallsGiveTheirNamesInTheTexts) {
     int code = 0;
     const Outcome read = session->ReadResponse(code, lines);
     EXPECT_EQ(read.Text(),
-              ReadFailed + L"\r\n" + platform::SystemErrorText(platform::seam::CallName(call), 5).text);
+              ReadFailed + L"\r\n" + platform::SystemFailure(platform::seam::CallName(call), 5).text);
     ASSERT_TRUE(session->ReadResponse(code, lines).ok); // the answer is still there
   }
 }

@@ -25,7 +25,7 @@ const std::wstring CommFileKept = L"The comm file was not deleted by the trc pro
 constexpr platform::SystemErrorCode AnError = 5;
 
 std::wstring Expected(Call call) {
-  return platform::SystemErrorText(platform::seam::CallName(call), AnError).text;
+  return platform::SystemFailure(platform::seam::CallName(call), AnError).text;
 }
 
 // A launch failure says what the system said and which program was tried.

@@ -1,7 +1,7 @@
 // Test fixture: a repository with two workspaces in a fresh folder, driven through trc-sim's core.
 #pragma once
 
-#include "Commands.h"
+#include "ShellCommands.h"
 
 #include <string>
 #include <string_view>

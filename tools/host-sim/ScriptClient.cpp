@@ -1,9 +1,9 @@
 // The client command: one command of the simulated client run in a workspace, as a teammate at another
 // machine would run it between the host's requests. Only the host-sim program has it; the in-process
 // library that tests link does not depend on the simulated client.
-#include "Commands.h"
 #include "Output.h"
 #include "Script.h"
+#include "ShellCommands.h"
 #include "Utf8.h"
 
 namespace hostsim {

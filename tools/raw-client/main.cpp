@@ -1,6 +1,6 @@
 // raw-client: plays one section of a script per start, as a client in shell mode would behave.
+#include "ClientScript.h"
 #include "RawOs.h"
-#include "Script.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,8 +1,8 @@
 // The sample project's plan, its files and its check-in through the simulated client's core.
 #include "SampleProject.h"
 
-#include "Commands.h"
 #include "Output.h"
+#include "ShellCommands.h"
 
 #include <array>
 #include <cmath>

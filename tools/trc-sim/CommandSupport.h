@@ -1,7 +1,7 @@
 // Shared by the command files: option reading, target resolution, the status scan.
 #pragma once
 
-#include "Commands.h"
+#include "ShellCommands.h"
 #include "SimOs.h"
 #include "Store.h"
 

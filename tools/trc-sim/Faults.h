@@ -1,7 +1,7 @@
 // The environment switches that the shell mode reads: identity overrides and fault injection.
 #pragma once
 
-#include "Quoting.h"
+#include "ArgumentSplitting.h"
 
 #include <optional>
 #include <string>

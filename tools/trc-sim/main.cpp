@@ -1,7 +1,7 @@
 // trc-sim: the shell mode loop and the entry of the setup subcommands.
-#include "Commands.h"
 #include "Faults.h"
 #include "Output.h"
+#include "ShellCommands.h"
 #include "SimOs.h"
 #include "Store.h"
 #include "Text.h"

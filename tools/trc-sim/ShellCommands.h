@@ -1,8 +1,8 @@
 // The shell commands of the simulated client and the subcommands that set up its state.
 #pragma once
 
+#include "ArgumentSplitting.h"
 #include "Output.h"
-#include "Quoting.h"
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,5 @@
 // Reading a raw-client script: directives per line, actions separated by blanks, quoted byte texts.
-#include "Script.h"
+#include "ClientScript.h"
 
 #include <charconv>
 #include <limits>

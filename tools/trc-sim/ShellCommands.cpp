@@ -1,4 +1,4 @@
-#include "Commands.h"
+#include "ShellCommands.h"
 
 #include "CommandSupport.h"
 #include "SimOs.h"

@@ -1,5 +1,5 @@
 // The shell quoting contract that the plug-in's command texts follow.
-#include "Quoting.h"
+#include "ArgumentSplitting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Quoting.h"
+#include "ArgumentSplitting.h"
 
 #include "Text.h"
 

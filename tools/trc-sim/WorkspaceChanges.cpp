@@ -1,6 +1,6 @@
 // add, checkin, checkout, undo, move and remove: the commands that change what a workspace holds.
+#include "ArgumentSplitting.h"
 #include "CommandSupport.h"
-#include "Quoting.h"
 #include "Text.h"
 
 #include <algorithm>
