@@ -46,6 +46,8 @@ using Reads = bench::BareClient::Reads;
 // The right-click: two files of this folder, and one file each of it and its sibling.
 constexpr const char* MenuFolder = "Originals/SFX/Footsteps/Group 001";
 constexpr const char* SiblingFolder = "Originals/SFX/Footsteps/Group 002";
+// A command whose answer is one line, so that its time is what every command costs the client.
+constexpr const char* LeastCommand = "status --cset";
 // A menu type that offers the whole menu.
 constexpr unsigned int MenuType = 0;
 // The wait's goal: the plug-in's share of the status of every file at 100,000 files.
@@ -483,6 +485,7 @@ void Run(const Workspace& workspace, int rounds) {
   const std::string menuFolder = MenuFolder;
   const std::string parent = Folder(menuFolder);
   requests.emplace_back("right-click, two files of one folder", HostMaps::None, menu(menuOne));
+  const std::size_t oneFolderClick = requests.size() - 1;
   requests.emplace_back("right-click, two files of sibling folders", HostMaps::None, menu(menuTwo));
   // The host stand-in's maps of each status request, measured in the same rounds.
   std::map<HostMaps, std::vector<double>> maps{
@@ -505,10 +508,13 @@ void Run(const Workspace& workspace, int rounds) {
   // One status first, not counted: the client's first status after the changes reads again the files
   // whose times it cannot trust yet, and in a workspace made by the other build it reads every file once.
   measure(requests.front(), false);
+  // The least that any command costs the client: it reads its workspace and prints one line.
+  std::vector<double> leastCommand;
   for (int i = 0; i < rounds; ++i) {
     for (Request& request : requests) {
       measure(request, true);
     }
+    leastCommand.push_back(bench::Timed([&] { (void)client.Exchange(LeastCommand, Reads::Blocking); }));
     for (auto& [filled, samples] : maps) {
       samples.push_back(FillHostMaps(files, filled));
     }
@@ -544,6 +550,9 @@ void Run(const Workspace& workspace, int rounds) {
                           maps.at(request.maps), request.endToEnd);
     }
   }
+  bench::ReportPaired(std::string("the client's least command: ") + LeastCommand +
+                          ", against the right-click in one folder",
+                      leastCommand, requests[oneFolderClick].endToEnd);
   std::printf("--- peak memory %.1f MB\n", static_cast<double>(bench::PeakMemoryBytes()) / 1e6);
   std::fflush(stdout);
   object.Terminate();
