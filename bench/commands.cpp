@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "Bench.h"
-#include "BenchOs.h"
+#include "HostOs.h"
 #include "commands/ChangeCommands.h"
 #include "commands/LetterCase.h"
 #include "commands/StatusParsing.h"
@@ -484,7 +484,7 @@ public:
 // dropped, which is what the session costs.
 void EndToEndBenchmark(const std::wstring& simulator, const std::wstring& directory, std::size_t lineCount,
                        int repetitions) {
-  (void)bench::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::to_wstring(lineCount));
+  (void)hostsim::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::to_wstring(lineCount));
   ShellSession session;
   session.Configure({simulator, directory, L""});
   if (const Outcome started = session.Restart(); !started.ok) {

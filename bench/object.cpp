@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "Bench.h"
-#include "BenchOs.h"
 #include "BenchPaths.h"
+#include "HostOs.h"
 #include "HostUtilities.h"
 #include "StandInContainers.h"
 #include "commands/LockQuery.h"
@@ -162,15 +162,15 @@ struct Phase {
   std::vector<std::wstring> paths;
 
   Phase(const World& w, long long n) : world(w), lines(n) {
-    bench::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::to_wstring(n));
-    bench::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(world.referenceTranscript));
+    hostsim::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::to_wstring(n));
+    hostsim::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(world.referenceTranscript));
     reference = StartReferenceSession(world);
     std::vector<StatusFlags> flags;
     Require(QueryChangedItems(*reference, world.ws, paths, flags).ok, "list the synthetic items");
     utilities.Preferences().SetString(L"Version 1\\Workspace", world.ws);
     utilities.Preferences().SetString(L"Version 1\\Project", world.ws);
     utilities.Preferences().SetString(L"Version 1\\TrcPath", SimPath());
-    bench::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(world.transcript));
+    hostsim::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(world.transcript));
     object.Initialize(&utilities);
   }
   ~Phase() { object.Terminate(); }
@@ -345,13 +345,13 @@ World MakeWorld() {
 // holds entries under the same relative paths the status answer names. Names without blanks only: the
 // client's one-shot mode joins its arguments with blanks into one command line.
 void LockSomeFiles(const World& world) {
-  bench::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::wstring_view(L"200"));
+  hostsim::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::wstring_view(L"200"));
   auto session = StartReferenceSession(world);
   std::vector<std::wstring> paths;
   std::vector<StatusFlags> flags;
   Require(QueryChangedItems(*session, world.ws, paths, flags).ok, "list the synthetic items");
   (void)session->Stop();
-  bench::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::nullopt);
+  hostsim::SetEnvironmentValue(L"TRCSIM_SYNTH_STATUS", std::nullopt);
 
   std::vector<std::wstring> add{L"exec", world.ws, L"add", L"--parents"};
   std::vector<std::wstring> checkin{L"exec", world.ws, L"checkin"};

@@ -22,8 +22,8 @@
 
 #include "BareClient.h"
 #include "Bench.h"
-#include "BenchOs.h"
 #include "BenchPaths.h"
+#include "HostOs.h"
 #include "HostUtilities.h"
 #include "Output.h"
 #include "SampleProject.h"
@@ -417,16 +417,16 @@ void Run(const Workspace& workspace, int rounds) {
   std::error_code code;
   fs::remove(FileSystemPath(platform::ToUtf8(sent.path())), code);
   fs::remove(FileSystemPath(platform::ToUtf8(replayed)), code);
-  bench::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(replayed));
+  hostsim::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(replayed));
   bench::BareClient client(SimPath(), ws);
-  bench::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(sent.path()));
+  hostsim::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(sent.path()));
   hostsim::HostUtilities utilities{[](const std::wstring&) {}};
   utilities.Preferences().SetString(L"Version 1\\Workspace", ws);
   utilities.Preferences().SetString(L"Version 1\\Project", project);
   utilities.Preferences().SetString(L"Version 1\\TrcPath", SimPath());
   TrellicSourceControl object;
   object.Initialize(&utilities);
-  bench::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::nullopt);
+  hostsim::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::nullopt);
   (void)sent.Next(); // what the start asked
 
   hostsim::StringList all(files);

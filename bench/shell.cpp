@@ -10,7 +10,7 @@
 
 #include "BareClient.h"
 #include "Bench.h"
-#include "BenchOs.h"
+#include "HostOs.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
   const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
   const bool roundTripsOnly = argc > 2 && std::string(argv[2]) == "--round-trips";
   FindSimulator(argv[0]);
-  (void)bench::SetEnvironmentValue(L"TRCSIM_VERSION", std::wstring(VersionText, VersionText + 7));
+  (void)hostsim::SetEnvironmentValue(L"TRCSIM_VERSION", std::wstring(VersionText, VersionText + 7));
   std::printf("client session benchmark (%s)\n",
               SimPath().find(L'\\') != std::wstring::npos ? "Windows build" : "POSIX build");
   if (roundTripsOnly) {

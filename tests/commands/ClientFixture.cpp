@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "BuildPaths.h"
-#include "TestOs.h"
+#include "HostOs.h"
 #include "commands/Quoting.h"
 #include "commands/TextLines.h"
 #include "platform/clock.h"
@@ -81,17 +81,15 @@ void ClientTest::SetUp() {
 void ClientTest::TearDown() {
   (void)session.Stop();
   for (const auto& [name, value] : saved_) {
-    (void)testing_support::SetEnvironmentValue(name, value ? std::optional<std::wstring_view>(*value)
-                                                           : std::nullopt);
+    (void)hostsim::SetEnvironmentValue(name, value ? std::optional<std::wstring_view>(*value) : std::nullopt);
   }
 }
 
 void ClientTest::SetVariable(const std::wstring& name, std::optional<std::wstring> value) {
   if (saved_.find(name) == saved_.end()) {
-    saved_[name] = testing_support::EnvironmentValue(name);
+    saved_[name] = hostsim::EnvironmentValue(name);
   }
-  (void)testing_support::SetEnvironmentValue(name,
-                                             value ? std::optional<std::wstring_view>(*value) : std::nullopt);
+  (void)hostsim::SetEnvironmentValue(name, value ? std::optional<std::wstring_view>(*value) : std::nullopt);
 }
 
 bool ClientTest::RunSetup(const std::vector<std::wstring>& arguments, std::string* output) {

@@ -7,9 +7,9 @@
 
 #include "BuildPaths.h"
 #include "DialogRunner.h"
+#include "HostOs.h"
 #include "Output.h"
 #include "ShellCommands.h"
-#include "TestOs.h"
 #include "Text.h"
 
 namespace fs = std::filesystem;
@@ -117,7 +117,7 @@ void DialogTest::RequireScreen() {
   if (hostsim::ScreenAvailable()) {
     return;
   }
-  const auto display = testing_support::EnvironmentValue(L"DISPLAY");
+  const auto display = hostsim::EnvironmentValue(L"DISPLAY");
   if (display && !display->empty()) {
     FAIL()
         << "the display " << Narrow(*display)
@@ -154,8 +154,7 @@ void DialogTest::TearDown() {
     context.plugin = nullptr;
   }
   for (const auto& [name, value] : saved_) {
-    (void)testing_support::SetEnvironmentValue(name, value ? std::optional<std::wstring_view>(*value)
-                                                           : std::nullopt);
+    (void)hostsim::SetEnvironmentValue(name, value ? std::optional<std::wstring_view>(*value) : std::nullopt);
   }
   std::error_code ignored;
   fs::remove_all(trcsim::PathFromUtf8(trcsim::Utf8FromWide(folder)), ignored);
@@ -193,10 +192,9 @@ std::wstring DialogTest::CreateWorkspace(std::string_view name, std::string_view
 
 void DialogTest::SetVariable(const std::wstring& name, const std::optional<std::wstring>& value) {
   if (saved_.find(name) == saved_.end()) {
-    saved_[name] = testing_support::EnvironmentValue(name);
+    saved_[name] = hostsim::EnvironmentValue(name);
   }
-  (void)testing_support::SetEnvironmentValue(name,
-                                             value ? std::optional<std::wstring_view>(*value) : std::nullopt);
+  (void)hostsim::SetEnvironmentValue(name, value ? std::optional<std::wstring_view>(*value) : std::nullopt);
 }
 
 std::vector<std::wstring> DialogTest::Run(const std::wstring& script) {

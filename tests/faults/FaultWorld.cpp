@@ -98,7 +98,7 @@ FaultWorld::~FaultWorld() {
     context_.plugin = nullptr;
   }
   for (auto saved = saved_.rbegin(); saved != saved_.rend(); ++saved) {
-    testing_support::SetEnvironmentValue(saved->first, saved->second);
+    hostsim::SetEnvironmentValue(saved->first, saved->second);
   }
   std::error_code code;
   fs::remove_all(PathOf(folder_), code);
@@ -109,8 +109,8 @@ std::wstring FaultWorld::In(std::wstring_view name) const {
 }
 
 void FaultWorld::SetEnvironment(const std::wstring& name, const std::optional<std::wstring>& value) {
-  saved_.emplace_back(name, testing_support::EnvironmentValue(name));
-  testing_support::SetEnvironmentValue(name, value);
+  saved_.emplace_back(name, hostsim::EnvironmentValue(name));
+  hostsim::SetEnvironmentValue(name, value);
 }
 
 void FaultWorld::Client(const std::wstring& commandLine) const {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "BuildPaths.h"
+#include "HostOs.h"
 #include "OperationsWorld.h"
 #include "TestOs.h"
 #include "Text.h"
@@ -140,7 +141,7 @@ TEST(Diff, DefaultMergeToolIsFoundOnTheSearchPathAndTitlesKeepBlanks) {
   copy(buildpaths::RawClientPath(), planted);
   world.SetEnvironment(L"RAWCLIENT_TRANSCRIPT", world.Scratch(L"planted ran.txt"));
   world.SetEnvironment(L"PATH", tools + testing_support::SearchPathSeparator() +
-                                    testing_support::EnvironmentValue(L"PATH").value_or(L""));
+                                    hostsim::EnvironmentValue(L"PATH").value_or(L""));
   world.Commit({L"Audio/a b.wav"});
   const std::wstring file = world.In(L"Audio/a b.wav");
   const std::filesystem::path current = std::filesystem::current_path();

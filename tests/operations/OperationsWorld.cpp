@@ -9,6 +9,7 @@
 
 #include "BuildPaths.h"
 #include "DialogRunner.h"
+#include "HostOs.h"
 #include "Output.h"
 #include "ScriptText.h"
 #include "ShellCommands.h"
@@ -139,15 +140,15 @@ OperationsWorld::~OperationsWorld() {
   }
   context_.reset();
   for (auto saved = savedEnvironment_.rbegin(); saved != savedEnvironment_.rend(); ++saved) {
-    testing_support::SetEnvironmentValue(saved->first, saved->second);
+    hostsim::SetEnvironmentValue(saved->first, saved->second);
   }
   std::error_code code;
   fs::remove_all(PathOf(folder_), code);
 }
 
 void OperationsWorld::SetEnvironment(const std::wstring& name, const std::wstring& value) {
-  savedEnvironment_.emplace_back(name, testing_support::EnvironmentValue(name));
-  testing_support::SetEnvironmentValue(name, value);
+  savedEnvironment_.emplace_back(name, hostsim::EnvironmentValue(name));
+  hostsim::SetEnvironmentValue(name, value);
 }
 
 std::wstring OperationsWorld::In(std::wstring_view relative) const {

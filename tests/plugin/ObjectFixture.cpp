@@ -71,8 +71,8 @@ void ObjectTest::SetUp() {
   ASSERT_EQ(RunSetupCommand(folder, {"workspace", "create", ws2, repository, "--user=bob"}), 0);
 
   transcript = trcsim::WideFromUtf8(In(folder, "transcript.txt"));
-  savedTranscriptVariable = testing_support::EnvironmentValue(TranscriptVariable);
-  testing_support::SetEnvironmentValue(TranscriptVariable, std::wstring_view(transcript));
+  savedTranscriptVariable = hostsim::EnvironmentValue(TranscriptVariable);
+  hostsim::SetEnvironmentValue(TranscriptVariable, std::wstring_view(transcript));
 
   library = testing_support::LoadBuiltPlugin();
   ASSERT_NE(library, nullptr) << "the plug-in library of this build cannot be loaded";
@@ -90,7 +90,7 @@ void ObjectTest::TearDown() {
     object->Destroy();
     object = nullptr;
   }
-  testing_support::SetEnvironmentValue(
+  hostsim::SetEnvironmentValue(
       TranscriptVariable,
       savedTranscriptVariable ? std::optional<std::wstring_view>(*savedTranscriptVariable) : std::nullopt);
   std::error_code code;

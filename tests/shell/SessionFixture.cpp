@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "BuildPaths.h"
-#include "TestOs.h"
+#include "HostOs.h"
 #include "platform/clock.h"
 #include "platform/seam.h"
 #include "platform/text.h"
@@ -47,8 +47,7 @@ void SessionTest::SetUp() {
 void SessionTest::TearDown() {
   platform::seam::ClearFailures();
   for (const auto& [name, value] : saved_) {
-    (void)testing_support::SetEnvironmentValue(name, value ? std::optional<std::wstring_view>(*value)
-                                                           : std::nullopt);
+    (void)hostsim::SetEnvironmentValue(name, value ? std::optional<std::wstring_view>(*value) : std::nullopt);
   }
 }
 
@@ -61,10 +60,9 @@ Timings SessionTest::Fast(int idleLimitMs, int commFileChecks) {
 
 void SessionTest::SetVariable(const std::wstring& name, std::optional<std::wstring> value) {
   if (saved_.find(name) == saved_.end()) {
-    saved_[name] = testing_support::EnvironmentValue(name);
+    saved_[name] = hostsim::EnvironmentValue(name);
   }
-  (void)testing_support::SetEnvironmentValue(name,
-                                             value ? std::optional<std::wstring_view>(*value) : std::nullopt);
+  (void)hostsim::SetEnvironmentValue(name, value ? std::optional<std::wstring_view>(*value) : std::nullopt);
 }
 
 // The POSIX build asks TMPDIR, the Windows build TMP (then TEMP).

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "BuildPaths.h"
+#include "HostOs.h"
 #include "SessionFixture.h"
 #include "TestOs.h"
 #include "platform/error.h"
@@ -69,7 +70,7 @@ TEST_F(SessionTest, StartsFromEveryKindOfProgramPathAndCommFileDirectory) {
     case Kind::EmptyProgramFromSearchPath: {
       const fs::path bin = CopyOfSimulator(root / "bin", "trc").parent_path();
       SetVariable(L"PATH", bin.wstring() + testing_support::SearchPathSeparator() +
-                               testing_support::EnvironmentValue(L"PATH").value_or(L""));
+                               hostsim::EnvironmentValue(L"PATH").value_or(L""));
       program.clear();
       break;
     }
@@ -99,7 +100,7 @@ TEST_F(SessionTest, AProgramPlantedInTheCurrentFolderNeverRunsInPlaceOfTheClient
   const fs::path plantedRan = root / "planted ran.txt";
   SetVariable(L"RAWCLIENT_TRANSCRIPT", plantedRan.wstring());
   const fs::path bin = CopyOfSimulator(root / "bin", "trc").parent_path();
-  const std::wstring searchPath = testing_support::EnvironmentValue(L"PATH").value_or(L"");
+  const std::wstring searchPath = hostsim::EnvironmentValue(L"PATH").value_or(L"");
   const fs::path current = fs::current_path();
   fs::current_path(planted);
   struct Case {

@@ -1,5 +1,4 @@
-// POSIX: getenv, setenv and unsetenv; the descriptors and unreaped children of this process, as /proc
-// shows them (0 elsewhere).
+// POSIX: the descriptors and unreaped children of this process, as /proc shows them (0 elsewhere).
 #include "TestOs.h"
 
 #include <cstdio>
@@ -10,25 +9,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include "platform/text.h"
-
 namespace testing_support {
-
-std::optional<std::wstring> EnvironmentValue(std::wstring_view name) {
-  const char* value = std::getenv(platform::ToUtf8(name).c_str());
-  if (value == nullptr) {
-    return std::nullopt;
-  }
-  return platform::FromUtf8(value);
-}
-
-bool SetEnvironmentValue(std::wstring_view name, std::optional<std::wstring_view> value) {
-  const std::string key = platform::ToUtf8(name);
-  if (!value) {
-    return unsetenv(key.c_str()) == 0;
-  }
-  return setenv(key.c_str(), platform::ToUtf8(*value).c_str(), 1) == 0;
-}
 
 wchar_t SearchPathSeparator() {
   return L':';
