@@ -92,20 +92,6 @@ bool EqualFolded(std::wstring_view a, std::wstring_view b) {
          FoldedTail(left + whole, a.size() - whole) == FoldedTail(right + whole, b.size() - whole);
 }
 
-// How many first characters of `a` and `b`, at most `limit`, fold alike.
-std::size_t CommonFoldedPrefix(std::wstring_view a, std::wstring_view b, std::size_t limit) {
-  limit = std::min({limit, a.size(), b.size()});
-  std::size_t i = 0;
-  while (i + CharsPerWord <= limit && (std::memcmp(a.data() + i, b.data() + i, sizeof(Word)) == 0 ||
-                                       SameWordFolded(a.data() + i, b.data() + i))) {
-    i += CharsPerWord;
-  }
-  while (i < limit && FoldLetterCase(a[i]) == FoldLetterCase(b[i])) {
-    ++i;
-  }
-  return i;
-}
-
 // The hash needs less than the folded text: any folding under which texts that fold alike stay alike
 // will do. Setting bit 5 of every character is one such folding for ASCII, done for a whole word in one
 // operation: it takes 'A' to 'a', and the few other pairs it merges ('[' and '{', say) cost at most a
@@ -183,11 +169,11 @@ std::uint64_t HashFolded(std::wstring_view text) {
 constexpr std::size_t BatchSize = 64;
 constexpr std::size_t CharsPerCacheLine = 64 / sizeof(wchar_t);
 
-// The requested names, folded, with unique keys (without the prefix that all of them share): the
-// slot of each name holds the flags of the first line that names it. Keys are compared as folded
-// texts without being copied (they stay views into the requested names), so the map costs a few words
-// per name, and the answer need not be kept: each line is looked up as it arrives. An ordered
-// structure would give the same answers: the match only ever asks for exact keys.
+// The requested names, folded, with unique keys: the slot of each name holds the flags of the first
+// line that names it. Keys are compared as folded texts without being copied (they stay views into the
+// requested names), so the map costs a few words per name, and the answer need not be kept: each line
+// is looked up as it arrives. An ordered structure would give the same answers: the match only ever
+// asks for exact keys.
 class FileNameMap {
 public:
   static constexpr std::uint16_t Named = 0x8000; // a line named the key; its flags are the rest
@@ -364,36 +350,14 @@ FilesStatusMatch::FilesStatusMatch(std::span<const wchar_t* const> names,
 
 template <typename NameAt>
 void FilesStatusMatch::Build(std::span<const std::wstring_view> files, NameAt nameAt) {
-  if (files.empty()) {
-    return;
-  }
-  // The requests mostly share a long prefix (the project's folder). The map holds what follows it, so
-  // that neither the hashes nor the comparisons read it again: a line's path is compared with the
-  // prefix once, in the cache, and only a path that starts with it can name a requested file.
-  //
-  // One pass finds the prefix and hashes each name after it. It starts from what the first and the last
-  // names share, which all of a sorted list share; where a name shares less, the names before it are
-  // hashed again after the pass.
-  const std::wstring_view first = nameAt(0);
-  std::size_t shared = CommonFoldedPrefix(first, nameAt(files.size() - 1), first.size());
-  std::size_t stale = 0; // the names before it were hashed after a longer prefix
   hashes_.resize(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::wstring_view name = nameAt(i);
-    if (const std::size_t common = CommonFoldedPrefix(first, name, shared); common < shared) {
-      shared = common;
-      stale = i;
-    }
-    hashes_[i] = HashFolded(name.substr(shared));
+    hashes_[i] = HashFolded(nameAt(i));
   }
-  for (std::size_t i = 0; i < stale; ++i) {
-    hashes_[i] = HashFolded(files[i].substr(shared));
-  }
-  sharedPrefix_ = first.substr(0, shared);
   // A name's length fits the map's 32 bits, and its slot number too: no request comes near them.
   InBatches(*map_, hashes_.data(), files.size(), [&](std::size_t i) {
     if (!files[i].empty()) {
-      slotOf_[i] = static_cast<std::uint32_t>(map_->Insert(files[i].substr(shared), hashes_[i]));
+      slotOf_[i] = static_cast<std::uint32_t>(map_->Insert(files[i], hashes_[i]));
     }
   });
   hashes_.clear();
@@ -406,13 +370,12 @@ void FilesStatusMatch::TakeLines(const std::wstring_view* lines, std::size_t cou
   keys_.clear();
   flags_.clear();
   hashes_.clear();
-  const std::size_t skip = sharedPrefix_.size();
   for (std::size_t i = 0; i < count; ++i) {
     const auto [flags, path] = ParseStatusLine(lines[i]);
-    if (path.empty() || path.size() < skip || !EqualFolded(path.substr(0, skip), sharedPrefix_)) {
+    if (path.empty()) {
       continue;
     }
-    keys_.push_back(path.substr(skip));
+    keys_.push_back(path);
     flags_.push_back(flags);
     hashes_.push_back(HashFolded(keys_.back()));
   }
