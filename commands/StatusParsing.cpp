@@ -70,23 +70,11 @@ bool EqualFolded(std::wstring_view a, std::wstring_view b) {
   const wchar_t* left = a.data();
   const wchar_t* right = b.data();
   const std::size_t whole = a.size() - a.size() % CharsPerWord;
-  std::size_t i = 0;
-  // Two words a step, where most are equal as they stand.
-  for (; i + 2 * CharsPerWord <= whole; i += 2 * CharsPerWord) {
-    Word words[4];
-    std::memcpy(&words[0], left + i, 2 * sizeof(Word));
-    std::memcpy(&words[2], right + i, 2 * sizeof(Word));
-    if (((words[0] ^ words[2]) | (words[1] ^ words[3])) == 0) {
-      continue;
-    }
-    if (!SameWordFolded(left + i, right + i) ||
-        !SameWordFolded(left + i + CharsPerWord, right + i + CharsPerWord)) {
+  // Most words are equal as they stand.
+  for (std::size_t i = 0; i < whole; i += CharsPerWord) {
+    if (std::memcmp(left + i, right + i, sizeof(Word)) != 0 && !SameWordFolded(left + i, right + i)) {
       return false;
     }
-  }
-  if (i < whole && std::memcmp(left + i, right + i, sizeof(Word)) != 0 &&
-      !SameWordFolded(left + i, right + i)) {
-    return false;
   }
   return whole == a.size() ||
          FoldedTail(left + whole, a.size() - whole) == FoldedTail(right + whole, b.size() - whole);
@@ -131,31 +119,22 @@ inline Word HashStep(const wchar_t* chars) {
 }
 
 std::uint64_t HashFolded(std::wstring_view text) {
-  constexpr std::uint64_t k1 = 0x9E3779B97F4A7C15ull;
-  constexpr std::uint64_t k2 = 0xC2B2AE3D27D4EB4Full;
-  std::uint64_t h1 = 0x243F6A8885A308D3ull ^ text.size();
-  std::uint64_t h2 = 0x13198A2E03707344ull;
+  constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
+  std::uint64_t hash = 0x243F6A8885A308D3ull ^ text.size();
   const wchar_t* chars = text.data();
   const std::size_t size = text.size();
   std::size_t i = 0;
-  // Two independent chains, so that their multiplications overlap.
-  for (; i + 2 * CharsPerStep <= size; i += 2 * CharsPerStep) {
-    h1 = (h1 ^ HashStep(chars + i)) * k1;
-    h2 = (h2 ^ HashStep(chars + i + CharsPerStep)) * k2;
-  }
-  if (i + CharsPerStep <= size) {
-    h1 = (h1 ^ HashStep(chars + i)) * k1;
-    i += CharsPerStep;
+  for (; i + CharsPerStep <= size; i += CharsPerStep) {
+    hash = (hash ^ HashStep(chars + i)) * k;
   }
   if (i < size) {
     wchar_t padded[CharsPerStep] = {};
     for (std::size_t j = i; j < size; ++j) {
       padded[j - i] = chars[j];
     }
-    h2 = (h2 ^ HashStep(padded)) * k2;
+    hash = (hash ^ HashStep(padded)) * k;
   }
   // The final mix spreads the high bits that the multiplications filled into the low bits of the index.
-  std::uint64_t hash = h1 ^ ((h2 << 35) | (h2 >> 29));
   hash ^= hash >> 33;
   hash *= 0xFF51AFD7ED558CCDull;
   hash ^= hash >> 33;
