@@ -568,7 +568,12 @@ void EndToEndBenchmark(const std::wstring& simulator, const std::wstring& direct
 
 } // namespace
 
-int main(int /*argc*/, char** argv) {
+int main(int argc, char** argv) {
+  const bool rowsOnly = argc > 1 && std::string_view(argv[1]) == "--rows-only";
+  if (argc > 2 || (argc == 2 && !rowsOnly)) {
+    std::fprintf(stderr, "usage: bench-commands [--rows-only]\n");
+    return 2;
+  }
   std::printf("wchar_t is %zu bytes\n", sizeof(wchar_t));
   // The measurements of a round follow each other: none pays for the pages that another gave back.
   if (!bench::KeepFreedMemory()) {
@@ -593,6 +598,9 @@ int main(int /*argc*/, char** argv) {
   const PerLine large = StatusBenchmark(1000000, 5);
   std::printf("per line at 1,000,000 lines against 10,000, the row: %.2f x\n", large.row / small.row);
   std::printf("per line at 1,000,000 lines against 10,000, plain: %.2f x\n", large.plain / small.plain);
+  if (rowsOnly) {
+    return 0;
+  }
   FileListBenchmark();
   std::wstring directory;
   const std::wstring simulator = SimulatorBeside(argv[0], directory);

@@ -70,40 +70,14 @@ bool EqualFolded(std::wstring_view a, std::wstring_view b) {
   const wchar_t* left = a.data();
   const wchar_t* right = b.data();
   const std::size_t whole = a.size() - a.size() % CharsPerWord;
-  std::size_t i = 0;
-  // Two words a step, where most are equal as they stand.
-  for (; i + 2 * CharsPerWord <= whole; i += 2 * CharsPerWord) {
-    Word words[4];
-    std::memcpy(&words[0], left + i, 2 * sizeof(Word));
-    std::memcpy(&words[2], right + i, 2 * sizeof(Word));
-    if (((words[0] ^ words[2]) | (words[1] ^ words[3])) == 0) {
-      continue;
-    }
-    if (!SameWordFolded(left + i, right + i) ||
-        !SameWordFolded(left + i + CharsPerWord, right + i + CharsPerWord)) {
+  // Most words are equal as they stand.
+  for (std::size_t i = 0; i < whole; i += CharsPerWord) {
+    if (std::memcmp(left + i, right + i, sizeof(Word)) != 0 && !SameWordFolded(left + i, right + i)) {
       return false;
     }
   }
-  if (i < whole && std::memcmp(left + i, right + i, sizeof(Word)) != 0 &&
-      !SameWordFolded(left + i, right + i)) {
-    return false;
-  }
   return whole == a.size() ||
          FoldedTail(left + whole, a.size() - whole) == FoldedTail(right + whole, b.size() - whole);
-}
-
-// How many first characters of `a` and `b`, at most `limit`, fold alike.
-std::size_t CommonFoldedPrefix(std::wstring_view a, std::wstring_view b, std::size_t limit) {
-  limit = std::min({limit, a.size(), b.size()});
-  std::size_t i = 0;
-  while (i + CharsPerWord <= limit && (std::memcmp(a.data() + i, b.data() + i, sizeof(Word)) == 0 ||
-                                       SameWordFolded(a.data() + i, b.data() + i))) {
-    i += CharsPerWord;
-  }
-  while (i < limit && FoldLetterCase(a[i]) == FoldLetterCase(b[i])) {
-    ++i;
-  }
-  return i;
 }
 
 // The hash needs less than the folded text: any folding under which texts that fold alike stay alike
@@ -145,31 +119,22 @@ inline Word HashStep(const wchar_t* chars) {
 }
 
 std::uint64_t HashFolded(std::wstring_view text) {
-  constexpr std::uint64_t k1 = 0x9E3779B97F4A7C15ull;
-  constexpr std::uint64_t k2 = 0xC2B2AE3D27D4EB4Full;
-  std::uint64_t h1 = 0x243F6A8885A308D3ull ^ text.size();
-  std::uint64_t h2 = 0x13198A2E03707344ull;
+  constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
+  std::uint64_t hash = 0x243F6A8885A308D3ull ^ text.size();
   const wchar_t* chars = text.data();
   const std::size_t size = text.size();
   std::size_t i = 0;
-  // Two independent chains, so that their multiplications overlap.
-  for (; i + 2 * CharsPerStep <= size; i += 2 * CharsPerStep) {
-    h1 = (h1 ^ HashStep(chars + i)) * k1;
-    h2 = (h2 ^ HashStep(chars + i + CharsPerStep)) * k2;
-  }
-  if (i + CharsPerStep <= size) {
-    h1 = (h1 ^ HashStep(chars + i)) * k1;
-    i += CharsPerStep;
+  for (; i + CharsPerStep <= size; i += CharsPerStep) {
+    hash = (hash ^ HashStep(chars + i)) * k;
   }
   if (i < size) {
     wchar_t padded[CharsPerStep] = {};
     for (std::size_t j = i; j < size; ++j) {
       padded[j - i] = chars[j];
     }
-    h2 = (h2 ^ HashStep(padded)) * k2;
+    hash = (hash ^ HashStep(padded)) * k;
   }
   // The final mix spreads the high bits that the multiplications filled into the low bits of the index.
-  std::uint64_t hash = h1 ^ ((h2 << 35) | (h2 >> 29));
   hash ^= hash >> 33;
   hash *= 0xFF51AFD7ED558CCDull;
   hash ^= hash >> 33;
@@ -183,11 +148,11 @@ std::uint64_t HashFolded(std::wstring_view text) {
 constexpr std::size_t BatchSize = 64;
 constexpr std::size_t CharsPerCacheLine = 64 / sizeof(wchar_t);
 
-// The requested names, folded, with unique keys (without the prefix that all of them share): the
-// slot of each name holds the flags of the first line that names it. Keys are compared as folded
-// texts without being copied (they stay views into the requested names), so the map costs a few words
-// per name, and the answer need not be kept: each line is looked up as it arrives. An ordered
-// structure would give the same answers: the match only ever asks for exact keys.
+// The requested names, folded, with unique keys: the slot of each name holds the flags of the first
+// line that names it. Keys are compared as folded texts without being copied (they stay views into the
+// requested names), so the map costs a few words per name, and the answer need not be kept: each line
+// is looked up as it arrives. An ordered structure would give the same answers: the match only ever
+// asks for exact keys.
 class FileNameMap {
 public:
   static constexpr std::uint16_t Named = 0x8000; // a line named the key; its flags are the rest
@@ -364,36 +329,14 @@ FilesStatusMatch::FilesStatusMatch(std::span<const wchar_t* const> names,
 
 template <typename NameAt>
 void FilesStatusMatch::Build(std::span<const std::wstring_view> files, NameAt nameAt) {
-  if (files.empty()) {
-    return;
-  }
-  // The requests mostly share a long prefix (the project's folder). The map holds what follows it, so
-  // that neither the hashes nor the comparisons read it again: a line's path is compared with the
-  // prefix once, in the cache, and only a path that starts with it can name a requested file.
-  //
-  // One pass finds the prefix and hashes each name after it. It starts from what the first and the last
-  // names share, which all of a sorted list share; where a name shares less, the names before it are
-  // hashed again after the pass.
-  const std::wstring_view first = nameAt(0);
-  std::size_t shared = CommonFoldedPrefix(first, nameAt(files.size() - 1), first.size());
-  std::size_t stale = 0; // the names before it were hashed after a longer prefix
   hashes_.resize(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::wstring_view name = nameAt(i);
-    if (const std::size_t common = CommonFoldedPrefix(first, name, shared); common < shared) {
-      shared = common;
-      stale = i;
-    }
-    hashes_[i] = HashFolded(name.substr(shared));
+    hashes_[i] = HashFolded(nameAt(i));
   }
-  for (std::size_t i = 0; i < stale; ++i) {
-    hashes_[i] = HashFolded(files[i].substr(shared));
-  }
-  sharedPrefix_ = first.substr(0, shared);
   // A name's length fits the map's 32 bits, and its slot number too: no request comes near them.
   InBatches(*map_, hashes_.data(), files.size(), [&](std::size_t i) {
     if (!files[i].empty()) {
-      slotOf_[i] = static_cast<std::uint32_t>(map_->Insert(files[i].substr(shared), hashes_[i]));
+      slotOf_[i] = static_cast<std::uint32_t>(map_->Insert(files[i], hashes_[i]));
     }
   });
   hashes_.clear();
@@ -406,13 +349,12 @@ void FilesStatusMatch::TakeLines(const std::wstring_view* lines, std::size_t cou
   keys_.clear();
   flags_.clear();
   hashes_.clear();
-  const std::size_t skip = sharedPrefix_.size();
   for (std::size_t i = 0; i < count; ++i) {
     const auto [flags, path] = ParseStatusLine(lines[i]);
-    if (path.empty() || path.size() < skip || !EqualFolded(path.substr(0, skip), sharedPrefix_)) {
+    if (path.empty()) {
       continue;
     }
-    keys_.push_back(path.substr(skip));
+    keys_.push_back(path);
     flags_.push_back(flags);
     hashes_.push_back(HashFolded(keys_.back()));
   }

@@ -56,7 +56,6 @@ private:
 
   std::unique_ptr<Map> map_;
   std::vector<std::uint32_t> slotOf_; // each file's slot in the map
-  std::wstring_view sharedPrefix_;    // what all requested names start with, folded alike
   // The named lines of one piece, while they go through the map.
   std::vector<std::wstring_view> keys_;
   std::vector<StatusFlags> flags_;

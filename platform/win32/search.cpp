@@ -36,7 +36,7 @@ __m128i Equal(__m128i units, __m128i wanted) {
 }
 
 // The first position from `from` on where `matches` (a register of unit comparisons) holds, or where
-// the whole registers end. Four registers a step while the text lasts, since most lines are longer.
+// the whole registers end.
 template <typename Matches> std::size_t Scan(std::wstring_view text, std::size_t from, Matches matches) {
   const wchar_t* chars = text.data();
   const auto load = [&](std::size_t at) {
@@ -47,21 +47,6 @@ template <typename Matches> std::size_t Scan(std::wstring_view text, std::size_t
     return static_cast<std::size_t>(std::countr_zero(mask)) / sizeof(wchar_t);
   };
   std::size_t i = from;
-  for (; i + 4 * UnitsPerRegister <= text.size(); i += 4 * UnitsPerRegister) {
-    const __m128i a = load(i);
-    const __m128i b = load(i + UnitsPerRegister);
-    const __m128i c = load(i + 2 * UnitsPerRegister);
-    const __m128i d = load(i + 3 * UnitsPerRegister);
-    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) {
-      continue;
-    }
-    const __m128i found[] = {a, b, c, d};
-    for (std::size_t k = 0;; ++k) {
-      if (_mm_movemask_epi8(found[k]) != 0) {
-        return i + k * UnitsPerRegister + first(found[k]);
-      }
-    }
-  }
   for (; i + UnitsPerRegister <= text.size(); i += UnitsPerRegister) {
     const __m128i found = load(i);
     if (_mm_movemask_epi8(found) != 0) {
