@@ -254,7 +254,10 @@ TEST(Soak, RequestsOperationsAndRestartsLeaveHandlesAndMemoryWhereTheyWere) {
   std::printf("soak: %d status requests, %d operations, %d restarts in %.1f s\n", StatusRequests, Operations,
               Restarts, seconds);
 
-  EXPECT_EQ(after.handles, before.handles) << "every pipe, process and file of a restart is given back";
+  // A restart that kept anything would show once per restart of its kind, 33 times at least. Under wine
+  // the count of the same program at the same point is 39 in some runs and 40 in others, and a run may
+  // end one above where it started: one handle more is no leak.
+  EXPECT_LE(after.handles, before.handles + 1) << "every pipe, process and file of a restart is given back";
   EXPECT_EQ(after.clients, 1) << "one client runs, and none of those before it is left behind";
   EXPECT_EQ(before.clients, 1);
   if (after.heapBytes >= 0) {
