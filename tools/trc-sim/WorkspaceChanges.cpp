@@ -670,6 +670,19 @@ Answer RemovePrivate(Scope& scope, const Target& target, bool verbose, Sink& out
   return {};
 }
 
+// Opens the scope's repository and reads its head and its locks; false after printing why it could not.
+bool LoadHeadAndLocks(Scope& scope, RepositoryState& state, std::vector<Lock>& locks, Sink& out) {
+  if (!OpenRepository(scope, out)) {
+    return false;
+  }
+  std::string error;
+  if (!scope.repository->Load(state, error) || !scope.repository->LoadLocks(locks, error)) {
+    out.Line(error);
+    return false;
+  }
+  return true;
+}
+
 } // namespace
 
 bool LoadRevision(const Scope& scope, long long revision, const fs::path& file) {
@@ -741,13 +754,10 @@ Answer RunCheckin(const Context& context, const std::vector<Argument>& arguments
   const std::string comment = rawComment != nullptr ? DecodeCommentEscapes(*rawComment) : std::string();
   RepositoryState state;
   std::vector<Lock> locks;
-  std::string error;
-  if (!OpenRepository(scope, out)) {
+  if (!LoadHeadAndLocks(scope, state, locks, out)) {
     return {1, Ending::Marker};
   }
-  if (!scope.repository->Load(state, error) || !scope.repository->LoadLocks(locks, error)) {
-    return Fail(out, error);
-  }
+  std::string error;
   const Targets targets(prepared.targets);
   if (!TakePrivate(workspace, ScanTargets(workspace, targets), targets, withPrivate, out)) {
     return {1, Ending::Marker};
@@ -815,13 +825,10 @@ Answer RunCheckout(const Context& context, const std::vector<Argument>& argument
   Workspace& workspace = scope.workspace;
   RepositoryState state;
   std::vector<Lock> locks;
-  std::string error;
-  if (!OpenRepository(scope, out)) {
+  if (!LoadHeadAndLocks(scope, state, locks, out)) {
     return {1, Ending::Marker};
   }
-  if (!scope.repository->Load(state, error) || !scope.repository->LoadLocks(locks, error)) {
-    return Fail(out, error);
-  }
+  std::string error;
   std::vector<long long> chosen;
   const LockIndex held = IndexLocks(locks);
   for (const auto& target : prepared.targets) {
