@@ -79,6 +79,42 @@ TEST(Session, FullSessionAsThePluginRunsIt) {
   EXPECT_EQ(shell.WaitForExit(10000), 0); // the end of input ends the program
 }
 
+// A running shell keeps what it read of its workspace between commands; whatever changed the
+// workspace's records in between (another client, the user editing a pattern file, a refused command
+// of its own) the next command sees.
+TEST(Session, EveryCommandSeesTheWorkspaceAsItsFilesHoldItNow) {
+  SimWorld w;
+  const std::string file = w.In(w.ws1, SoundName);
+  const std::string other = w.In(w.ws1, "Audio/other.wav");
+  const std::string ignore = w.In(w.ws1, ".trcsim/ignore.conf");
+  simtest::WriteText(file, "first take");
+  SimProcess shell;
+  SimProcess second;
+  ASSERT_TRUE(simtest::StartLikeThePlugin(shell, w.ws1, {}));
+  ASSERT_TRUE(simtest::StartLikeThePlugin(second, w.ws1, {}));
+
+  EXPECT_EQ(CodesOf(shell, file), "PR");
+  EXPECT_EQ(Ask(second, "add " + Quote(file)).code, 0);
+  EXPECT_EQ(CodesOf(shell, file), "AD");
+  EXPECT_EQ(Ask(second, "undo " + Quote(file)).code, 0); // the records as they were at first
+  EXPECT_EQ(CodesOf(shell, file), "PR");
+
+  simtest::WriteText(ignore, "*.wav\n");
+  EXPECT_EQ(CodesOf(shell, file), "IG");
+  simtest::WriteText(ignore, "*.tmp\n"); // as long as before
+  EXPECT_EQ(CodesOf(shell, file), "PR");
+
+  // A checkout is all or nothing: refused for the file the teammate holds, it marks neither.
+  simtest::WriteText(other, "other take");
+  EXPECT_EQ(Ask(shell, "checkin --all --private " + Quote(file) + " " + Quote(other) + " -c=\"takes\"").code,
+            0);
+  EXPECT_EQ(w.Run(w.ws2, "update " + Quote(w.ws2) + " --dontmerge --ignorechanges").code, 0);
+  EXPECT_EQ(w.Run(w.ws2, "checkout " + Quote(w.In(w.ws2, SoundName))).code, 0);
+  EXPECT_NE(Ask(shell, "checkout " + Quote(other) + " " + Quote(file)).code, 0);
+  EXPECT_EQ(CodesOf(shell, other), "");
+  EXPECT_EQ(CodesOf(second, other), "");
+}
+
 TEST(Session, Framing) {
   SimWorld w;
   SimProcess shell;

@@ -44,6 +44,9 @@ struct Scope {
 // Opens the workspace holding `absolutePath` (the working directory when empty); prints why not.
 bool OpenScope(const Context& context, const std::string& absolutePath, std::optional<Scope>& scope,
                Sink& out);
+// Hands the scope's workspace back to the running shell for the next command; only for a command that
+// changed none of it since OpenScope.
+void KeepUnchanged(const Context& context, Scope& scope);
 // The same with the workspace's settings only (Workspace::OpenConfig), for a command that asks the
 // repository and reads none of the workspace's items.
 bool OpenSettingsScope(const Context& context, std::optional<Scope>& scope, Sink& out);

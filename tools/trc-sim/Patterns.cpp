@@ -78,13 +78,9 @@ PatternList::PatternList(const std::vector<std::string>& patterns) {
   }
 }
 
-PatternList PatternList::FromFile(const std::filesystem::path& file) {
-  std::string content;
-  if (!ReadFileBytes(file, content)) {
-    return PatternList();
-  }
+PatternList PatternList::FromText(std::string_view text) {
   std::vector<std::string_view> lines;
-  SplitOn(content, '\n', lines);
+  SplitOn(text, '\n', lines);
   std::vector<std::string> patterns;
   for (const auto line : lines) {
     const std::string trimmed = Trim(line);

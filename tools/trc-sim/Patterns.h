@@ -1,7 +1,6 @@
 // Pattern lists (ignore, cloak, hidden changes, lockable files) matched against workspace paths.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +14,8 @@ class PatternList {
 public:
   PatternList() = default;
   explicit PatternList(const std::vector<std::string>& patterns);
-  // Reads a pattern file: one pattern a line, blank lines and lines starting with '#' skipped.
-  static PatternList FromFile(const std::filesystem::path& file);
+  // A pattern file's text: one pattern a line; blank lines and lines that start with '#' are skipped.
+  static PatternList FromText(std::string_view text);
   // Splits a list given on a command line at ';' or ','.
   static PatternList FromList(std::string_view list);
 

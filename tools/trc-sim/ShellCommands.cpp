@@ -30,9 +30,13 @@ Answer RunVersion(const Context& context, Sink& out) {
   }
   std::optional<Scope> scope;
   CollectingSink ignored;
-  if (OpenScope(context, std::string(), scope, ignored) && !scope->workspace.config().version.empty()) {
-    out.Line(scope->workspace.config().version);
-    return {};
+  if (OpenScope(context, std::string(), scope, ignored)) {
+    const std::string version = scope->workspace.config().version;
+    KeepUnchanged(context, *scope);
+    if (!version.empty()) {
+      out.Line(version);
+      return {};
+    }
   }
   out.Line(DefaultVersion);
   return {};
@@ -234,7 +238,19 @@ bool OpenScopeWith(const Context& context, const std::string& absolutePath, std:
 
 bool OpenScope(const Context& context, const std::string& absolutePath, std::optional<Scope>& scope,
                Sink& out) {
-  return OpenScopeWith(context, absolutePath, scope, out, Workspace::Open);
+  if (context.workspaces == nullptr) {
+    return OpenScopeWith(context, absolutePath, scope, out, Workspace::Open);
+  }
+  return OpenScopeWith(context, absolutePath, scope, out,
+                       [&context](const std::string& root, std::string& error) {
+                         return context.workspaces->Open(root, error);
+                       });
+}
+
+void KeepUnchanged(const Context& context, Scope& scope) {
+  if (context.workspaces != nullptr) {
+    context.workspaces->GiveBack(std::move(scope.workspace));
+  }
 }
 
 bool OpenSettingsScope(const Context& context, std::optional<Scope>& scope, Sink& out) {

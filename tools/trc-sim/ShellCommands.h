@@ -10,11 +10,14 @@
 
 namespace trcsim {
 
+class WorkspaceCache;
+
 struct Context {
-  std::string cwd;                 // absolute, platform form: the workspace of path-less commands
-  std::string user;                // who acts, when not the workspace's owner
-  std::string version;             // what "version" prints, when set
-  long long synthStatusLines = -1; // status answers this many made-up lines, when set
+  std::string cwd;                      // absolute, platform form: the workspace of path-less commands
+  std::string user;                     // who acts, when not the workspace's owner
+  std::string version;                  // what "version" prints, when set
+  long long synthStatusLines = -1;      // status answers this many made-up lines, when set
+  WorkspaceCache* workspaces = nullptr; // a running shell's, which keeps what it read between commands
 };
 
 enum class Ending { Marker, NoMarker, Exit };

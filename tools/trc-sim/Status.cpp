@@ -475,6 +475,7 @@ Answer RunStatus(const Context& context, const std::vector<Argument>& arguments,
     out.Line(ChangesetLine(workspace));
   }
   if (request.cset) {
+    KeepUnchanged(context, *scope);
     return {};
   }
   std::string relative;
@@ -491,6 +492,8 @@ Answer RunStatus(const Context& context, const std::vector<Argument>& arguments,
   }
   if (refreshed) {
     workspace.Save(error);
+  } else {
+    KeepUnchanged(context, *scope);
   }
   return {};
 }

@@ -22,11 +22,7 @@ constexpr std::string_view ItemsFile = "items.txt";
 
 using KeyValues = std::vector<std::pair<std::string, std::string>>;
 
-bool ReadKeyValues(const fs::path& file, KeyValues& values) {
-  std::string content;
-  if (!ReadFileBytes(file, content)) {
-    return false;
-  }
+void ParseKeyValues(std::string_view content, KeyValues& values) {
   std::vector<std::string_view> lines;
   SplitOn(content, '\n', lines);
   for (const auto line : lines) {
@@ -36,6 +32,14 @@ bool ReadKeyValues(const fs::path& file, KeyValues& values) {
     }
     values.emplace_back(std::string(line.substr(0, equals)), UnescapeField(line.substr(equals + 1)));
   }
+}
+
+bool ReadKeyValues(const fs::path& file, KeyValues& values) {
+  std::string content;
+  if (!ReadFileBytes(file, content)) {
+    return false;
+  }
+  ParseKeyValues(content, values);
   return true;
 }
 
@@ -46,6 +50,18 @@ std::string Lookup(const KeyValues& values, std::string_view key) {
     }
   }
   return std::string();
+}
+
+void ApplyConfig(const KeyValues& values, WorkspaceConfig& config) {
+  config.repository = Lookup(values, "repository");
+  config.user = Lookup(values, "user");
+  config.id = Lookup(values, "id");
+  config.name = Lookup(values, "name");
+  config.version = Lookup(values, "version");
+  config.partial = Lookup(values, "partial") == "1";
+  if (!ParseInt(Lookup(values, "changeset"), config.changeset)) {
+    config.changeset = 0;
+  }
 }
 
 std::string JoinPatterns(const PatternList& list) {
@@ -478,45 +494,57 @@ std::optional<Workspace> Workspace::OpenConfig(const std::string& root, std::str
     error = "Cannot read the workspace metadata in " + root + ".";
     return std::nullopt;
   }
-  WorkspaceConfig& config = workspace.config_;
-  config.repository = Lookup(values, "repository");
-  config.user = Lookup(values, "user");
-  config.id = Lookup(values, "id");
-  config.name = Lookup(values, "name");
-  config.version = Lookup(values, "version");
-  config.partial = Lookup(values, "partial") == "1";
-  if (!ParseInt(Lookup(values, "changeset"), config.changeset)) {
-    config.changeset = 0;
+  ApplyConfig(values, workspace.config_);
+  return workspace;
+}
+
+bool Workspace::ReadFiles(const std::string& root, WorkspaceFiles& files, std::string& error) {
+  const fs::path meta = PathFromUtf8(root) / MetadataFolder;
+  if (!ReadFileBytes(meta / WorkspaceConfigFile, files.config) ||
+      !ReadFileBytes(meta / ItemsFile, files.items)) {
+    error = "Cannot read the workspace metadata in " + root + ".";
+    return false;
   }
+  for (const auto& [name, content] :
+       {std::pair{"ignore.conf", &files.ignored}, std::pair{"cloaked.conf", &files.cloaked},
+        std::pair{"hidden_changes.conf", &files.hidden}}) {
+    if (!ReadFileBytes(meta / name, *content)) {
+      content->clear();
+    }
+  }
+  return true;
+}
+
+Workspace Workspace::FromFiles(const std::string& root, const WorkspaceFiles& files) {
+  Workspace workspace;
+  workspace.root_ = root;
+  workspace.rootPath_ = PathFromUtf8(root);
+  KeyValues values;
+  ParseKeyValues(files.config, values);
+  ApplyConfig(values, workspace.config_);
+  std::vector<std::string_view> lines;
+  std::vector<std::string_view> fields;
+  SplitOn(files.items, '\n', lines);
+  workspace.items_.reserve(lines.size());
+  for (const auto line : lines) {
+    WorkspaceItem item;
+    if (!line.empty() && ParseItem(line, fields, item)) {
+      workspace.items_.push_back(std::move(item));
+    }
+  }
+  workspace.Reindex();
+  workspace.ignored_ = PatternList::FromText(files.ignored);
+  workspace.cloaked_ = PatternList::FromText(files.cloaked);
+  workspace.hidden_ = PatternList::FromText(files.hidden);
   return workspace;
 }
 
 std::optional<Workspace> Workspace::Open(const std::string& root, std::string& error) {
-  auto workspace = OpenConfig(root, error);
-  if (!workspace) {
+  WorkspaceFiles files;
+  if (!ReadFiles(root, files, error)) {
     return std::nullopt;
   }
-  const fs::path meta = workspace->rootPath_ / MetadataFolder;
-  std::string content;
-  if (!ReadFileBytes(meta / ItemsFile, content)) {
-    error = "Cannot read the workspace metadata in " + root + ".";
-    return std::nullopt;
-  }
-  std::vector<std::string_view> lines;
-  std::vector<std::string_view> fields;
-  SplitOn(content, '\n', lines);
-  workspace->items_.reserve(lines.size());
-  for (const auto line : lines) {
-    WorkspaceItem item;
-    if (!line.empty() && ParseItem(line, fields, item)) {
-      workspace->items_.push_back(std::move(item));
-    }
-  }
-  workspace->Reindex();
-  workspace->ignored_ = PatternList::FromFile(meta / "ignore.conf");
-  workspace->cloaked_ = PatternList::FromFile(meta / "cloaked.conf");
-  workspace->hidden_ = PatternList::FromFile(meta / "hidden_changes.conf");
-  return workspace;
+  return FromFiles(root, files);
 }
 
 long long Workspace::Find(std::string_view relative) const {
@@ -624,6 +652,30 @@ bool Workspace::RecordDisk(WorkspaceItem& item) const {
   }
   item.racy = FileTimeNow() - entry.mtime < 2 * FileTicksPerSecond();
   return true;
+}
+
+std::optional<Workspace> WorkspaceCache::Open(const std::string& root, std::string& error) {
+  WorkspaceFiles files;
+  if (!Workspace::ReadFiles(root, files, error)) {
+    return std::nullopt;
+  }
+  std::optional<Workspace> workspace;
+  if (kept_ && root == root_ && files == files_) {
+    workspace = std::move(kept_);
+  } else {
+    workspace = Workspace::FromFiles(root, files);
+    root_ = root;
+    files_ = std::move(files);
+  }
+  kept_.reset();
+  workspace->loan_ = ++loans_;
+  return workspace;
+}
+
+void WorkspaceCache::GiveBack(Workspace&& workspace) {
+  if (workspace.loan_ != 0 && workspace.loan_ == loans_) {
+    kept_ = std::move(workspace);
+  }
 }
 
 } // namespace trcsim

@@ -119,6 +119,18 @@ struct WorkspaceConfig {
 
 inline constexpr std::string_view MetadataFolder = ".trcsim";
 
+// The bytes of a workspace's metadata files, as read; a pattern file that is missing reads as empty,
+// which is what it means.
+struct WorkspaceFiles {
+  std::string config;
+  std::string items;
+  std::string ignored;
+  std::string cloaked;
+  std::string hidden;
+
+  bool operator==(const WorkspaceFiles&) const = default;
+};
+
 class Workspace {
 public:
   // Finds the workspace that holds `absolutePath` (platform form), walking up its parents.
@@ -128,6 +140,8 @@ public:
   // Its settings alone (repository, user, name, changeset), without reading its items: what a command
   // needs that asks the repository only and never looks at the workspace's files.
   static std::optional<Workspace> OpenConfig(const std::string& root, std::string& error);
+  static bool ReadFiles(const std::string& root, WorkspaceFiles& files, std::string& error);
+  static Workspace FromFiles(const std::string& root, const WorkspaceFiles& files);
 
   const std::string& root() const { return root_; }
   const std::filesystem::path& rootPath() const { return rootPath_; }
@@ -153,14 +167,34 @@ public:
   bool RecordDisk(WorkspaceItem& item) const;
 
 private:
+  friend class WorkspaceCache;
+
   std::string root_;
   std::filesystem::path rootPath_;
+  std::uint64_t loan_ = 0; // which loan of a WorkspaceCache this is, 0 when it is none
   WorkspaceConfig config_;
   std::vector<WorkspaceItem> items_;
   std::unordered_map<std::string, std::size_t> index_;
   PatternList ignored_;
   PatternList cloaked_;
   PatternList hidden_;
+};
+
+// What a running shell keeps between commands, as a real client's shell keeps the workspace it has
+// loaded: the bytes of the last workspace's metadata files and the workspace they parse to. A command
+// borrows the parsed workspace while the files still hold exactly those bytes, and gives it back only
+// when it changed nothing; otherwise the next command reads and parses the files again.
+class WorkspaceCache {
+public:
+  std::optional<Workspace> Open(const std::string& root, std::string& error);
+  // Keeps `workspace` for the next command when it is the last one Open lent.
+  void GiveBack(Workspace&& workspace);
+
+private:
+  std::string root_;
+  WorkspaceFiles files_;
+  std::optional<Workspace> kept_;
+  std::uint64_t loans_ = 0;
 };
 
 // Absolute, lexically normal, in the platform's own form, without a trailing separator.

@@ -32,6 +32,7 @@ class Shell {
 public:
   Shell(const Faults& faults, Context context)
       : faults_(faults), context_(std::move(context)), writer_(faults) {
+    context_.workspaces = &workspaces_;
     if (!faults.transcript.empty()) {
       transcript_.open(PathFromUtf8(faults.transcript), std::ios::binary | std::ios::app);
     }
@@ -109,6 +110,7 @@ private:
   }
 
   const Faults& faults_;
+  WorkspaceCache workspaces_;
   Context context_;
   AnswerWriter writer_;
   std::ofstream transcript_;
