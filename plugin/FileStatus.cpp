@@ -56,8 +56,8 @@ std::wstring TrellicSourceControl::LockOwnerText(std::wstring_view relativePath)
 }
 
 std::wstring TrellicSourceControl::FileOwnerText(std::wstring_view file) const {
-  // Most workspaces hold no lock at all; then no file needs its relative path.
-  if (!caches_.HasLocks()) {
+  // Most files hold no lock, and most workspaces none at all; then no file needs its relative path.
+  if (!caches_.MayHoldLock(file, settings_.workspacePath)) {
     return {};
   }
   return LockOwnerText(WorkspaceRelativeView(file, settings_.workspacePath));

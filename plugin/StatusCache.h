@@ -2,6 +2,8 @@
 // states of the project root's items, each with whether the client must be asked again.
 #pragma once
 
+#include <bitset>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,9 +29,11 @@ public:
   // tell. Success when nothing had to be asked.
   template <typename Query> Outcome RefreshLocks(Query&& query);
   [[nodiscard]] bool LocksStale() const { return locksStale_; }
-  [[nodiscard]] bool HasLocks() const { return !locks_.empty(); }
   // The owner of a workspace-relative path, compared as written; null when nobody holds a lock on it.
   [[nodiscard]] const std::wstring* LockOwner(std::wstring_view relativePath) const;
+  // Whether a file named by its full path may hold a lock, told from its name's end alone: false is sure,
+  // true asks LockOwner with its path relative to `workspacePath` (WorkspaceRelativeView).
+  [[nodiscard]] bool MayHoldLock(std::wstring_view file, std::wstring_view workspacePath) const;
 
   // --- the states of the project root's items ---
   // When stale: lists the project root through `query(paths, flags) -> Outcome`. On success the cache
@@ -46,10 +50,20 @@ public:
   [[nodiscard]] std::optional<StatusFlags> KnownStatus(const std::wstring& relativePath) const;
 
 private:
+  static constexpr std::size_t LockPrintBits = 4096;
+  static constexpr std::size_t LockPrintTail = 8;
+  // The length of a relative path and its last few characters, as a bit of lockPrints_.
+  static std::size_t LockPrint(std::size_t length, std::wstring_view ending);
+  void IndexLocks();
   void FillStatus(std::wstring_view workspacePath, const std::vector<std::wstring>& paths,
                   const std::vector<StatusFlags>& flags);
 
   LockMap locks_;
+  // Most files hold no lock, and their relative path (the root compared in any letter case) and its hash
+  // would be most of the lookup: a file whose print is not among the locks' is none of them.
+  std::bitset<LockPrintBits> lockPrints_;
+  // A lock on the workspace root's own path, which every file outside the root also names.
+  bool rootLocked_ = false;
   bool locksStale_ = true;
   std::unordered_map<std::wstring, StatusFlags> status_;
   bool statusStale_ = true;
@@ -61,7 +75,9 @@ template <typename Query> Outcome StatusCache::RefreshLocks(Query&& query) {
   }
   locksStale_ = false;
   locks_.clear();
-  return std::forward<Query>(query)(locks_);
+  Outcome outcome = std::forward<Query>(query)(locks_);
+  IndexLocks();
+  return outcome;
 }
 
 template <typename Query>

@@ -61,28 +61,29 @@ TEST(StatusCache, LocksAreAskedOnceBetweenInvalidationsAlsoWhenTheQueryFails) {
     EXPECT_FALSE(cache.LocksStale());
     EXPECT_EQ(cache.RefreshLocks(query).ok, true); // nothing asked
     EXPECT_EQ(query.calls, 1);
-    EXPECT_EQ(cache.HasLocks(), ok);
     EXPECT_EQ(cache.LockOwner(a) != nullptr, ok);
     // Compared as written.
     EXPECT_EQ(cache.LockOwner(Native(L"\\audio\\a.wav")), nullptr);
 
     cache.Invalidate();
     EXPECT_TRUE(cache.LocksStale());
-    EXPECT_FALSE(cache.HasLocks());
+    EXPECT_EQ(cache.LockOwner(a), nullptr);
     (void)cache.RefreshLocks(query);
     EXPECT_EQ(query.calls, 2);
   }
 }
 
 TEST(StatusCache, ARefreshOfLocksEmptiesWhatAnEarlierOneFound) {
+  const std::wstring a = Native(L"\\Audio\\a.wav");
   StatusCache cache;
   LockQuery query;
   (void)cache.RefreshLocks(query);
   cache.MarkStale();
-  EXPECT_TRUE(cache.HasLocks()); // kept until refilled
+  EXPECT_NE(cache.LockOwner(a), nullptr); // kept until refilled
   query.ok = false;
   (void)cache.RefreshLocks(query);
-  EXPECT_FALSE(cache.HasLocks());
+  EXPECT_EQ(cache.LockOwner(a), nullptr);
+  EXPECT_FALSE(cache.MayHoldLock(Native(L"C:\\WS\\Audio\\a.wav"), Native(L"C:\\WS")));
 }
 
 // The quick test on a file's name must never rule out a file whose relative path holds a lock.
@@ -118,6 +119,9 @@ TEST(StatusCache, TheQuickLockTestNeverMissesALockedFile) {
       return Outcome::Success();
     });
     EXPECT_EQ(cache.LockOwner(WorkspaceRelativeView(file, root)) != nullptr, c.locked);
+    if (c.locked) {
+      EXPECT_TRUE(cache.MayHoldLock(file, root));
+    }
   }
 }
 
