@@ -1,7 +1,8 @@
 // What the user waits for on a real project in a changed workspace: each whole-project request of the
 // host and the right-click on two files, through the object and the host stand-in (end to end), beside
 // the client alone answering the same commands through a running shell, and the plug-in's share of the
-// wait, (end to end - client) / end to end; all of a size measured in turn in one loop.
+// wait, (end to end - client) / end to end, with the host stand-in's maps on their own line and the
+// plug-in's own share without them; all of a size measured in turn in one loop.
 //
 // The workspace is made by tools/sample-project and the simulated client's own commands: N files, of
 // which 1% private, 2% changed on disk, 1% checked out, 50 in 100,000 locked by the teammate and 91 in
@@ -50,7 +51,8 @@ constexpr const char* SiblingFolder = "Originals/SFX/Footsteps/Group 002";
 constexpr const char* LeastCommand = "status --cset";
 // A menu type that offers the whole menu.
 constexpr unsigned int MenuType = 0;
-// The wait's goal: the plug-in's share of the status of every file at 100,000 files.
+// The wait's goal: the plug-in's own share of the status of every file at 100,000 files, the host's
+// map apart.
 constexpr std::size_t GoalFiles = 100000;
 constexpr bench::Limit ShareGoal{"goal", 0.05};
 
@@ -538,17 +540,26 @@ void Run(const Workspace& workspace, int rounds) {
       what += (what.empty() ? "" : ", ") + Brief(line, layout.project);
     }
     bench::ReportPaired("  the client alone: " + what, request.client, request.endToEnd);
-    // The goal is the status of every file's, the first request.
-    const bool goal = files.size() == GoalFiles && &request == &requests.front();
     bench::ReportShareOf("  the plug-in's share: (end to end - client) / end to end", request.endToEnd,
-                         request.client, goal ? std::optional(ShareGoal) : std::nullopt);
-    if (request.maps != HostMaps::None) {
-      const char* which = request.maps == HostMaps::Status  ? "status map"
-                          : request.maps == HostMaps::Icons ? "icon map"
-                                                            : "status and icon maps";
-      bench::ReportPaired("  of which the host stand-in's " + std::string(which) + " (" + count + " entries)",
-                          maps.at(request.maps), request.endToEnd);
+                         request.client, std::nullopt);
+    if (request.maps == HostMaps::None) {
+      continue;
     }
+    const char* which = request.maps == HostMaps::Status  ? "status map"
+                        : request.maps == HostMaps::Icons ? "icon map"
+                                                          : "status and icon maps";
+    const std::vector<double>& hostMaps = maps.at(request.maps);
+    bench::ReportPaired("  of which the host stand-in's " + std::string(which) + " (" + count + " entries)",
+                        hostMaps, request.endToEnd);
+    // What the host does with the entries is the host's: the goal is on the plug-in's own part, that
+    // of the status of every file, the first request.
+    std::vector<double> notThePlugins(request.client.size());
+    for (std::size_t i = 0; i < notThePlugins.size(); ++i) {
+      notThePlugins[i] = request.client[i] + hostMaps[i];
+    }
+    const bool goal = files.size() == GoalFiles && &request == &requests.front();
+    bench::ReportShareOf("  the plug-in's own share: (end to end - client - host's map) / end to end",
+                         request.endToEnd, notThePlugins, goal ? std::optional(ShareGoal) : std::nullopt);
   }
   bench::ReportPaired(std::string("the client's least command: ") + LeastCommand +
                           ", against the right-click in one folder",
