@@ -1,8 +1,9 @@
 // What the user waits for on a real project in a changed workspace: each whole-project request of the
 // host and the right-click on two files, through the object and the host stand-in (end to end), beside
 // the client alone answering the same commands through a running shell, and the plug-in's share of the
-// wait, (end to end - client) / end to end, with the host stand-in's maps on their own line and the
-// plug-in's own share without them; all of a size measured in turn in one loop.
+// wait, (end to end - client) / end to end; then, from the same call, the object's own client's time as it
+// measured it, the host stand-in's maps, and the plug-in's own share without either; all of a size
+// measured in turn in one loop.
 //
 // The workspace is made by tools/sample-project and the simulated client's own commands: N files, of
 // which 1% private, 2% changed on disk, 1% checked out, 50 in 100,000 locked by the teammate and 91 in
@@ -346,6 +347,7 @@ struct Request {
   std::function<double()> call; // the duration of the call alone
   std::vector<double> endToEnd;
   std::vector<double> client;
+  std::vector<double> clientOwn; // what the object's own client spent on the same commands, as it measured it
   std::vector<std::string> sent; // the last round's commands
 };
 
@@ -417,11 +419,14 @@ void Run(const Workspace& workspace, int rounds) {
   Transcript sent(folder + platform::PathSeparator + L"object-commands.txt");
   const std::wstring replayed = folder + platform::PathSeparator + L"client-commands.txt";
   std::error_code code;
+  Transcript spent(folder + platform::PathSeparator + L"object-times.txt");
   fs::remove(FileSystemPath(platform::ToUtf8(sent.path())), code);
+  fs::remove(FileSystemPath(platform::ToUtf8(spent.path())), code);
   fs::remove(FileSystemPath(platform::ToUtf8(replayed)), code);
   hostsim::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(replayed));
   bench::BareClient client(SimPath(), ws);
   hostsim::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::wstring_view(sent.path()));
+  hostsim::SetEnvironmentValue(L"TRCSIM_TIMES", std::wstring_view(spent.path()));
   hostsim::HostUtilities utilities{[](const std::wstring&) {}};
   utilities.Preferences().SetString(L"Version 1\\Workspace", ws);
   utilities.Preferences().SetString(L"Version 1\\Project", project);
@@ -429,7 +434,9 @@ void Run(const Workspace& workspace, int rounds) {
   TrellicSourceControl object;
   object.Initialize(&utilities);
   hostsim::SetEnvironmentValue(L"TRCSIM_TRANSCRIPT", std::nullopt);
+  hostsim::SetEnvironmentValue(L"TRCSIM_TIMES", std::nullopt);
   (void)sent.Next(); // what the start asked
+  (void)spent.Next();
 
   hostsim::StringList all(files);
   hostsim::StringList directories({project});
@@ -498,6 +505,10 @@ void Run(const Workspace& workspace, int rounds) {
   const auto measure = [&](Request& request, bool counted) {
     const double endToEnd = request.call();
     request.sent = sent.Next();
+    double own = 0;
+    for (const std::string& microseconds : spent.Next()) {
+      own += std::strtod(microseconds.c_str(), nullptr) * 1e3;
+    }
     double alone = 0;
     for (const std::string& line : request.sent) {
       alone += bench::Timed([&] { (void)client.Exchange(line, Reads::Blocking); });
@@ -505,6 +516,7 @@ void Run(const Workspace& workspace, int rounds) {
     if (counted) {
       request.endToEnd.push_back(endToEnd);
       request.client.push_back(alone);
+      request.clientOwn.push_back(own);
     }
   };
   // One status first, not counted: the client's first status after the changes reads again the files
@@ -542,23 +554,29 @@ void Run(const Workspace& workspace, int rounds) {
     bench::ReportPaired("  the client alone: " + what, request.client, request.endToEnd);
     bench::ReportShareOf("  the plug-in's share: (end to end - client) / end to end", request.endToEnd,
                          request.client, std::nullopt);
-    if (request.maps == HostMaps::None) {
-      continue;
+    // The object's own client timed each command from reading its line to flushing its answer, in the
+    // same call: what is left of the call is the plug-in's (and the pipe's), without the difference
+    // between two runs of the client.
+    bench::ReportPaired("  the object's client's own time, as it measured it", request.clientOwn,
+                        request.endToEnd);
+    std::vector<double> notThePlugins = request.clientOwn;
+    std::string without = "its client's own time";
+    if (request.maps != HostMaps::None) {
+      const char* which = request.maps == HostMaps::Status  ? "status map"
+                          : request.maps == HostMaps::Icons ? "icon map"
+                                                            : "status and icon maps";
+      const std::vector<double>& hostMaps = maps.at(request.maps);
+      bench::ReportPaired("  the host stand-in's " + std::string(which) + " (" + count + " entries)",
+                          hostMaps, request.endToEnd);
+      // What the host does with the entries is the host's.
+      for (std::size_t i = 0; i < notThePlugins.size(); ++i) {
+        notThePlugins[i] += hostMaps[i];
+      }
+      without += " - host's map";
     }
-    const char* which = request.maps == HostMaps::Status  ? "status map"
-                        : request.maps == HostMaps::Icons ? "icon map"
-                                                          : "status and icon maps";
-    const std::vector<double>& hostMaps = maps.at(request.maps);
-    bench::ReportPaired("  of which the host stand-in's " + std::string(which) + " (" + count + " entries)",
-                        hostMaps, request.endToEnd);
-    // What the host does with the entries is the host's: the goal is on the plug-in's own part, that
-    // of the status of every file, the first request.
-    std::vector<double> notThePlugins(request.client.size());
-    for (std::size_t i = 0; i < notThePlugins.size(); ++i) {
-      notThePlugins[i] = request.client[i] + hostMaps[i];
-    }
+    // The goal is on the status of every file, the first request.
     const bool goal = files.size() == GoalFiles && &request == &requests.front();
-    bench::ReportShareOf("  the plug-in's own share: (end to end - client - host's map) / end to end",
+    bench::ReportShareOf("  the plug-in's own share: (end to end - " + without + ") / end to end",
                          request.endToEnd, notThePlugins, goal ? std::optional(ShareGoal) : std::nullopt);
   }
   bench::ReportPaired(std::string("the client's least command: ") + LeastCommand +

@@ -321,15 +321,27 @@ FilesStatusMatch::FilesStatusMatch(const std::vector<std::wstring>& files)
 
 FilesStatusMatch::FilesStatusMatch(std::span<const wchar_t* const> names,
                                    std::vector<std::wstring_view>& viewsOut)
-    : map_(std::make_unique<Map>(names.size())), slotOf_(names.size(), NoSlot) {
+    : FilesStatusMatch(names, viewsOut, EnterLater{}) {
+  EnterNames();
+}
+
+FilesStatusMatch::FilesStatusMatch(std::span<const wchar_t* const> names,
+                                   std::vector<std::wstring_view>& viewsOut, EnterLater)
+    : names_(names), views_(&viewsOut), map_(std::make_unique<Map>(names.size())),
+      slotOf_(names.size(), NoSlot), hashes_(names.size()) {
   viewsOut.resize(names.size());
+}
+
+void FilesStatusMatch::EnterNames() {
+  std::vector<std::wstring_view>& views = *views_;
   // Each name's length is found as it is read for its hash, while it is in the cache.
-  Build(viewsOut, [&](std::size_t i) { return viewsOut[i] = std::wstring_view(names[i]); });
+  Build(views, [&](std::size_t i) { return views[i] = std::wstring_view(names_[i]); });
+  names_ = {};
 }
 
 template <typename NameAt>
 void FilesStatusMatch::Build(std::span<const std::wstring_view> files, NameAt nameAt) {
-  hashes_.resize(files.size());
+  hashes_.resize(files.size()); // allocates nothing when made for the files already
   for (std::size_t i = 0; i < files.size(); ++i) {
     hashes_[i] = HashFolded(nameAt(i));
   }

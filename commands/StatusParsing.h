@@ -41,6 +41,12 @@ public:
   // The same for names as a host keeps them: NUL-terminated texts, none null. `viewsOut` becomes their
   // views, their lengths found while each name is read for the map.
   FilesStatusMatch(std::span<const wchar_t* const> names, std::vector<std::wstring_view>& viewsOut);
+  // The same in two steps: this allocates all that the match needs, and EnterNames(), which allocates
+  // nothing, reads the names, before the first TakeLines. `names` must live until then.
+  struct EnterLater {};
+  FilesStatusMatch(std::span<const wchar_t* const> names, std::vector<std::wstring_view>& viewsOut,
+                   EnterLater);
+  void EnterNames();
   ~FilesStatusMatch() override;
   FilesStatusMatch(const FilesStatusMatch&) = delete;
   FilesStatusMatch& operator=(const FilesStatusMatch&) = delete;
@@ -54,6 +60,8 @@ private:
   // Enters `files` into the map; `nameAt(i)` gives files[i] the first time it is read.
   template <typename NameAt> void Build(std::span<const std::wstring_view> files, NameAt nameAt);
 
+  std::span<const wchar_t* const> names_;           // while EnterNames has not read them
+  std::vector<std::wstring_view>* views_ = nullptr; // what they become
   std::unique_ptr<Map> map_;
   std::vector<std::uint32_t> slotOf_; // each file's slot in the map
   // The named lines of one piece, while they go through the map.

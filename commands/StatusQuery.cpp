@@ -7,13 +7,10 @@
 
 namespace {
 
-// The status command for `path`, its lines handed to `receiver` as they arrive; ok only with result
-// code 0. The receiver's view counts only then: the caller takes its results after success alone.
-Outcome RunStatus(ShellSession& session, std::wstring_view path, AnswerLineReceiver& receiver) {
-  Outcome sent = Send(session, StatusCommandText(path));
-  if (!sent.ok) {
-    return sent;
-  }
+// The answer of a status command already sent, its lines handed to `receiver` as they arrive; ok only
+// with result code 0. The receiver's view counts only then: the caller takes its results after success
+// alone.
+Outcome ReadStatus(ShellSession& session, AnswerLineReceiver& receiver) {
   int resultCode = -1;
   Outcome read = session.ReadResponse(resultCode, receiver);
   if (!read.ok) {
@@ -25,12 +22,20 @@ Outcome RunStatus(ShellSession& session, std::wstring_view path, AnswerLineRecei
   return Outcome::Success();
 }
 
-// The status for `rootPath` through `match`, whose result `flagsOut` takes on success only.
-Outcome MatchedStatus(ShellSession& session, std::wstring_view rootPath, FilesStatusMatch& match,
-                      std::vector<StatusFlags>& flagsOut) {
-  Outcome ran = RunStatus(session, rootPath, match);
-  if (!ran.ok) {
-    return ran;
+// The status command for `path`, read through `receiver`.
+Outcome RunStatus(ShellSession& session, std::wstring_view path, AnswerLineReceiver& receiver) {
+  Outcome sent = Send(session, StatusCommandText(path));
+  if (!sent.ok) {
+    return sent;
+  }
+  return ReadStatus(session, receiver);
+}
+
+// The answer through `match`, whose result `flagsOut` takes on success only.
+Outcome ReadMatched(ShellSession& session, FilesStatusMatch& match, std::vector<StatusFlags>& flagsOut) {
+  Outcome read = ReadStatus(session, match);
+  if (!read.ok) {
+    return read;
   }
   match.Result(flagsOut);
   return Outcome::Success();
@@ -68,14 +73,26 @@ Outcome QueryPathStatus(ShellSession& session, std::wstring_view path, StatusFla
 Outcome QueryFilesStatus(ShellSession& session, std::wstring_view rootPath,
                          const std::vector<std::wstring>& files, std::vector<StatusFlags>& flagsOut) {
   FilesStatusMatch match(files);
-  return MatchedStatus(session, rootPath, match, flagsOut);
+  Outcome sent = Send(session, StatusCommandText(rootPath));
+  if (!sent.ok) {
+    return sent;
+  }
+  return ReadMatched(session, match, flagsOut);
 }
 
 Outcome QueryFilesStatus(ShellSession& session, std::wstring_view rootPath,
                          std::span<const wchar_t* const> names, std::vector<std::wstring_view>& namesOut,
                          std::vector<StatusFlags>& flagsOut) {
-  FilesStatusMatch match(names, namesOut);
-  return MatchedStatus(session, rootPath, match, flagsOut);
+  // What the match needs is allocated before the command goes out, and the names go into it while the
+  // client works on the command: for a list of the whole project they cost about what the client's
+  // answer costs the plug-in.
+  FilesStatusMatch match(names, namesOut, FilesStatusMatch::EnterLater{});
+  Outcome sent = Send(session, StatusCommandText(rootPath));
+  if (!sent.ok) {
+    return sent;
+  }
+  match.EnterNames();
+  return ReadMatched(session, match, flagsOut);
 }
 
 Outcome QueryChangedItems(ShellSession& session, std::wstring_view rootPath,

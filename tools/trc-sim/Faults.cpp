@@ -58,6 +58,7 @@ Faults ReadFaultsFromEnvironment() {
   faults.version = Value("TRCSIM_VERSION");
   faults.user = Value("TRCSIM_USER");
   faults.transcript = Value("TRCSIM_TRANSCRIPT");
+  faults.times = Value("TRCSIM_TIMES");
   return faults;
 }
 

@@ -30,6 +30,7 @@ struct Faults {
   std::string version;             // TRCSIM_VERSION
   std::string user;                // TRCSIM_USER
   std::string transcript;          // TRCSIM_TRANSCRIPT
+  std::string times;               // TRCSIM_TIMES
 };
 
 Faults ReadFaultsFromEnvironment();

@@ -92,12 +92,19 @@ void AnswerWriter::WriteFirstHalf() {
   WriteOut();
 }
 
+bool AnswerWriter::TimedWrite(const char* bytes, std::size_t size) {
+  const auto start = std::chrono::steady_clock::now();
+  const bool written = WriteOutput(bytes, size);
+  writing_ += std::chrono::steady_clock::now() - start;
+  return written;
+}
+
 void AnswerWriter::WriteOut() {
   if (buffer_.empty() || failed_) {
     buffer_.clear();
     return;
   }
-  failed_ = !WriteOutput(buffer_.data(), buffer_.size());
+  failed_ = !TimedWrite(buffer_.data(), buffer_.size());
   buffer_.clear();
 }
 
@@ -118,13 +125,13 @@ void AnswerWriter::WriteSplit() {
   std::size_t start = 0;
   for (const std::size_t cut : cuts) {
     if (!failed_) {
-      failed_ = !WriteOutput(buffer_.data() + start, cut - start);
+      failed_ = !TimedWrite(buffer_.data() + start, cut - start);
     }
     SleepMilliseconds(SplitPauseMs);
     start = cut;
   }
   if (!failed_ && start < buffer_.size()) {
-    failed_ = !WriteOutput(buffer_.data() + start, buffer_.size() - start);
+    failed_ = !TimedWrite(buffer_.data() + start, buffer_.size() - start);
   }
   buffer_.clear();
 }

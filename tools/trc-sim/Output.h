@@ -2,6 +2,8 @@
 #pragma once
 
 #include "Faults.h"
+#include <chrono>
+#include <utility>
 
 #include <cstddef>
 #include <string>
@@ -50,8 +52,11 @@ public:
   // Writes the first half of the collected lines (at least one), no marker.
   void WriteFirstHalf();
   bool failed() const { return failed_; }
+  // How long the writes took since the last call: mostly waiting for a reader that lets the pipe fill.
+  std::chrono::steady_clock::duration TakeWritingTime() { return std::exchange(writing_, {}); }
 
 private:
+  bool TimedWrite(const char* bytes, std::size_t size);
   void WriteOut();
   void WriteSplit();
 
@@ -61,6 +66,7 @@ private:
   bool whole_ = false;
   bool raw_ = false; // the answer shapes its own bytes: no fault adds to them
   bool failed_ = false;
+  std::chrono::steady_clock::duration writing_{};
 };
 
 } // namespace trcsim

@@ -6,6 +6,7 @@
 #include "Store.h"
 #include "Text.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -35,6 +36,9 @@ public:
     context_.workspaces = &workspaces_;
     if (!faults.transcript.empty()) {
       transcript_.open(PathFromUtf8(faults.transcript), std::ios::binary | std::ios::app);
+    }
+    if (!faults.times.empty()) {
+      times_.open(PathFromUtf8(faults.times), std::ios::binary | std::ios::app);
     }
   }
 
@@ -72,6 +76,8 @@ public:
 private:
   // Answers one command; a value means the program ends with that code.
   std::optional<int> Handle(std::string_view line) {
+    const auto start = std::chrono::steady_clock::now();
+    (void)writer_.TakeWritingTime();
     if (transcript_.is_open()) {
       transcript_.write(line.data(), static_cast<std::streamsize>(line.size())).put('\n');
       transcript_.flush();
@@ -103,6 +109,11 @@ private:
       return answer.code;
     }
     writer_.Finish(answer.code, answer.ending == Ending::Marker && !noMarker);
+    if (times_.is_open()) {
+      const auto spent = std::chrono::steady_clock::now() - start - writer_.TakeWritingTime();
+      times_ << std::chrono::duration_cast<std::chrono::microseconds>(spent).count() << '\n';
+      times_.flush();
+    }
     if (writer_.failed()) {
       return 0;
     }
@@ -114,6 +125,7 @@ private:
   Context context_;
   AnswerWriter writer_;
   std::ofstream transcript_;
+  std::ofstream times_;
 };
 
 int RunShell(const std::vector<std::string>& arguments, Context context) {
