@@ -50,6 +50,7 @@ void StatusCache::IndexLocks() {
   for (const auto& [path, owner] : locks_) {
     lockPrints_.set(LockPrint(path.size(), path));
   }
+  // The relative path of nothing at all is the root's own.
   rootLocked_ = locks_.contains(WorkspaceRelativeView(std::wstring_view(), std::wstring_view()));
 }
 
